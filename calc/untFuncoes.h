@@ -1,0 +1,2 @@
+#pragma once
+// Shared calculation routines and helpers.

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+// One QApplication for the whole test binary. Windows are drawn offscreen
+// unless the caller chose a platform (a test under Xvfb sets "xcb"), and the
+// settings store writes into a private folder, never into the user's own.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir configHome(QDir::tempPath() + "/selko-test-config-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("SELKO_KEEP_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

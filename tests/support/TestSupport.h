@@ -1,0 +1,37 @@
+#pragma once
+// Helpers shared by the tests: a private copy of the delivered database file
+// for each test, and paths of the source and build trees.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#ifdef SELKO_HAS_DB
+#include "platform/db/Database.h"
+#endif
+
+namespace testsupport {
+
+QString sourceDir();
+QString binaryDir();
+// The delivered DADOS.FDB that the build made.
+QString templateDatabase();
+
+// A fresh copy of the delivered database in a temporary folder, removed with
+// the object.
+class TempDatabase {
+public:
+    TempDatabase();
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+#ifdef SELKO_HAS_DB
+    // A new embedded connection on the copy.
+    std::unique_ptr<db::Database> connect() const;
+#endif
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace testsupport
