@@ -227,6 +227,7 @@ public:
     QString name() const { return info().name; }
 
 private:
+    qint64 asInt64Scaled() const; // integer columns: the stored value, unscaled
     const Query* m_query;
     int m_column;
     int m_row;
@@ -300,12 +301,13 @@ signals:
     void closed();
     void currentChanged(int row);
 
+public:
+    struct Impl; // defined with the implementation
+
 private:
     friend class Field;
     friend class Transaction;
-    struct Impl;
     void prepare();
-    void bindParams(std::vector<unsigned char>& buffer);
     void detachFromTransaction();
     void moveTo(int row);
     std::unique_ptr<Impl> d;

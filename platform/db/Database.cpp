@@ -1,0 +1,1481 @@
+#include "platform/db/Database.h"
+
+#include <firebird/Interface.h>
+#include <iberror.h>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kDialect = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetOctets = 1;
+
+IMaster* fbMaster()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+// A status wrapper that throws FbException; every call of Firebird's
+// interface goes through one of these and is translated into db::Error.
+struct Status {
+    IStatus* raw = fbMaster()->getStatus();
+    ThrowStatusWrapper wrapper{raw};
+    ~Status() { raw->dispose(); }
+    ThrowStatusWrapper* operator&() { return &wrapper; }
+};
+
+ErrorKind classify(const std::vector<intptr_t>& codes)
+{
+    auto has = [&](intptr_t c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
+    if (has(isc_deadlock) || has(isc_update_conflict) || has(isc_lock_conflict) || has(isc_lock_timeout))
+        return ErrorKind::InUse;
+    if (has(isc_unique_key_violation) || has(isc_no_dup))
+        return ErrorKind::DuplicateKey;
+    if (has(isc_foreign_key))
+        return ErrorKind::ForeignKey;
+    if (has(isc_not_valid) || has(isc_not_valid_for) || has(isc_not_valid_for_var))
+        return ErrorKind::NotNull;
+    if (has(isc_dsql_relation_err) || has(isc_dsql_field_err) || has(isc_gennotdef) || has(isc_dsql_procedure_err))
+        return ErrorKind::MissingObject;
+    if (has(isc_string_truncation) || has(isc_numeric_out_of_range))
+        return ErrorKind::Truncation;
+    if (has(isc_convert_error))
+        return ErrorKind::Conversion;
+    if (has(isc_network_error) || has(isc_net_connect_err) || has(isc_net_read_err) || has(isc_io_error)
+        || has(isc_unavailable) || has(isc_login) || has(isc_bad_db_format) || has(isc_conn_lost)
+        || has(isc_lost_db_connection) || has(isc_shutdown) || has(isc_att_shutdown))
+        return ErrorKind::Connection;
+    return ErrorKind::Other;
+}
+
+Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
+{
+    IStatus* st = e.getStatus();
+    char buf[2048];
+    buf[0] = 0;
+    fbMaster()->getUtilInterface()->formatStatus(buf, sizeof(buf), st);
+    std::vector<intptr_t> codes;
+    int sqlCode = 0;
+    const intptr_t* v = st->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t arg = *v++;
+        const intptr_t val = *v++;
+        if (arg == isc_arg_gds)
+            codes.push_back(val);
+        else if (arg == isc_arg_cstring)
+            ++v; // length, pointer
+    }
+    if (!codes.empty()) {
+        ISC_STATUS vec[20];
+        std::fill(std::begin(vec), std::end(vec), 0);
+        // isc_sqlcode takes the legacy status vector; only the gds codes matter for it.
+        vec[0] = isc_arg_gds;
+        vec[1] = codes.front();
+        vec[2] = isc_arg_end;
+        sqlCode = isc_sqlcode(vec);
+    }
+    ErrorKind kind = classify(codes);
+    if (kind == ErrorKind::Other)
+        kind = fallback;
+    return Error(kind, QString::fromUtf8(buf).trimmed(), std::move(codes), sqlCode);
+}
+
+[[noreturn]] void usage(const QString& text)
+{
+    throw Error(ErrorKind::Usage, text);
+}
+
+// Replaces ":NAME" parameters by "?" outside literals, quoted names and
+// comments, and records the names in order. A trailing ";" is dropped, as
+// the server's statement parser does not take it.
+QString translateParams(const QString& sql, QStringList& names)
+{
+    names.clear();
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    auto isIdStart = [](QChar c) { return c.isLetter() || c == '_'; };
+    auto isId = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            int j = sql.indexOf('\n', i);
+            if (j < 0) j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int j = sql.indexOf("*/", i + 2);
+            j = (j < 0) ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == ':' && i + 1 < n && isIdStart(sql[i + 1]) && (i == 0 || !isId(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isId(sql[j])) ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += '?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    // Drop a trailing semicolon (and blanks around it).
+    int end = out.size();
+    while (end > 0 && out[end - 1].isSpace()) --end;
+    if (end > 0 && out[end - 1] == ';') {
+        --end;
+        while (end > 0 && out[end - 1].isSpace()) --end;
+    }
+    out.truncate(end);
+    return out;
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    unsigned y = 0, m = 0, day = 0;
+    fbMaster()->getUtilInterface()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    unsigned h = 0, mi = 0, s = 0, frac = 0;
+    fbMaster()->getUtilInterface()->decodeTime(t, &h, &mi, &s, &frac);
+    return QTime(int(h), int(mi), int(s), int(frac / 10));
+}
+
+ISC_DATE encodeDate(const QDate& d)
+{
+    return fbMaster()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+ISC_TIME encodeTime(const QTime& t)
+{
+    return fbMaster()->getUtilInterface()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                      unsigned(t.msec()) * 10);
+}
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+// Half away from zero, as money and fixed-point columns expect.
+qint64 roundScaled(double v, int scale)
+{
+    return qint64(std::llround(v * double(pow10(scale))));
+}
+
+QString scaledToText(qint64 v, int scale)
+{
+    if (scale <= 0)
+        return QString::number(v * pow10(-scale));
+    const qint64 p = pow10(scale);
+    const bool neg = v < 0;
+    const quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
+    QString s = QString::number(a / quint64(p)) + '.' + QString::number(a % quint64(p)).rightJustified(scale, '0');
+    return neg ? '-' + s : s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Error
+
+Error::Error(ErrorKind kind, QString message, std::vector<intptr_t> codes, int sqlCode)
+    : m_kind(kind), m_message(std::move(message)), m_codes(std::move(codes)), m_sqlCode(sqlCode),
+      m_utf8(m_message.toUtf8())
+{
+}
+
+bool Error::hasCode(intptr_t code) const
+{
+    return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
+}
+
+// ---------------------------------------------------------------- ConnectionString
+
+ConnectionString ConnectionString::parse(const QString& text)
+{
+    ConnectionString cs;
+    const QString t = text.trimmed();
+    // host[/port]:path, where the host is longer than one character (so that
+    // a drive letter is never taken for a host).
+    static const QRegularExpression re(QStringLiteral("^([A-Za-z0-9._\\-]{2,})(?:/(\\d+))?:(.+)$"));
+    const auto m = re.match(t);
+    if (m.hasMatch()) {
+        cs.host = m.captured(1);
+        cs.port = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+        cs.path = m.captured(3);
+    } else {
+        cs.path = t;
+    }
+    return cs;
+}
+
+QString ConnectionString::toString() const
+{
+    if (host.isEmpty())
+        return path;
+    return host + (port ? '/' + QString::number(port) : QString()) + ':' + path;
+}
+
+// ---------------------------------------------------------------- Money
+
+Money Money::fromDouble(double value)
+{
+    Money m;
+    m.cents = roundScaled(value, 2);
+    return m;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(QObject* parent) : QObject(parent) {}
+
+Database::~Database()
+{
+    close();
+    // Transactions that outlive the connection must not call back into it.
+    for (Transaction* t : std::as_const(m_transactions))
+        t->m_db = nullptr;
+}
+
+IMaster* Database::master() { return fbMaster(); }
+IUtil* Database::util() { return fbMaster()->getUtilInterface(); }
+
+void Database::open(const QString& connectionString, const ConnectOptions& options)
+{
+    attach(connectionString, options, false, 0);
+}
+
+void Database::create(const QString& connectionString, const ConnectOptions& options, int pageSize)
+{
+    attach(connectionString, options, true, pageSize);
+}
+
+void Database::attach(const QString& connectionString, const ConnectOptions& options, bool createNew, int pageSize)
+{
+    close();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (cs.path.isEmpty())
+        throw Error(ErrorKind::Connection, QStringLiteral("No database file was given."));
+    Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, options.user.toUtf8().constData());
+        if (!options.password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, options.password.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertTag(&st, isc_dpb_utf8_filename);
+        if (options.connectTimeoutSeconds > 0)
+            dpb->insertInt(&st, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
+        if (createNew) {
+            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+        }
+        IProvider* prov = fbMaster()->getDispatcher();
+        const QByteArray target = cs.toString().toUtf8();
+        IAttachment* att = nullptr;
+        try {
+            if (createNew)
+                att = prov->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            else
+                att = prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+        dpb->dispose();
+        dpb = nullptr;
+        m_attachment = att;
+        m_connectionString = connectionString;
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        throw toError(e, ErrorKind::Connection);
+    }
+    emit connected();
+}
+
+void Database::close()
+{
+    if (!m_attachment)
+        return;
+    emit aboutToDisconnect();
+    for (Transaction* t : std::as_const(m_transactions)) {
+        if (t->inTransaction()) {
+            try {
+                t->rollback();
+            } catch (const Error&) {
+                t->endQueries();
+                if (t->m_tra) {
+                    t->m_tra->release();
+                    t->m_tra = nullptr;
+                }
+            }
+        }
+    }
+    Status st;
+    try {
+        m_attachment->detach(&st);
+    } catch (const FbException&) {
+        // A connection that cannot detach cleanly (lost server) is dropped.
+        m_attachment->release();
+    }
+    m_attachment = nullptr;
+    emit disconnected();
+}
+
+void Database::executeImmediate(const QString& sql)
+{
+    if (!m_attachment)
+        usage(QStringLiteral("The database is not connected."));
+    Status st;
+    ITransaction* tra = nullptr;
+    try {
+        tra = m_attachment->startTransaction(&st, 0, nullptr);
+        const QByteArray text = sql.toUtf8();
+        m_attachment->execute(&st, tra, 0, text.constData(), kDialect, nullptr, nullptr, nullptr, nullptr);
+        tra->commit(&st);
+    } catch (const FbException& e) {
+        Error err = toError(e);
+        if (tra) {
+            Status st2;
+            try { tra->rollback(&st2); } catch (const FbException&) { tra->release(); }
+        }
+        throw err;
+    }
+}
+
+// ---------------------------------------------------------------- TransactionParams
+
+TransactionParams TransactionParams::standard()
+{
+    return TransactionParams{};
+}
+
+TransactionParams TransactionParams::readOnlyCommitted()
+{
+    TransactionParams p;
+    p.readOnly = true;
+    return p;
+}
+
+TransactionParams TransactionParams::serverDefault()
+{
+    TransactionParams p;
+    p.isServerDefault = true;
+    return p;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db, TransactionParams params, QObject* parent)
+    : QObject(parent), m_db(&db), m_params(params)
+{
+    db.m_transactions.append(this);
+}
+
+Transaction::~Transaction()
+{
+    if (m_tra) {
+        try {
+            finish(m_commitOnDestroy);
+        } catch (const Error&) {
+            if (m_tra) {
+                try { finish(false); } catch (const Error&) {}
+            }
+            if (m_tra) {
+                m_tra->release();
+                m_tra = nullptr;
+            }
+        }
+    }
+    for (Query* q : std::as_const(m_queries))
+        q->m_tr = nullptr;
+    if (m_db)
+        m_db->m_transactions.removeAll(this);
+}
+
+void Transaction::start()
+{
+    if (m_tra)
+        return;
+    if (!m_db || !m_db->attachment())
+        usage(QStringLiteral("The database is not connected."));
+    Status st;
+    IXpbBuilder* tpb = nullptr;
+    try {
+        if (m_params.isServerDefault) {
+            m_tra = m_db->attachment()->startTransaction(&st, 0, nullptr);
+        } else {
+            tpb = Database::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+            switch (m_params.isolation) {
+            case TransactionParams::Isolation::ReadCommitted:
+                tpb->insertTag(&st, isc_tpb_read_committed);
+                tpb->insertTag(&st, m_params.recVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+                break;
+            case TransactionParams::Isolation::Snapshot:
+                tpb->insertTag(&st, isc_tpb_concurrency);
+                break;
+            case TransactionParams::Isolation::Consistency:
+                tpb->insertTag(&st, isc_tpb_consistency);
+                break;
+            }
+            tpb->insertTag(&st, m_params.readOnly ? isc_tpb_read : isc_tpb_write);
+            if (m_params.wait) {
+                tpb->insertTag(&st, isc_tpb_wait);
+                if (m_params.lockTimeoutSeconds > 0)
+                    tpb->insertInt(&st, isc_tpb_lock_timeout, m_params.lockTimeoutSeconds);
+            } else {
+                tpb->insertTag(&st, isc_tpb_nowait);
+            }
+            m_tra = m_db->attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->dispose();
+            tpb = nullptr;
+        }
+    } catch (const FbException& e) {
+        if (tpb)
+            tpb->dispose();
+        throw toError(e);
+    }
+    emit started();
+}
+
+ITransaction* Transaction::handle()
+{
+    start();
+    return m_tra;
+}
+
+void Transaction::endQueries()
+{
+    const auto queries = m_queries;
+    for (Query* q : queries)
+        q->close();
+}
+
+void Transaction::finish(bool commit)
+{
+    if (!m_tra)
+        return;
+    endQueries();
+    Status st;
+    try {
+        if (commit)
+            m_tra->commit(&st);
+        else
+            m_tra->rollback(&st);
+        m_tra = nullptr; // commit and rollback release the interface
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    emit ended();
+}
+
+void Transaction::commit() { finish(true); }
+void Transaction::rollback() { finish(false); }
+
+void Transaction::commitRetaining()
+{
+    if (!m_tra)
+        return;
+    Status st;
+    try {
+        m_tra->commitRetaining(&st);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_tra)
+        return;
+    Status st;
+    try {
+        m_tra->rollbackRetaining(&st);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+namespace {
+QByteArray checkedSavepointName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    if (!re.match(name).hasMatch())
+        throw Error(ErrorKind::Usage, QStringLiteral("Invalid savepoint name: ") + name);
+    return name.toLatin1();
+}
+} // namespace
+
+void Transaction::savepoint(const QString& name)
+{
+    Query::execute(*this, QStringLiteral("SAVEPOINT ") + QString::fromLatin1(checkedSavepointName(name)));
+}
+
+void Transaction::rollbackToSavepoint(const QString& name)
+{
+    Query::execute(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + QString::fromLatin1(checkedSavepointName(name)));
+}
+
+void Transaction::releaseSavepoint(const QString& name)
+{
+    Query::execute(*this, QStringLiteral("RELEASE SAVEPOINT ") + QString::fromLatin1(checkedSavepointName(name)));
+}
+
+// ---------------------------------------------------------------- Query
+
+namespace {
+
+struct OutColumn {
+    FieldInfo info;
+    unsigned sqlType = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    int subType = 0;
+};
+
+} // namespace
+
+struct Query::Impl {
+    IStatement* stmt = nullptr;
+    QString translated;
+    QStringList paramOrder; // name per "?" in order
+    QHash<QString, QVariant> params;
+    QStringList distinctNames;
+
+    // Output description and buffered rows.
+    std::vector<OutColumn> cols;
+    QHash<QString, int> colIndex;
+    unsigned outLength = 0;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<char> arena;        // packed cells
+    std::vector<quint32> cellStart; // rows * cols offsets into arena
+    int rows = 0;
+    mutable QHash<quint64, QByteArray> blobCache;
+
+    ~Impl() { release(); }
+    void releaseStatement()
+    {
+        if (outMeta) { outMeta->release(); outMeta = nullptr; }
+        if (stmt) { stmt->release(); stmt = nullptr; }
+    }
+    void release() { releaseStatement(); }
+    void clearRows()
+    {
+        arena.clear();
+        arena.shrink_to_fit();
+        cellStart.clear();
+        cellStart.shrink_to_fit();
+        rows = 0;
+        blobCache.clear();
+    }
+
+    // Cell layout in the arena: one flag byte (1 = null), then for text two
+    // length bytes and the bytes, for the others the value's own bytes.
+    const char* cell(int row, int col) const { return arena.data() + cellStart[size_t(row) * cols.size() + size_t(col)]; }
+
+    void packRow(const unsigned char* buf)
+    {
+        for (const OutColumn& c : cols) {
+            cellStart.push_back(quint32(arena.size()));
+            const bool isNull = *reinterpret_cast<const short*>(buf + c.nullOffset) != 0;
+            if (isNull) {
+                arena.push_back(1);
+                continue;
+            }
+            arena.push_back(0);
+            const unsigned char* p = buf + c.offset;
+            if (c.sqlType == SQL_VARYING) {
+                const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
+                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + 2 + len);
+            } else if (c.sqlType == SQL_TEXT) {
+                unsigned len = c.length;
+                if (c.charset != kCharsetOctets)
+                    while (len > 0 && p[len - 1] == ' ') --len;
+                const unsigned short l16 = static_cast<unsigned short>(len);
+                arena.insert(arena.end(), reinterpret_cast<const char*>(&l16), reinterpret_cast<const char*>(&l16) + 2);
+                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + len);
+            } else {
+                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + c.length);
+            }
+        }
+        ++rows;
+    }
+};
+
+Query::Query(Transaction& transaction, const QString& sql, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>()), m_tr(&transaction)
+{
+    transaction.m_queries.append(this);
+    if (!sql.isEmpty())
+        setSql(sql);
+}
+
+Query::~Query()
+{
+    detachFromTransaction();
+}
+
+void Query::detachFromTransaction()
+{
+    if (m_tr)
+        m_tr->m_queries.removeAll(this);
+}
+
+void Query::setTransaction(Transaction& transaction)
+{
+    close();
+    d->releaseStatement();
+    detachFromTransaction();
+    m_tr = &transaction;
+    transaction.m_queries.append(this);
+}
+
+void Query::setSql(const QString& sql)
+{
+    close();
+    d->releaseStatement();
+    m_sql = sql;
+    d->translated = translateParams(sql, d->paramOrder);
+    d->distinctNames.clear();
+    for (const QString& n : std::as_const(d->paramOrder))
+        if (!d->distinctNames.contains(n))
+            d->distinctNames << n;
+    // Keep values of parameters that the new text still has.
+    for (auto it = d->params.begin(); it != d->params.end();) {
+        if (!d->distinctNames.contains(it.key()))
+            it = d->params.erase(it);
+        else
+            ++it;
+    }
+}
+
+QStringList Query::paramNames() const { return d->distinctNames; }
+
+bool Query::hasParam(const QString& name) const { return d->distinctNames.contains(name.toUpper()); }
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    const QString key = name.toUpper();
+    if (!d->distinctNames.contains(key))
+        usage(QStringLiteral("Parameter %1 not found.").arg(name));
+    d->params.insert(key, value);
+}
+
+void Query::clearParams() { d->params.clear(); }
+
+void Query::prepare()
+{
+    if (!m_tr)
+        usage(QStringLiteral("The query has no transaction."));
+    ITransaction* tra = m_tr->handle();
+    if (d->stmt)
+        return;
+    Status st;
+    try {
+        const QByteArray text = d->translated.toUtf8();
+        d->stmt = m_tr->database().attachment()->prepare(&st, tra, 0, text.constData(), kDialect,
+                                                           IStatement::PREPARE_PREFETCH_METADATA);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+namespace {
+
+// Input message: every parameter is sent in the type of its bound value and
+// the server converts it to the column's type, so a text longer than its
+// column fails with the server's own truncation error.
+struct InMessage {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~InMessage() { if (meta) meta->release(); }
+};
+
+} // namespace
+
+namespace {
+
+void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QStringList& order,
+                const QHash<QString, QVariant>& values, InMessage& msg)
+{
+    Status st;
+    IMessageMetadata* described = stmt->getInputMetadata(&st);
+    const unsigned count = described->getCount(&st);
+    if (count != unsigned(order.size())) {
+        described->release();
+        throw Error(ErrorKind::Usage, QStringLiteral("Parameter count mismatch."));
+    }
+    if (count == 0) {
+        msg.meta = described;
+        return;
+    }
+    IMetadataBuilder* builder = described->getBuilder(&st);
+    struct Pending { unsigned index; QVariant value; unsigned type; };
+    std::vector<Pending> pending;
+    pending.reserve(count);
+    std::vector<QByteArray> texts(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const QString& name = order[int(i)];
+        if (!values.contains(name)) {
+            builder->release();
+            described->release();
+            throw Error(ErrorKind::Usage, QStringLiteral("No value for parameter %1.").arg(name));
+        }
+        const QVariant v = values.value(name);
+        const unsigned describedType = described->getType(&st, i) & ~1u;
+        unsigned type = describedType;
+        if (!v.isValid() || v.isNull()) {
+            // NULL: keep the described type.
+        } else if (describedType == SQL_BLOB) {
+            type = SQL_BLOB;
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                type = SQL_INT64;
+                builder->setType(&st, i, SQL_INT64 | 1);
+                builder->setScale(&st, i, 0);
+                builder->setLength(&st, i, 8);
+                break;
+            case QMetaType::Bool:
+                if (describedType != SQL_BOOLEAN) {
+                    type = SQL_INT64;
+                    builder->setType(&st, i, SQL_INT64 | 1);
+                    builder->setScale(&st, i, 0);
+                    builder->setLength(&st, i, 8);
+                }
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                type = SQL_DOUBLE;
+                builder->setType(&st, i, SQL_DOUBLE | 1);
+                builder->setScale(&st, i, 0);
+                builder->setLength(&st, i, 8);
+                break;
+            case QMetaType::QDate:
+                type = SQL_TYPE_DATE;
+                builder->setType(&st, i, SQL_TYPE_DATE | 1);
+                builder->setScale(&st, i, 0);
+                builder->setLength(&st, i, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                type = SQL_TYPE_TIME;
+                builder->setType(&st, i, SQL_TYPE_TIME | 1);
+                builder->setScale(&st, i, 0);
+                builder->setLength(&st, i, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QDateTime:
+                type = SQL_TIMESTAMP;
+                builder->setType(&st, i, SQL_TIMESTAMP | 1);
+                builder->setScale(&st, i, 0);
+                builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            case QMetaType::QByteArray:
+                texts[i] = v.toByteArray();
+                type = SQL_VARYING;
+                builder->setType(&st, i, SQL_VARYING | 1);
+                builder->setCharSet(&st, i, kCharsetOctets);
+                builder->setLength(&st, i, std::max<unsigned>(1, unsigned(texts[i].size())));
+                break;
+            default:
+                if (v.userType() == qMetaTypeId<Money>()) {
+                    type = SQL_INT64;
+                    builder->setType(&st, i, SQL_INT64 | 1);
+                    builder->setScale(&st, i, -2);
+                    builder->setLength(&st, i, 8);
+                } else {
+                    texts[i] = v.toString().toUtf8();
+                    if (texts[i].size() > 32765) {
+                        builder->release();
+                        described->release();
+                        throw Error(ErrorKind::Truncation, QStringLiteral("Text parameter %1 is too long.").arg(name));
+                    }
+                    type = SQL_VARYING;
+                    builder->setType(&st, i, SQL_VARYING | 1);
+                    builder->setCharSet(&st, i, kCharsetUtf8);
+                    builder->setLength(&st, i, std::max<unsigned>(1, unsigned(texts[i].size())));
+                }
+                break;
+            }
+        }
+        pending.push_back({i, v, type});
+    }
+    msg.meta = builder->getMetadata(&st);
+    builder->release();
+    described->release();
+
+    msg.buffer.assign(msg.meta->getMessageLength(&st), 0);
+    unsigned char* buf = msg.buffer.data();
+    for (const Pending& p : pending) {
+        const unsigned off = msg.meta->getOffset(&st, p.index);
+        const unsigned nullOff = msg.meta->getNullOffset(&st, p.index);
+        short* nullFlag = reinterpret_cast<short*>(buf + nullOff);
+        if (!p.value.isValid() || p.value.isNull()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        unsigned char* dst = buf + off;
+        switch (p.type) {
+        case SQL_INT64: {
+            qint64 v;
+            if (p.value.userType() == qMetaTypeId<Money>())
+                v = p.value.value<Money>().cents;
+            else
+                v = p.value.toLongLong();
+            std::memcpy(dst, &v, 8);
+            break;
+        }
+        case SQL_BOOLEAN: {
+            const unsigned char b = p.value.toBool() ? 1 : 0;
+            *dst = b;
+            break;
+        }
+        case SQL_DOUBLE: {
+            const double v = p.value.toDouble();
+            std::memcpy(dst, &v, 8);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const ISC_DATE v = encodeDate(p.value.toDate());
+            std::memcpy(dst, &v, sizeof v);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const ISC_TIME v = encodeTime(p.value.toTime());
+            std::memcpy(dst, &v, sizeof v);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = p.value.toDateTime();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = encodeDate(dt.date());
+            ts.timestamp_time = encodeTime(dt.time());
+            std::memcpy(dst, &ts, sizeof ts);
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray& bytes = texts[p.index];
+            const unsigned short len = static_cast<unsigned short>(bytes.size());
+            std::memcpy(dst, &len, 2);
+            std::memcpy(dst + 2, bytes.constData(), size_t(bytes.size()));
+            break;
+        }
+        case SQL_BLOB: {
+            QByteArray bytes = p.value.typeId() == QMetaType::QByteArray ? p.value.toByteArray()
+                                                                          : p.value.toString().toUtf8();
+            ISC_QUAD id;
+            IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+            try {
+                qsizetype pos = 0;
+                while (pos < bytes.size()) {
+                    const unsigned chunk = unsigned(std::min<qsizetype>(32767, bytes.size() - pos));
+                    blob->putSegment(&st, chunk, bytes.constData() + pos);
+                    pos += chunk;
+                }
+                blob->close(&st);
+            } catch (...) {
+                blob->release();
+                throw;
+            }
+            std::memcpy(dst, &id, sizeof id);
+            break;
+        }
+        default: {
+            // A described type that the value was not converted to: send text.
+            throw Error(ErrorKind::Conversion, QStringLiteral("Unsupported parameter type."));
+        }
+        }
+    }
+}
+
+FieldType fieldTypeOf(unsigned sqlType, int scale, int subType)
+{
+    switch (sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        return scale < 0 ? FieldType::Numeric : FieldType::Integer;
+    case SQL_INT64:
+        return scale < 0 ? FieldType::Numeric : FieldType::BigInt;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_VARYING:
+        return FieldType::Text;
+    case SQL_TEXT:
+        return FieldType::FixedText;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_TIMESTAMP:
+        return FieldType::Timestamp;
+    case SQL_BLOB:
+        return subType == 1 ? FieldType::TextBlob : FieldType::BinaryBlob;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    default:
+        return FieldType::Other;
+    }
+}
+
+} // namespace
+
+void Query::open()
+{
+    close();
+    prepare();
+    Status st;
+    InMessage in;
+    IResultSet* rs = nullptr;
+    try {
+        ITransaction* tra = m_tr->handle();
+        buildInput(m_tr->database().attachment(), tra, d->stmt, d->paramOrder, d->params, in);
+        if (!d->outMeta) {
+            d->outMeta = d->stmt->getOutputMetadata(&st);
+            const unsigned count = d->outMeta->getCount(&st);
+            d->cols.clear();
+            d->colIndex.clear();
+            d->cols.reserve(count);
+            for (unsigned i = 0; i < count; ++i) {
+                OutColumn c;
+                c.sqlType = d->outMeta->getType(&st, i) & ~1u;
+                c.offset = d->outMeta->getOffset(&st, i);
+                c.nullOffset = d->outMeta->getNullOffset(&st, i);
+                c.length = d->outMeta->getLength(&st, i);
+                c.charset = d->outMeta->getCharSet(&st, i);
+                c.subType = d->outMeta->getSubType(&st, i);
+                c.info.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
+                c.info.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
+                c.info.scale = -d->outMeta->getScale(&st, i);
+                c.info.type = fieldTypeOf(c.sqlType, -c.info.scale, c.subType);
+                if (c.sqlType == SQL_VARYING || c.sqlType == SQL_TEXT)
+                    c.info.charLength = int(c.charset == kCharsetUtf8 ? c.length / 4 : c.length);
+                const QString key = c.info.name.toUpper();
+                if (!d->colIndex.contains(key))
+                    d->colIndex.insert(key, int(d->cols.size()));
+                d->cols.push_back(c);
+            }
+            d->outLength = d->outMeta->getMessageLength(&st);
+        }
+        if (d->cols.empty())
+            usage(QStringLiteral("The statement returns no rows; use exec()."));
+        rs = d->stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), d->outMeta, 0);
+        std::vector<unsigned char> buf(d->outLength);
+        d->clearRows();
+        while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
+            d->packRow(buf.data());
+        rs->close(&st);
+        rs = nullptr;
+    } catch (const FbException& e) {
+        if (rs) rs->release();
+        d->clearRows();
+        throw toError(e);
+    }
+    m_open = true;
+    m_rowsAffected = 0;
+    m_row = d->rows > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = d->rows == 0;
+    emit opened();
+    emit currentChanged(m_row);
+}
+
+void Query::exec()
+{
+    close();
+    prepare();
+    Status st;
+    InMessage in;
+    try {
+        ITransaction* tra = m_tr->handle();
+        buildInput(m_tr->database().attachment(), tra, d->stmt, d->paramOrder, d->params, in);
+        IMessageMetadata* out = d->stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> outBuf(out->getMessageLength(&st));
+        try {
+            d->stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), out,
+                             outBuf.empty() ? nullptr : outBuf.data());
+        } catch (...) {
+            out->release();
+            throw;
+        }
+        out->release();
+        const ISC_UINT64 affected = d->stmt->getAffectedRecords(&st);
+        m_rowsAffected = int(affected);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Query::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    d->clearRows();
+    m_row = -1;
+    m_eof = m_bof = true;
+    emit closed();
+}
+
+int Query::recordCount() const { return m_open ? d->rows : 0; }
+
+void Query::moveTo(int row)
+{
+    if (!m_open || d->rows == 0) {
+        m_row = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    const int old = m_row;
+    m_row = std::clamp(row, 0, d->rows - 1);
+    if (old != m_row)
+        emit currentChanged(m_row);
+}
+
+void Query::first()
+{
+    moveTo(0);
+    m_bof = true;
+    m_eof = d->rows == 0;
+}
+
+void Query::last()
+{
+    moveTo(d->rows - 1);
+    m_eof = true;
+    m_bof = d->rows == 0;
+}
+
+void Query::next()
+{
+    if (!m_open || d->rows == 0) { m_eof = true; return; }
+    if (m_row >= d->rows - 1) {
+        m_eof = true;
+    } else {
+        moveTo(m_row + 1);
+        m_eof = false;
+    }
+    m_bof = false;
+}
+
+void Query::prior()
+{
+    if (!m_open || d->rows == 0) { m_bof = true; return; }
+    if (m_row <= 0) {
+        m_bof = true;
+    } else {
+        moveTo(m_row - 1);
+        m_bof = false;
+    }
+    m_eof = false;
+}
+
+void Query::setRecNo(int row)
+{
+    moveTo(row);
+    m_bof = m_eof = d->rows == 0;
+}
+
+bool Query::locate(const QString& fieldName, const QVariant& value, int options)
+{
+    if (!m_open)
+        return false;
+    const int col = fieldIndex(fieldName);
+    if (col < 0)
+        usage(QStringLiteral("Field %1 not found.").arg(fieldName));
+    const bool ci = options & LocateCaseInsensitive;
+    const bool partial = options & LocatePartialKey;
+    const QString wanted = value.toString();
+    const FieldType t = d->cols[size_t(col)].info.type;
+    const bool textual = t == FieldType::Text || t == FieldType::FixedText || t == FieldType::TextBlob;
+    for (int r = 0; r < d->rows; ++r) {
+        Field f(this, col, r);
+        bool match;
+        if (textual || partial || ci) {
+            const QString s = f.asString();
+            const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            match = partial ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
+        } else if (f.isNull()) {
+            match = value.isNull();
+        } else {
+            match = f.value() == value;
+        }
+        if (match) {
+            moveTo(r);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Query::fieldCount() const { return int(d->cols.size()); }
+
+int Query::fieldIndex(const QString& name) const { return d->colIndex.value(name.toUpper(), -1); }
+
+const FieldInfo& Query::fieldInfo(int column) const
+{
+    if (column < 0 || column >= int(d->cols.size()))
+        usage(QStringLiteral("Field index out of range."));
+    return d->cols[size_t(column)].info;
+}
+
+Field Query::field(const QString& name) const
+{
+    const int col = fieldIndex(name);
+    if (col < 0)
+        usage(QStringLiteral("Field %1 not found.").arg(name));
+    return Field(this, col, m_row);
+}
+
+Field Query::field(int column) const
+{
+    fieldInfo(column);
+    return Field(this, column, m_row);
+}
+
+QVariant Query::scalar(Transaction& tr, const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    Query q(tr, sql);
+    for (const auto& p : params)
+        q.setParam(p.first, p.second);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.field(0).value();
+}
+
+int Query::execute(Transaction& tr, const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    Query q(tr, sql);
+    for (const auto& p : params)
+        q.setParam(p.first, p.second);
+    q.exec();
+    return q.rowsAffected();
+}
+
+// ---------------------------------------------------------------- Field
+
+namespace {
+struct CellView {
+    const OutColumn* col = nullptr;
+    const char* data = nullptr; // after the null flag
+    bool null = true;
+};
+} // namespace
+
+static CellView cellOf(const Query* q, const Query::Impl* d, int column, int row)
+{
+    CellView v;
+    if (!q->isOpen() || row < 0 || row >= d->rows)
+        throw Error(ErrorKind::Usage, QStringLiteral("The query has no current row."));
+    v.col = &d->cols[size_t(column)];
+    const char* p = d->cell(row, column);
+    v.null = *p != 0;
+    v.data = p + 1;
+    return v;
+}
+
+bool Field::isNull() const
+{
+    return cellOf(m_query, m_query->d.get(), m_column, m_row).null;
+}
+
+const FieldInfo& Field::info() const { return m_query->fieldInfo(m_column); }
+
+QVariant Field::value() const
+{
+    const CellView c = cellOf(m_query, m_query->d.get(), m_column, m_row);
+    if (c.null)
+        return {};
+    const char* p = c.data;
+    switch (c.col->sqlType) {
+    case SQL_SHORT: {
+        short v; std::memcpy(&v, p, 2);
+        if (c.col->info.scale > 0) return double(v) / double(pow10(c.col->info.scale));
+        return int(v);
+    }
+    case SQL_LONG: {
+        qint32 v; std::memcpy(&v, p, 4);
+        if (c.col->info.scale > 0) return double(v) / double(pow10(c.col->info.scale));
+        return int(v);
+    }
+    case SQL_INT64: {
+        qint64 v; std::memcpy(&v, p, 8);
+        if (c.col->info.scale > 0) return double(v) / double(pow10(c.col->info.scale));
+        return v;
+    }
+    case SQL_FLOAT: {
+        float v; std::memcpy(&v, p, 4);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v; std::memcpy(&v, p, 8);
+        return v;
+    }
+    case SQL_BOOLEAN:
+        return *p != 0;
+    case SQL_TYPE_DATE: {
+        ISC_DATE v; std::memcpy(&v, p, sizeof v);
+        return decodeDate(v);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME v; std::memcpy(&v, p, sizeof v);
+        return decodeTime(v);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP v; std::memcpy(&v, p, sizeof v);
+        return QDateTime(decodeDate(v.timestamp_date), decodeTime(v.timestamp_time));
+    }
+    case SQL_VARYING:
+    case SQL_TEXT:
+        if (c.col->charset == kCharsetOctets)
+            return asBytes();
+        return asString();
+    case SQL_BLOB:
+        if (c.col->subType == 1)
+            return asString();
+        return asBytes();
+    default:
+        return {};
+    }
+}
+
+QString Field::asString() const
+{
+    const CellView c = cellOf(m_query, m_query->d.get(), m_column, m_row);
+    if (c.null)
+        return {};
+    switch (c.col->sqlType) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        unsigned short len; std::memcpy(&len, c.data, 2);
+        QString s = QString::fromUtf8(c.data + 2, len);
+        if (c.col->sqlType == SQL_TEXT && c.col->charset != kCharsetOctets && s.size() < c.col->info.charLength)
+            s = s.leftJustified(c.col->info.charLength, ' ');
+        return s;
+    }
+    case SQL_BLOB:
+        return QString::fromUtf8(asBytes());
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (c.col->info.scale > 0)
+            return scaledToText(asInt64Scaled(), c.col->info.scale);
+        return QString::number(asInt64());
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QString::number(asDouble(), 'g', 15);
+    case SQL_TYPE_DATE:
+        return asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case SQL_TIMESTAMP:
+        return asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case SQL_TYPE_TIME:
+        return value().toTime().toString(QStringLiteral("hh:mm:ss"));
+    case SQL_BOOLEAN:
+        return *c.data ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return {};
+    }
+}
+
+qint64 Field::asInt64Scaled() const
+{
+    const CellView c = cellOf(m_query, m_query->d.get(), m_column, m_row);
+    if (c.null)
+        return 0;
+    switch (c.col->sqlType) {
+    case SQL_SHORT: { short v; std::memcpy(&v, c.data, 2); return v; }
+    case SQL_LONG: { qint32 v; std::memcpy(&v, c.data, 4); return v; }
+    case SQL_INT64: { qint64 v; std::memcpy(&v, c.data, 8); return v; }
+    default: return 0;
+    }
+}
+
+double Field::asDouble() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw Error(ErrorKind::Conversion, QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+qint64 Field::asInt64() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return qint64(std::llround(v.toDouble()));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(ErrorKind::Conversion, QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        return n;
+    }
+    default:
+        throw Error(ErrorKind::Conversion, QStringLiteral("Field %1 is not a number.").arg(info().name));
+    }
+}
+
+int Field::asInteger() const
+{
+    const qint64 v = asInt64();
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+        throw Error(ErrorKind::Conversion, QStringLiteral("Value of field %1 is out of the integer range.").arg(info().name));
+    return int(v);
+}
+
+Money Field::asMoney() const
+{
+    const CellView c = cellOf(m_query, m_query->d.get(), m_column, m_row);
+    Money m;
+    if (c.null)
+        return m;
+    const bool scaledInt = c.col->sqlType == SQL_SHORT || c.col->sqlType == SQL_LONG || c.col->sqlType == SQL_INT64;
+    if (scaledInt) {
+        const qint64 raw = asInt64Scaled();
+        const int scale = c.col->info.scale;
+        if (scale == 2) m.cents = raw;
+        else if (scale < 2) m.cents = raw * pow10(2 - scale);
+        else {
+            const qint64 p = pow10(scale - 2);
+            m.cents = (raw >= 0 ? raw + p / 2 : raw - p / 2) / p;
+        }
+        return m;
+    }
+    return Money::fromDouble(asDouble());
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw Error(ErrorKind::Conversion, QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+    return d;
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    throw Error(ErrorKind::Conversion, QStringLiteral("Field %1 is not a date.").arg(info().name));
+}
+
+QByteArray Field::asBytes() const
+{
+    const Query::Impl* d = m_query->d.get();
+    const CellView c = cellOf(m_query, d, m_column, m_row);
+    if (c.null)
+        return {};
+    if (c.col->sqlType == SQL_VARYING || c.col->sqlType == SQL_TEXT) {
+        unsigned short len; std::memcpy(&len, c.data, 2);
+        return QByteArray(c.data + 2, len);
+    }
+    if (c.col->sqlType != SQL_BLOB)
+        return asString().toUtf8();
+    const quint64 key = (quint64(quint32(m_row)) << 32) | quint32(m_column);
+    auto it = d->blobCache.constFind(key);
+    if (it != d->blobCache.constEnd())
+        return it.value();
+    Transaction& tr = m_query->transaction();
+    if (!tr.inTransaction())
+        throw Error(ErrorKind::Usage, QStringLiteral("The transaction is not active; the blob cannot be read."));
+    ISC_QUAD id;
+    std::memcpy(&id, c.data, sizeof id);
+    Status st;
+    QByteArray out;
+    IBlob* blob = nullptr;
+    try {
+        blob = tr.database().attachment()->openBlob(&st, tr.handle(), &id, 0, nullptr);
+        char buf[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof buf, buf, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                out.append(buf, int(got));
+            else
+                break;
+        }
+        blob->close(&st);
+        blob = nullptr;
+    } catch (const FbException& e) {
+        if (blob) blob->release();
+        throw toError(e);
+    }
+    d->blobCache.insert(key, out);
+    return out;
+}
+
+} // namespace db

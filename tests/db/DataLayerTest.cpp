@@ -1,0 +1,351 @@
+// The data layer against a real embedded database file made for each test.
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/QueryModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace db;
+
+namespace {
+
+class DataLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("TESTE.FDB");
+        database.create(path);
+        for (const char* ddl : {
+                 "CREATE TABLE GRUPOS (DESCRICAO VARCHAR(50) CHARACTER SET WIN1252 NOT NULL PRIMARY KEY)",
+                 "CREATE TABLE ITENS (ITE_COD__ INTEGER NOT NULL PRIMARY KEY, "
+                 " ITE_NOM__ VARCHAR(15) CHARACTER SET WIN1252, ITE_UF__ CHAR(2) CHARACTER SET WIN1252, "
+                 " ITE_VAL__ NUMERIC(15,2), ITE_PES__ DOUBLE PRECISION, ITE_DAT__ DATE, ITE_HOR__ TIMESTAMP, "
+                 " ITE_OBS__ BLOB SUB_TYPE TEXT CHARACTER SET WIN1252, ITE_FOT__ BLOB SUB_TYPE 0, "
+                 " ITE_GRU__ VARCHAR(50) CHARACTER SET WIN1252 REFERENCES GRUPOS (DESCRICAO))",
+                 "CREATE GENERATOR GEN_ITENS_ID",
+             })
+            database.executeImmediate(QString::fromLatin1(ddl));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Database database;
+};
+
+void insertItem(Transaction& tr, int code, const QString& name)
+{
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:COD, :NOM)",
+                   {{"COD", code}, {"NOM", name}});
+}
+
+} // namespace
+
+TEST(ConnectionStringTest, TellsEmbeddedPathsFromServerAddresses)
+{
+    struct Case { const char* text; const char* host; int port; const char* path; };
+    const Case cases[] = {
+        {"/home/ana/.local/share/Selko/DADOS.FDB", "", 0, "/home/ana/.local/share/Selko/DADOS.FDB"},
+        {"127.0.0.1:/srv/selko/DADOS.FDB", "127.0.0.1", 0, "/srv/selko/DADOS.FDB"},
+        {"servidor/3057:/srv/selko/DADOS.FDB", "servidor", 3057, "/srv/selko/DADOS.FDB"},
+        {"C:\\Selko\\DADOS.FDB", "", 0, "C:\\Selko\\DADOS.FDB"},
+        {"  recepcao:/dados/DADOS.FDB ", "recepcao", 0, "/dados/DADOS.FDB"},
+    };
+    for (const Case& c : cases) {
+        const ConnectionString cs = ConnectionString::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(cs.host, QString::fromUtf8(c.host)) << c.text;
+        EXPECT_EQ(cs.port, c.port) << c.text;
+        EXPECT_EQ(cs.path, QString::fromUtf8(c.path)) << c.text;
+    }
+}
+
+TEST(ConnectionTest, MissingFileIsAConnectionError)
+{
+    Database database;
+    try {
+        database.open(QDir::tempPath() + "/nao-existe/DADOS.FDB");
+        FAIL() << "opened a missing file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Connection);
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_FALSE(database.isConnected());
+}
+
+TEST(ConnectionTest, UnreachableServerFailsWithinTheTimeout)
+{
+    Database database;
+    ConnectOptions options;
+    options.password = "x";
+    options.connectTimeoutSeconds = 3;
+    QElapsedTimer timer;
+    timer.start();
+    // A documentation address (TEST-NET-1): nothing answers there.
+    EXPECT_THROW(database.open("192.0.2.1:/srv/DADOS.FDB", options), Error);
+    EXPECT_LT(timer.elapsed(), 15000);
+}
+
+TEST_F(DataLayer, SecondWriterOfTheSameRowFailsAtOnceAsInUse)
+{
+    Transaction first(database), second(database);
+    insertItem(first, 1, "ANA");
+    first.commit();
+
+    Query::execute(first, "UPDATE ITENS SET ITE_NOM__ = 'BIA' WHERE ITE_COD__ = 1");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        Query::execute(second, "UPDATE ITENS SET ITE_NOM__ = 'CIA' WHERE ITE_COD__ = 1");
+        FAIL() << "the second update went through";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::InUse) << e.message().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+    second.rollback();
+    first.commit();
+
+    Transaction reader(database, TransactionParams::readOnlyCommitted());
+    EXPECT_EQ(Query::scalar(reader, "SELECT ITE_NOM__ FROM ITENS WHERE ITE_COD__ = 1").toString(), "BIA");
+}
+
+TEST_F(DataLayer, ReadCommittedSeesOnlyCommittedRows)
+{
+    Transaction writer(database), reader(database, TransactionParams::readOnlyCommitted());
+    insertItem(writer, 1, "ANA");
+    EXPECT_EQ(Query::scalar(reader, "SELECT COUNT(*) FROM ITENS").toInt(), 0);
+    writer.commit();
+    EXPECT_EQ(Query::scalar(reader, "SELECT COUNT(*) FROM ITENS").toInt(), 1);
+}
+
+TEST_F(DataLayer, ReadOnlyTransactionRefusesWrites)
+{
+    Transaction reader(database, TransactionParams::readOnlyCommitted());
+    EXPECT_THROW(insertItem(reader, 1, "ANA"), Error);
+}
+
+TEST_F(DataLayer, CommitClosesQueriesAndCommitRetainingKeepsThemOpen)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    insertItem(tr, 2, "BIA");
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    q.next();
+    tr.commitRetaining();
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(q.field("ITE_NOM__").asString(), "BIA");
+    tr.commit();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_FALSE(tr.inTransaction());
+    q.open(); // starts the transaction again
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+TEST_F(DataLayer, RollbackToSavepointUndoesOnlyWhatCameAfterIt)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    tr.savepoint("ANTES_CONSULTA");
+    insertItem(tr, 2, "BIA");
+    insertItem(tr, 3, "CIA");
+    tr.rollbackToSavepoint("ANTES_CONSULTA");
+    tr.commit();
+    Transaction reader(database, TransactionParams::readOnlyCommitted());
+    EXPECT_EQ(Query::scalar(reader, "SELECT COUNT(*) FROM ITENS").toInt(), 1);
+    EXPECT_THROW(tr.savepoint("X; DROP TABLE ITENS"), Error);
+}
+
+TEST_F(DataLayer, TextRoundTripsWithAccentsUpToTheColumnLength)
+{
+    Transaction tr(database);
+    const QString meal = QString::fromUtf8("CAFÉ DA MANHÃ Ç"); // 15 characters
+    ASSERT_EQ(meal.size(), 15);
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__, ITE_UF__, ITE_OBS__) VALUES (1, :NOM, :UF, :OBS)",
+                   {{"NOM", meal}, {"UF", "S"}, {"OBS", QString::fromUtf8("CONCEIÇÃO\nSÃO JOÃO ção")}});
+    Query q(tr, "SELECT * FROM ITENS");
+    q.open();
+    EXPECT_EQ(q["ITE_NOM__"].asString(), meal);
+    EXPECT_EQ(q["ITE_UF__"].asString(), "S ");
+    EXPECT_EQ(q["ITE_OBS__"].asString(), QString::fromUtf8("CONCEIÇÃO\nSÃO JOÃO ção"));
+    EXPECT_EQ(q.fieldInfo(q.fieldIndex("ITE_UF__")).type, FieldType::FixedText);
+    EXPECT_EQ(q.fieldInfo(q.fieldIndex("ITE_NOM__")).charLength, 15);
+
+    // One character too many is the server's truncation error, and nothing changes.
+    try {
+        Query::execute(tr, "UPDATE ITENS SET ITE_NOM__ = :NOM", {{"NOM", meal + "X"}});
+        FAIL() << "a 16-character text went into a 15-character column";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Truncation) << e.message().toStdString();
+    }
+    EXPECT_EQ(Query::scalar(tr, "SELECT ITE_NOM__ FROM ITENS").toString(), meal);
+}
+
+TEST_F(DataLayer, BoundTextIsNeverPartOfTheStatement)
+{
+    Transaction tr(database);
+    const QString nasty = "O'BRIEN -- '); DELETE FROM ITENS; --";
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__, ITE_OBS__) VALUES (1, 'A', :OBS)", {{"OBS", nasty}});
+    Query q(tr, "SELECT ITE_OBS__ FROM ITENS WHERE ITE_NOM__ = :NOM AND ITE_COD__ = :COD -- :IGNORED\n");
+    EXPECT_EQ(q.paramNames(), QStringList({"NOM", "COD"}));
+    q.setParam("NOM", "A");
+    q.setParam("COD", 1);
+    q.open();
+    EXPECT_EQ(q.field("ITE_OBS__").asString(), nasty);
+    EXPECT_THROW(q.setParam("OUTRO", 1), Error);
+}
+
+TEST_F(DataLayer, RepeatedParameterAndTrailingSemicolon)
+{
+    Transaction tr(database);
+    insertItem(tr, 7, "SETE");
+    Query q(tr, "SELECT * FROM ITENS WHERE ITE_COD__ = :C OR ITE_COD__ = :C + 1;");
+    EXPECT_EQ(q.paramNames(), QStringList({"C"}));
+    q.setParam("C", 6);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q["ITE_COD__"].asInteger(), 7);
+}
+
+TEST_F(DataLayer, BlobsRoundTripAndAreReadOnlyWhenAsked)
+{
+    Transaction tr(database);
+    QByteArray picture(2 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (char& c : picture)
+        c = char(QRandomGenerator::global()->bounded(256));
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_FOT__) VALUES (1, :FOT)", {{"FOT", picture}});
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_FOT__) VALUES (2, NULL)");
+    tr.commit();
+
+    Query q(tr, "SELECT ITE_COD__, ITE_FOT__ FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    EXPECT_EQ(q["ITE_FOT__"].asBytes(), picture);
+    q.next();
+    EXPECT_TRUE(q["ITE_FOT__"].isNull());
+    EXPECT_TRUE(q["ITE_FOT__"].asBytes().isEmpty());
+}
+
+TEST_F(DataLayer, TypedValuesAndNulls)
+{
+    Transaction tr(database);
+    Query ins(tr, "INSERT INTO ITENS (ITE_COD__, ITE_VAL__, ITE_PES__, ITE_DAT__, ITE_HOR__) "
+                  "VALUES (:COD, :VAL, :PES, :DAT, :HOR)");
+    ins.setParam("COD", 1);
+    ins.setParam("VAL", 150.005); // half a cent rounds away from zero
+    ins.setParam("PES", 72.35);
+    ins.setParam("DAT", QDate(2024, 2, 29));
+    ins.setParam("HOR", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)));
+    ins.exec();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    ins.setParam("COD", 2);
+    ins.setParam("VAL", QVariant::fromValue(Money{-1999}));
+    ins.setParam("PES", QVariant());
+    ins.setParam("DAT", QVariant());
+    ins.setParam("HOR", QVariant());
+    ins.exec();
+
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    EXPECT_EQ(q["ITE_VAL__"].asMoney().cents, 15001);
+    EXPECT_EQ(q["ITE_VAL__"].asString(), "150.01");
+    EXPECT_DOUBLE_EQ(q["ITE_PES__"].asDouble(), 72.35);
+    EXPECT_EQ(q["ITE_DAT__"].asDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(q["ITE_HOR__"].asDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)));
+    q.next();
+    EXPECT_EQ(q["ITE_VAL__"].asMoney().cents, -1999);
+    EXPECT_EQ(q["ITE_VAL__"].asString(), "-19.99");
+    EXPECT_TRUE(q["ITE_PES__"].isNull());
+    EXPECT_EQ(q["ITE_PES__"].asDouble(), 0.0);
+    EXPECT_FALSE(q["ITE_DAT__"].asDate().isValid());
+    EXPECT_TRUE(q["ITE_NOM__"].asString().isEmpty());
+    EXPECT_THROW(q.field("NAO_EXISTE"), Error);
+}
+
+TEST_F(DataLayer, ErrorKindsOfTheServer)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    auto kindOf = [&](const char* sql) {
+        try {
+            Query::execute(tr, QString::fromLatin1(sql));
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            return e.kind();
+        }
+        return ErrorKind::Usage; // no error at all
+    };
+    EXPECT_EQ(kindOf("INSERT INTO ITENS (ITE_COD__) VALUES (1)"), ErrorKind::DuplicateKey);
+    EXPECT_EQ(kindOf("INSERT INTO ITENS (ITE_COD__, ITE_GRU__) VALUES (2, 'NENHUM')"), ErrorKind::ForeignKey);
+    EXPECT_EQ(kindOf("INSERT INTO ITENS (ITE_COD__) VALUES (NULL)"), ErrorKind::NotNull);
+    EXPECT_EQ(kindOf("SELECT * FROM NAO_EXISTE"), ErrorKind::MissingObject);
+    // The transaction survives every failed statement.
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), 1);
+}
+
+TEST_F(DataLayer, GeneratorValuesAreNotReturnedByRollback)
+{
+    Transaction tr(database);
+    const int a = Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_ID,1) AS CODIGO FROM RDB$DATABASE").toInt();
+    tr.rollback();
+    const int b = Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_ID,1) AS CODIGO FROM RDB$DATABASE").toInt();
+    EXPECT_EQ(b, a + 1);
+}
+
+TEST_F(DataLayer, NavigationAndLocate)
+{
+    Transaction tr(database);
+    const char* names[] = {"ANA", "BEATRIZ", "BRUNO", "CARLA"};
+    int code = 1;
+    for (const char* n : names)
+        insertItem(tr, code++, QString::fromLatin1(n));
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_NOM__");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_TRUE(q.bof());
+    EXPECT_TRUE(q.locate("ITE_NOM__", "br", LocateCaseInsensitive | LocatePartialKey));
+    EXPECT_EQ(q["ITE_NOM__"].asString(), "BRUNO");
+    EXPECT_FALSE(q.locate("ITE_NOM__", "Z", LocatePartialKey));
+    EXPECT_EQ(q["ITE_NOM__"].asString(), "BRUNO"); // the row stays
+    EXPECT_TRUE(q.locate("ITE_COD__", 1));
+    EXPECT_EQ(q.recNo(), 0);
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next())
+        ++seen;
+    EXPECT_EQ(seen, 4);
+    q.last();
+    EXPECT_EQ(q["ITE_NOM__"].asString(), "CARLA");
+}
+
+TEST_F(DataLayer, TableModelFollowsItsQuery)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    insertItem(tr, 2, "BIA");
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    QueryModel model(q);
+    model.addColumn("ITE_COD__", "Código");
+    model.addColumn("ITE_NOM__", "Nome", [](const Field& f) { return f.asString().toLower(); });
+    EXPECT_EQ(model.rowCount(), 0);
+    q.open();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "2");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "bia");
+    q.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DataLayer, CloseRollsBackAndReconnectWorks)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    database.close();
+    EXPECT_FALSE(tr.inTransaction());
+    database.open(path);
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), 0);
+}
