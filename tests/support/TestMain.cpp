@@ -5,6 +5,13 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#ifdef SELKO_HAS_UI
+#include "platform/ui/Errors.h"
+using TestApplication = ui::Application; // errors reaching the event loop end in the error box, as in the program
+#else
+using TestApplication = QApplication;
+#endif
+
 // One QApplication for the whole test binary. Windows are drawn offscreen
 // unless the caller chose a platform (a test under Xvfb sets "xcb"), and the
 // settings store writes into a private folder, never into the user's own.
@@ -16,6 +23,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("SELKO_KEEP_CONFIG_HOME"))
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,680 @@
+#include "platform/ui/Fields.h"
+
+#include "platform/ui/Formats.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTextEdit>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace ui {
+
+// ---- Colours and states -----------------------------------------------------
+
+QColor corAtiva1() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
+QColor corAtiva2() { return QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase); }
+QColor corInaAtiva() { return QColor(240, 251, 255); }
+
+void setFieldColor(QWidget* field, const QColor& color)
+{
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, color);
+    if (qobject_cast<QComboBox*>(field))
+        p.setColor(QPalette::Button, color);
+    field->setPalette(p);
+}
+
+QColor fieldColor(const QWidget* field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+void setReadOnly(QWidget* field, bool readOnly)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        e->setReadOnly(readOnly);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+        m->setReadOnly(readOnly);
+    else if (auto* t = qobject_cast<QTextEdit*>(field))
+        t->setReadOnly(readOnly);
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(field))
+        s->setReadOnly(readOnly);
+    else if (auto* p = qobject_cast<PickList*>(field))
+        p->setReadOnly(readOnly);
+    else
+        field->setEnabled(!readOnly);
+}
+
+bool isReadOnly(const QWidget* field)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(field))
+        return e->isReadOnly();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(field))
+        return m->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(field))
+        return t->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(field))
+        return s->isReadOnly();
+    if (auto* p = qobject_cast<const PickList*>(field))
+        return p->isReadOnly();
+    return !field->isEnabled();
+}
+
+void setEditable(QWidget* field, bool editable)
+{
+    setReadOnly(field, !editable);
+    setFieldColor(field, editable ? corAtiva1() : corInaAtiva());
+}
+
+QString upperText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = c.toUpper();
+    return out;
+}
+
+QString lowerText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = c.toLower();
+    return out;
+}
+
+namespace {
+
+class CaseValidator : public QValidator {
+public:
+    CaseValidator(bool upper, QObject* parent) : QValidator(parent), m_upper(upper) {}
+    State validate(QString& input, int&) const override
+    {
+        input = m_upper ? upperText(input) : lowerText(input);
+        return Acceptable;
+    }
+
+private:
+    bool m_upper;
+};
+
+class IntegerValidator : public QValidator {
+public:
+    IntegerValidator(IntegerEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Acceptable;
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        static const QRegularExpression signedDigits(QStringLiteral("^-?[0-9]*$"));
+        if (!(m_edit->allowNegative() ? signedDigits : digits).match(input).hasMatch())
+            return Invalid;
+        if (input == QLatin1String("-"))
+            return Intermediate;
+        bool ok = false;
+        const qlonglong v = input.toLongLong(&ok);
+        if (!ok || v > INT_MAX || v < INT_MIN)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    IntegerEdit* m_edit;
+};
+
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(NumberEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int& pos) const override
+    {
+        // The keypad's point typed while there is no comma yet is the comma.
+        if (m_edit->hasFocus() && pos > 0 && pos <= input.size() && input.at(pos - 1) == QLatin1Char('.')
+            && input.count(QLatin1Char(',')) == 0 && input.count(QLatin1Char('.')) == 1 && m_edit->decimals() > 0)
+            input[pos - 1] = QLatin1Char(',');
+        if (input.isEmpty())
+            return Acceptable;
+        const QString sign = m_edit->allowNegative() ? QStringLiteral("-?") : QString();
+        const QString frac = m_edit->decimals() > 0
+            ? QStringLiteral("(,[0-9]{0,%1})?").arg(m_edit->decimals())
+            : QString();
+        const QRegularExpression typing(QStringLiteral("^") + sign + QStringLiteral("[0-9]*") + frac + QStringLiteral("$"));
+        if (typing.match(input).hasMatch())
+            return (input == QLatin1String("-") || input == QLatin1String(",") || input == QLatin1String("-,"))
+                ? Intermediate
+                : Acceptable;
+        // The shown form ("1.234,50") when the program sets it.
+        if (!m_edit->hasFocus() && parseNumber(input))
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    NumberEdit* m_edit;
+};
+
+} // namespace
+
+UpperLineEdit::UpperLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new CaseValidator(true, this));
+}
+
+LowerLineEdit::LowerLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new CaseValidator(false, this));
+}
+
+// ---- IntegerEdit ------------------------------------------------------------
+
+IntegerEdit::IntegerEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new IntegerValidator(this));
+}
+
+int IntegerEdit::value() const
+{
+    return int(integerOrZero(text()));
+}
+
+void IntegerEdit::setValue(int value)
+{
+    setText(value == 0 && m_zeroAsEmpty ? QString() : QString::number(value));
+}
+
+void IntegerEdit::setAllowNegative(bool allow) { m_allowNegative = allow; }
+
+void IntegerEdit::setZeroAsEmpty(bool on)
+{
+    const int v = value();
+    m_zeroAsEmpty = on;
+    setValue(v);
+}
+
+// ---- NumberEdit -------------------------------------------------------------
+
+NumberEdit::NumberEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new NumberValidator(this));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_value = numberOrZero(t);
+    });
+}
+
+QString NumberEdit::displayTextFor(double value) const
+{
+    if (m_zeroAsEmpty && roundHalfAwayFromZero(value, m_decimals) == 0)
+        return QString();
+    return formatFloat(m_displayFormat, value);
+}
+
+QString NumberEdit::editTextFor(double value) const
+{
+    if (m_zeroAsEmpty && roundHalfAwayFromZero(value, m_decimals) == 0)
+        return QString();
+    return formatSpec(QStringLiteral("%.%1f").arg(m_decimals), value);
+}
+
+void NumberEdit::refresh()
+{
+    const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
+    if (t == text())
+        return;
+    m_refreshing = true;
+    setText(t);
+    m_refreshing = false;
+}
+
+void NumberEdit::setValue(double value)
+{
+    m_value = value;
+    const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
+    m_refreshing = true;
+    setText(t); // textChanged tells the window, as a change of the value does
+    m_refreshing = false;
+}
+
+void NumberEdit::setDecimals(int decimals)
+{
+    m_decimals = qMax(0, decimals);
+    refresh();
+}
+
+void NumberEdit::setDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    refresh();
+}
+
+void NumberEdit::setZeroAsEmpty(bool on)
+{
+    m_zeroAsEmpty = on;
+    refresh();
+}
+
+void NumberEdit::focusInEvent(QFocusEvent* e)
+{
+    {
+        const QSignalBlocker block(this); // same value, another look
+        refresh();
+    }
+    QLineEdit::focusInEvent(e);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    const QSignalBlocker block(this);
+    refresh();
+}
+
+// ---- MaskEdit ---------------------------------------------------------------
+
+namespace {
+
+bool isQtMaskChar(QChar c)
+{
+    return QStringLiteral("AaNnXx90Dd#HhBb><!\\{}[];").contains(c);
+}
+
+} // namespace
+
+QList<MaskEdit::Position> MaskEdit::parsePositions(const QString& editMask, bool* saveLiterals, QChar* blank,
+                                                   QString* qtMask)
+{
+    QString mask = editMask;
+    *saveLiterals = true;
+    *blank = QLatin1Char('_');
+    // Trailing fields: ";1;_" (keep literals, blank character) or ";1".
+    auto escapedAt = [&](int i) {
+        int n = 0;
+        for (int j = i - 1; j >= 0 && mask.at(j) == QLatin1Char('\\'); --j)
+            ++n;
+        return n % 2 == 1;
+    };
+    if (mask.size() >= 2 && mask.at(mask.size() - 2) == QLatin1Char(';') && !escapedAt(int(mask.size()) - 2)) {
+        const QChar last = mask.back();
+        mask.chop(2);
+        if (mask.size() >= 2 && mask.at(mask.size() - 2) == QLatin1Char(';') && !escapedAt(int(mask.size()) - 2)) {
+            *blank = last;
+            *saveLiterals = mask.back() != QLatin1Char('0');
+            mask.chop(2);
+        } else {
+            *saveLiterals = last != QLatin1Char('0');
+        }
+    }
+    QList<Position> positions;
+    QString qt;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        Position p;
+        auto literal = [&](QChar l) {
+            p.literal = true;
+            p.ch = l;
+            if (isQtMaskChar(l))
+                qt += QLatin1Char('\\');
+            qt += l;
+            positions << p;
+        };
+        auto slot = [&](QChar qtChar, bool required) {
+            p.literal = false;
+            p.ch = c;
+            p.required = required;
+            qt += qtChar;
+            positions << p;
+        };
+        switch (c.unicode()) {
+        case '\\':
+            if (i + 1 < mask.size())
+                literal(mask.at(++i));
+            break;
+        case '!':
+            break; // optional characters as leading blanks: the stored text is positional here
+        case '>':
+            if (i + 1 < mask.size() && mask.at(i + 1) == QLatin1Char('<')) {
+                qt += QLatin1Char('!');
+                ++i;
+            } else {
+                qt += QLatin1Char('>');
+            }
+            break;
+        case '<':
+            if (i + 1 < mask.size() && mask.at(i + 1) == QLatin1Char('>')) {
+                qt += QLatin1Char('!');
+                ++i;
+            } else {
+                qt += QLatin1Char('<');
+            }
+            break;
+        case 'L': slot(QLatin1Char('A'), true); break;
+        case 'l': slot(QLatin1Char('a'), false); break;
+        case 'A': slot(QLatin1Char('N'), true); break;
+        case 'a': slot(QLatin1Char('n'), false); break;
+        case 'C': slot(QLatin1Char('X'), true); break;
+        case 'c': slot(QLatin1Char('x'), false); break;
+        case '0': slot(QLatin1Char('9'), true); break;
+        case '9': slot(QLatin1Char('0'), false); break;
+        case '#': slot(QLatin1Char('#'), false); break;
+        case '_': literal(QLatin1Char(' ')); break;
+        default: literal(c); break;
+        }
+    }
+    if (qtMask)
+        *qtMask = qt + QLatin1Char(';') + *blank;
+    return positions;
+}
+
+QString MaskEdit::toQtInputMask(const QString& editMask)
+{
+    bool save;
+    QChar blank;
+    QString qt;
+    parsePositions(editMask, &save, &blank, &qt);
+    return qt;
+}
+
+MaskEdit::MaskEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+MaskEdit::MaskEdit(const QString& editMask, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setEditMask(editMask);
+}
+
+void MaskEdit::setEditMask(const QString& editMask)
+{
+    m_editMask = editMask;
+    QString qt;
+    m_positions = parsePositions(editMask, &m_saveLiterals, &m_blank, &qt);
+    setInputMask(qt);
+}
+
+bool MaskEdit::accepts(const Position& p, QChar c) const
+{
+    switch (p.ch.unicode()) {
+    case 'L': case 'l': return c.isLetter() && c.unicode() < 128;
+    case 'A': case 'a': return c.isLetterOrNumber() && c.unicode() < 128;
+    case 'C': case 'c': return c.isPrint() && c != QLatin1Char(' ');
+    case '0': case '9': return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    case '#': return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-');
+    }
+    return false;
+}
+
+QString MaskEdit::storedText() const
+{
+    const QString shown = displayText();
+    QString out;
+    for (int i = 0; i < m_positions.size(); ++i) {
+        const Position& p = m_positions.at(i);
+        if (p.literal) {
+            if (m_saveLiterals)
+                out += p.ch;
+            continue;
+        }
+        const QChar c = i < shown.size() ? shown.at(i) : m_blank;
+        out += (c == m_blank) ? QLatin1Char(' ') : c;
+    }
+    return out;
+}
+
+QString MaskEdit::blankText() const
+{
+    QString out;
+    for (const Position& p : m_positions) {
+        if (p.literal) {
+            if (m_saveLiterals)
+                out += p.ch;
+        } else {
+            out += QLatin1Char(' ');
+        }
+    }
+    return out;
+}
+
+void MaskEdit::setStoredText(const QString& text)
+{
+    const bool wasReadOnly = isReadOnly();
+    {
+        const QSignalBlocker block(this);
+        setReadOnly(false);
+        clear();
+        int k = 0; // index into text
+        for (int i = 0; i < m_positions.size(); ++i) {
+            const Position& p = m_positions.at(i);
+            if (p.literal) {
+                if (m_saveLiterals)
+                    ++k;
+                continue;
+            }
+            const QChar c = k < text.size() ? text.at(k) : QChar();
+            ++k;
+            if (!c.isNull() && accepts(p, c)) {
+                setCursorPosition(i);
+                insert(QString(c));
+            }
+        }
+        setCursorPosition(0);
+        setReadOnly(wasReadOnly);
+        setModified(false);
+    }
+    emit textChanged(this->text());
+}
+
+bool MaskEdit::isBlank() const
+{
+    const QString shown = displayText();
+    for (int i = 0; i < m_positions.size(); ++i)
+        if (!m_positions.at(i).literal && i < shown.size() && shown.at(i) != m_blank)
+            return false;
+    return true;
+}
+
+bool MaskEdit::isComplete() const
+{
+    const QString shown = displayText();
+    for (int i = 0; i < m_positions.size(); ++i) {
+        const Position& p = m_positions.at(i);
+        if (!p.literal && p.required && (i >= shown.size() || shown.at(i) == m_blank))
+            return false;
+    }
+    return true;
+}
+
+// ---- DateEdit -----------------------------------------------------------------
+
+DateEdit::DateEdit(QWidget* parent)
+    : MaskEdit(QStringLiteral("!00/00/0000;1;_"), parent)
+{
+    QAction* calendar = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Calendário"));
+    connect(calendar, &QAction::triggered, this, &DateEdit::showCalendar);
+}
+
+QDate DateEdit::date() const
+{
+    return parseDate(storedText());
+}
+
+void DateEdit::setDate(const QDate& date)
+{
+    setStoredText(formatDate(date));
+}
+
+void DateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    auto* popup = new QWidget(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* cal = new QCalendarWidget(popup);
+    cal->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QDate current = date();
+    cal->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+    layout->addWidget(cal);
+    connect(cal, &QCalendarWidget::clicked, this, [this, popup](const QDate& d) {
+        setDate(d);
+        setModified(true);
+        popup->close();
+    });
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+    cal->setFocus();
+}
+
+// ---- PickList -----------------------------------------------------------------
+
+namespace {
+const int NotInListRole = Qt::UserRole + 101;
+}
+
+PickList::PickList(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void PickList::setItems(const QStringList& list)
+{
+    const QSignalBlocker block(this);
+    clear();
+    addItems(list);
+    setCurrentIndex(-1);
+}
+
+QStringList PickList::items() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        if (!itemData(i, NotInListRole).toBool())
+            out << itemText(i);
+    return out;
+}
+
+QString PickList::storedText() const
+{
+    return currentIndex() < 0 ? QString() : currentText();
+}
+
+void PickList::removeExtraEntry()
+{
+    for (int i = count() - 1; i >= 0; --i)
+        if (itemData(i, NotInListRole).toBool())
+            removeItem(i);
+}
+
+void PickList::setStoredText(const QString& text)
+{
+    removeExtraEntry();
+    int index = -1;
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i) == text) {
+            index = i;
+            break;
+        }
+    if (index < 0 && !text.isEmpty()) {
+        addItem(text);
+        index = count() - 1;
+        setItemData(index, true, NotInListRole);
+    }
+    setCurrentIndex(index);
+}
+
+bool PickList::showsValueNotInList() const
+{
+    return currentIndex() >= 0 && itemData(currentIndex(), NotInListRole).toBool();
+}
+
+void PickList::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+void PickList::showPopup()
+{
+    if (!m_readOnly)
+        QComboBox::showPopup();
+}
+
+void PickList::keyPressEvent(QKeyEvent* e)
+{
+    if (m_readOnly) {
+        e->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void PickList::wheelEvent(QWheelEvent* e)
+{
+    if (m_readOnly) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+// ---- Memo ---------------------------------------------------------------------
+
+Memo::Memo(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+}
+
+void Memo::keyPressEvent(QKeyEvent* e)
+{
+    if (m_upper && !e->text().isEmpty() && upperText(e->text()) != e->text()) {
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                        e->nativeModifiers(), upperText(e->text()), e->isAutoRepeat(), e->count());
+        QPlainTextEdit::keyPressEvent(&upper);
+        e->setAccepted(upper.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (m_upper && !e->commitString().isEmpty()) {
+        QInputMethodEvent upper(e->preeditString(), e->attributes());
+        upper.setCommitString(upperText(e->commitString()), e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&upper);
+        e->setAccepted(upper.isAccepted());
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void Memo::insertFromMimeData(const QMimeData* source)
+{
+    if (m_upper && source && source->hasText()) {
+        QMimeData upper;
+        upper.setText(upperText(source->text()));
+        QPlainTextEdit::insertFromMimeData(&upper);
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+} // namespace ui

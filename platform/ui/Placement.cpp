@@ -1,0 +1,146 @@
+#include "platform/ui/Placement.h"
+
+#include "platform/settings/Settings.h"
+#include "platform/ui/Errors.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+class PlacementKeeper : public QObject {
+public:
+    PlacementKeeper(QWidget* window, int options) : QObject(window), m_window(window), m_options(options)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show && !m_restored) {
+            m_restored = true;
+            runGuarded([&] { restorePlacement(m_window, m_options); });
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && m_restored) {
+            // Errors are shown here: an exception must not run through the
+            // hiding of the window.
+            runGuarded([&] { savePlacement(m_window, m_options); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    int m_options;
+    bool m_restored = false;
+};
+
+bool onSomeScreen(const QPoint& p)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().contains(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+}
+
+bool parseRectText(const QString& text, QRect* r)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    if (v[2] <= v[0] || v[3] <= v[1])
+        return false;
+    *r = QRect(QPoint(v[0], v[1]), QSize(v[2] - v[0], v[3] - v[1]));
+    return true;
+}
+
+void keepPlacement(QWidget* window, int options)
+{
+    new PlacementKeeper(window, options);
+}
+
+bool restorePlacement(QWidget* window, int options)
+{
+    const QString key = window->objectName();
+    if (key.isEmpty())
+        return false;
+    auto store = settings::openRegistry();
+    store->beginGroup(key);
+    bool ok = false;
+    const int version = store->value(QStringLiteral("FormVersion")).toString().toInt(&ok);
+    if (!ok || version < 0)
+        return false;
+    QRect normal;
+    if ((options & (KeepPosition | KeepSize)) && parseRectText(store->value(QStringLiteral("NormPos")).toString(), &normal)) {
+        if (options & KeepSize)
+            window->resize(normal.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+        if ((options & KeepPosition) && onSomeScreen(normal.topLeft() + QPoint(8, 8)))
+            window->move(normal.topLeft());
+    }
+    if (options & KeepState) {
+        const int showCmd = store->value(QStringLiteral("ShowCmd")).toString().toInt();
+        if (showCmd == 3)
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    }
+    return true;
+}
+
+void savePlacement(QWidget* window, int options)
+{
+    const QString key = window->objectName();
+    if (key.isEmpty())
+        return;
+    const bool maximized = window->isMaximized();
+    const QRect normal = maximized && window->normalGeometry().isValid()
+        ? window->normalGeometry()
+        : QRect(window->pos(), window->size());
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    QList<QPair<QString, QString>> values{
+        {QStringLiteral("FormVersion"), QStringLiteral("0")},
+    };
+    if (options & KeepState) {
+        const int showCmd = window->isMinimized() ? 2 : (maximized ? 3 : 1);
+        values.append({QStringLiteral("ShowCmd"), QString::number(showCmd)});
+    }
+    values.append({QStringLiteral("Flags"), QStringLiteral("0")});
+    values.append({QStringLiteral("PixelsPerInch"), QString::number(ppi)});
+    values.append({QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1")});
+    values.append({QStringLiteral("NormPos"), rectText(normal)});
+    settings::writeValues(key, values);
+}
+
+QString placementValue(const QString& windowName, const QString& valueName, const QString& defaultValue)
+{
+    auto store = settings::openRegistry();
+    store->beginGroup(windowName);
+    return store->value(valueName, defaultValue).toString();
+}
+
+void setPlacementValue(const QString& windowName, const QString& valueName, const QString& value)
+{
+    settings::writeValues(windowName, {{valueName, value}});
+}
+
+} // namespace ui
