@@ -41,35 +41,6 @@ QMessageBox::Icon boxIcon(MessageIcon i)
     return QMessageBox::NoIcon;
 }
 
-MessageButton showReal(const MessageRequest& r)
-{
-    QWidget* parent = r.parent;
-    if (!parent)
-        parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(parent);
-    box.setWindowTitle(r.caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(r.text);
-    box.setIcon(boxIcon(r.icon));
-    QList<QPair<QAbstractButton*, MessageButton>> buttons;
-    for (MessageButton b : r.buttons) {
-        QPushButton* pb = box.addButton(buttonText(b), buttonRole(b));
-        buttons.append({pb, b});
-        if (b == r.defaultButton)
-            box.setDefaultButton(pb);
-        if (b == r.escapeButton)
-            box.setEscapeButton(pb);
-    }
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (const auto& [pb, b] : buttons)
-        if (pb == clicked)
-            return b;
-    return r.escapeButton;
-}
-
 MessageRequest okBox(MessageFamily family, const QString& caption, const QString& text,
                      MessageIcon icon, QWidget* parent)
 {
@@ -100,7 +71,40 @@ MessageRequest yesNoBox(MessageFamily family, const QString& caption, const QStr
     return r;
 }
 
+const char* const ButtonProperty = "selkoMessageButton";
+
 } // namespace
+
+std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& r)
+{
+    QWidget* parent = r.parent;
+    if (!parent)
+        parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(r.caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(r.text);
+    box->setIcon(boxIcon(r.icon));
+    for (MessageButton b : r.buttons) {
+        QPushButton* pb = box->addButton(buttonText(b), buttonRole(b));
+        pb->setProperty(ButtonProperty, int(b));
+        if (b == r.defaultButton)
+            box->setDefaultButton(pb);
+        if (b == r.escapeButton)
+            box->setEscapeButton(pb);
+    }
+    return box;
+}
+
+MessageButton answerOf(const QMessageBox& box, const MessageRequest& r)
+{
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked->property(ButtonProperty).isValid())
+        return MessageButton(clicked->property(ButtonProperty).toInt());
+    return r.escapeButton;
+}
 
 MessageButton showMessage(const MessageRequest& request)
 {
@@ -109,7 +113,9 @@ MessageButton showMessage(const MessageRequest& request)
         // An answer that the box does not offer counts as Esc.
         return request.buttons.contains(b) ? b : request.escapeButton;
     }
-    return showReal(request);
+    auto box = createMessageBox(request);
+    box->exec();
+    return answerOf(*box, request);
 }
 
 void informacao(const QString& text, QWidget* parent)

@@ -16,8 +16,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -56,6 +58,11 @@ struct MessageRequest {
 // Shows any box and returns the button pressed. Goes through the answerer
 // when one is installed.
 MessageButton showMessage(const MessageRequest& request);
+
+// The box that showMessage() runs when no answerer is installed (built here
+// so that tests can look at it); answerOf() tells which button was pressed.
+std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request);
+MessageButton answerOf(const QMessageBox& box, const MessageRequest& request);
 
 // ---- Dialog family --------------------------------------------------------
 // "Informação", information icon, OK (refusals, empty results, success).

@@ -1,0 +1,168 @@
+#include "QtPrinters.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace ui;
+
+namespace {
+
+// A small window whose handlers fail the way real ones do.
+class FailingWindow : public QWidget {
+public:
+    FailingWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        txtNome = new QLineEdit(this);
+        btnPlain = new QPushButton("plain", this);
+        btnGuarded = new QPushButton("guarded", this);
+        layout->addWidget(txtNome);
+        layout->addWidget(btnPlain);
+        layout->addWidget(btnGuarded);
+        // Connected without the wrapper: the application's safety net.
+        connect(btnPlain, &QPushButton::clicked, this, [this] {
+            ++calls;
+            txtNome->setText("alterado antes do erro");
+            throw std::runtime_error("falha no manipulador");
+        });
+        connectClick(btnGuarded, this, &FailingWindow::btnGuardedClick);
+    }
+
+    void btnGuardedClick()
+    {
+        ++calls;
+        throw db::Error(db::ErrorKind::InUse, "lock conflict on no wait transaction\ndeadlock");
+    }
+
+    QLineEdit* txtNome;
+    QPushButton* btnPlain;
+    QPushButton* btnGuarded;
+    int calls = 0;
+    bool throwOnKey = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (throwOnKey && e->key() == Qt::Key_F2)
+            throw std::logic_error("erro na tecla F2");
+        QWidget::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+TEST(ErrorBox, TheTestsRunUnderTheProgramsApplicationObject)
+{
+    ASSERT_NE(qobject_cast<ui::Application*>(qApp), nullptr);
+}
+
+TEST(ErrorBox, AnUncaughtErrorInAClickEndsInTheErrorBoxAndTheWindowGoesOn)
+{
+    MessageRecorder rec;
+    FailingWindow w;
+    w.show();
+    QTest::mouseClick(w.btnPlain, Qt::LeftButton);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().family, MessageFamily::ErrorBox);
+    EXPECT_EQ(rec.last().caption, "Erro");
+    EXPECT_EQ(rec.last().icon, MessageIcon::Error);
+    EXPECT_EQ(rec.last().buttons, QList<MessageButton>{MessageButton::Ok});
+    EXPECT_EQ(rec.last().text, "falha no manipulador");
+    // The window keeps its state (what the handler did before failing stays)
+    // and keeps working.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtNome->text(), "alterado antes do erro");
+    EXPECT_FALSE(w.btnPlain->isDown());
+    QTest::mouseClick(w.btnPlain, Qt::LeftButton);
+    QTest::keyClick(w.btnPlain, Qt::Key_Space);
+    EXPECT_EQ(w.calls, 3);
+    EXPECT_EQ(rec.count(), 3);
+}
+
+TEST(ErrorBox, GuardedHandlersShowTheServersOwnText)
+{
+    MessageRecorder rec;
+    FailingWindow w;
+    w.show();
+    QTest::mouseClick(w.btnGuarded, Qt::LeftButton);
+    // Also when the click does not come from an event at all.
+    w.btnGuarded->click();
+    ASSERT_EQ(rec.count(), 2);
+    EXPECT_EQ(rec.last().caption, "Erro");
+    EXPECT_EQ(rec.last().text, "lock conflict on no wait transaction\ndeadlock");
+    EXPECT_EQ(w.calls, 2);
+}
+
+TEST(ErrorBox, ErrorsInEventHandlersAndTimers)
+{
+    MessageRecorder rec;
+    FailingWindow w;
+    w.throwOnKey = true;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, "erro na tecla F2");
+
+    bool fired = false;
+    QTimer::singleShot(0, qApp, [&] {
+        fired = true;
+        throw std::runtime_error("erro no temporizador");
+    });
+    QTest::qWait(20);
+    EXPECT_TRUE(fired);
+    ASSERT_EQ(rec.count(), 2);
+    EXPECT_EQ(rec.last().text, "erro no temporizador");
+}
+
+TEST(ErrorBox, GuardedPassesOnTheArgumentsTheHandlerTakes)
+{
+    MessageRecorder rec;
+    QLineEdit edit;
+    QString seen;
+    int plainCalls = 0;
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, guarded([&](const QString& t) {
+        seen = t;
+        if (t == "x")
+            throw std::runtime_error("texto inválido");
+    }));
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, guarded([&] { ++plainCalls; }));
+    edit.setText("ab");
+    EXPECT_EQ(seen, "ab");
+    edit.setText("x"); // not from an event: only the wrapper stands between the error and the program
+    EXPECT_EQ(seen, "x");
+    EXPECT_EQ(plainCalls, 2);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, "texto inválido");
+
+    EXPECT_TRUE(runGuarded([] {}));
+    EXPECT_FALSE(runGuarded([] { throw 42; }));
+    EXPECT_EQ(rec.last().text, "Erro desconhecido.");
+}
+
+TEST(ErrorBox, TheHourglassIsRestoredOnEveryWayOut)
+{
+    MessageRecorder rec;
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    runGuarded([] {
+        WaitCursor wait;
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            WaitCursor nested;
+        }
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        throw std::runtime_error("falhou durante a espera");
+    });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(rec.last().text, "falhou durante a espera");
+}
