@@ -96,7 +96,7 @@ void EscreveTextoCelula(QPainter& Canvas, const QRect& Rect, int Alinhamento, co
 {
     if (Alinhamento < 0 || Alinhamento > 2)
         return;
-    const QFontMetrics fm(Canvas.font());
+    const QFontMetrics fm = Canvas.fontMetrics();
     const int left = Rect.x(), top = Rect.y();
     const int right = Rect.x() + Rect.width(), bottom = Rect.y() + Rect.height();
     const int textWidth = fm.horizontalAdvance(Texto);
