@@ -166,3 +166,9 @@ TEST(ErrorBox, TheHourglassIsRestoredOnEveryWayOut)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(rec.last().text, "falhou durante a espera");
 }
+
+TEST(Application, PortugueseFormatsAndQtsOwnTexts)
+{
+    EXPECT_EQ(QLocale().name(), "pt_BR");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+}
