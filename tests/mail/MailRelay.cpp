@@ -19,6 +19,7 @@ QString relayName(Relay r)
     case Relay::Tls: return QStringLiteral("tls");
     case Relay::Plain: return QStringLiteral("plain");
     case Relay::NoAuthLogin: return QStringLiteral("noauthlogin");
+    case Relay::TlsRefused: return QStringLiteral("tlsrefused");
     }
     return {};
 }

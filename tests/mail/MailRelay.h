@@ -18,6 +18,7 @@ enum class Relay {
     Tls,          // STARTTLS required, AUTH LOGIN after TLS
     Plain,        // no STARTTLS; lists AUTH LOGIN in plain text
     NoAuthLogin,  // STARTTLS required, AUTH PLAIN only
+    TlsRefused,   // lists STARTTLS, refuses it (454); lists AUTH LOGIN in plain text
 };
 
 QString folder();           // the relays' working folder

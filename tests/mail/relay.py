@@ -9,6 +9,8 @@ One background process runs three aiosmtpd relays, each on a free port:
   plain        no STARTTLS at all, yet it lists AUTH LOGIN in plain text and
                would accept the password: a client must never send it
   noauthlogin  STARTTLS required, offers AUTH PLAIN only
+  tlsrefused   lists STARTTLS but answers it with 454, and lists AUTH LOGIN
+               in plain text
 The server certificate is self-signed, made at start with openssl, for
 IP 127.0.0.1 only (D/cert.pem). D/ports.json gives the ports. Each relay
 writes every command it sees to D/<relay>/events.jsonl (AUTH exchanges as
@@ -140,13 +142,21 @@ def serve(args):
             self._note("DATA")
             return await super().smtp_DATA(arg)
 
+    class RefusingSMTP(RecordingSMTP):
+        """Lists STARTTLS, then refuses it."""
+
+        async def smtp_STARTTLS(self, arg):
+            self._note("STARTTLS")
+            await self.push("454 4.7.0 TLS not available due to temporary reason")
+
     class RelayController(Controller):
-        def __init__(self, recorder, **kw):
+        def __init__(self, recorder, smtp_class=RecordingSMTP, **kw):
             self.recorder = recorder
+            self.smtp_class = smtp_class
             super().__init__(recorder, hostname="127.0.0.1", port=free_port(), **kw)
 
         def factory(self):
-            return RecordingSMTP(self.recorder, **self.SMTP_kwargs)
+            return self.smtp_class(self.recorder, **self.SMTP_kwargs)
 
     common = dict(server_hostname="relay.test", authenticator=authenticator, enable_SMTPUTF8=False)
     relays = {
@@ -155,6 +165,8 @@ def serve(args):
         "plain": RelayController(Recorder("plain"), auth_require_tls=False, auth_required=False, **common),
         "noauthlogin": RelayController(Recorder("noauthlogin"), tls_context=tls_context, require_starttls=True,
                                        auth_required=True, auth_exclude_mechanism=["LOGIN"], **common),
+        "tlsrefused": RelayController(Recorder("tlsrefused"), smtp_class=RefusingSMTP, tls_context=tls_context,
+                                      auth_require_tls=False, auth_required=False, **common),
     }
     for r in relays.values():
         r.start()

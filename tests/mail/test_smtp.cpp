@@ -239,28 +239,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure::NotConfigured, false, ""}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
-// The relay without STARTTLS lists AUTH LOGIN in plain text and would take
-// the password: it must never see AUTH, nor any part of the message.
+// A relay without STARTTLS, or one that lists it and then refuses it,
+// lists AUTH LOGIN in plain text and would take the password: it must never
+// see AUTH, nor any part of the message.
 TEST_F(SmtpTest, RelayWithoutTlsNeverSeesTheLogin)
 {
-    const MailSettings settings = mailrelay::settings(Relay::Plain);
-    const SendResult res = send(settings, reportMessage(settings, report("")));
-    EXPECT_FALSE(res.ok);
-    EXPECT_EQ(res.failure, Failure::TlsNotOffered);
-    EXPECT_EQ(res.errorBoxText(), "O servidor requer a conexão segura (TLS), não é possível continuar!");
-    const QList<QJsonObject> seen = mailrelay::events(Relay::Plain);
-    int ehlo = 0;
-    for (const QJsonObject& e : seen) {
-        const QString ev = e.value("event").toString();
-        ehlo += ev == "EHLO";
-        EXPECT_FALSE(ev.startsWith("AUTH") || ev == "MAIL" || ev == "RCPT" || ev == "DATA") << ev.toStdString();
+    for (Relay relay : {Relay::Plain, Relay::TlsRefused}) {
+        const MailSettings settings = mailrelay::settings(relay);
+        const SendResult res = send(settings, reportMessage(settings, report("")));
+        EXPECT_FALSE(res.ok);
+        EXPECT_EQ(res.failure, Failure::TlsNotOffered) << res.errorText().toStdString();
+        EXPECT_TRUE(res.isConnectionFailure());
+        EXPECT_EQ(res.errorBoxText(), "O servidor requer a conexão segura (TLS), não é possível continuar!");
+        EXPECT_TRUE(res.detail.contains("STARTTLS")) << res.detail.toStdString();
+        int ehlo = 0;
+        for (const QJsonObject& e : mailrelay::events(relay)) {
+            const QString ev = e.value("event").toString();
+            ehlo += ev == "EHLO";
+            EXPECT_FALSE(ev.startsWith("AUTH") || ev == "MAIL" || ev == "RCPT" || ev == "DATA")
+                << ev.toStdString();
+        }
+        EXPECT_GE(ehlo, 1) << "the relay was not reached";
+        EXPECT_TRUE(mailrelay::received(relay).isEmpty());
+        // The relay listed AUTH LOGIN, and we still did not send it.
+        EXPECT_TRUE(res.transcript.join('\n').contains("AUTH LOGIN"));
+        for (const QString& line : res.transcript)
+            EXPECT_FALSE(line.startsWith("> AUTH")) << line.toStdString();
     }
-    EXPECT_GE(ehlo, 1) << "the relay was not reached";
-    EXPECT_TRUE(mailrelay::received(Relay::Plain).isEmpty());
-    // The relay listed AUTH LOGIN, and we still did not send it.
-    EXPECT_TRUE(res.transcript.join('\n').contains("AUTH LOGIN"));
-    for (const QString& line : res.transcript)
-        EXPECT_FALSE(line.startsWith("> AUTH")) << line.toStdString();
+    const SendResult refused = send(mailrelay::settings(Relay::TlsRefused),
+                                    reportMessage(mailrelay::settings(Relay::TlsRefused), report("")));
+    EXPECT_EQ(refused.replyCode, 454);
+    EXPECT_TRUE(refused.serverText.startsWith("454 4.7.0")) << refused.serverText.toStdString();
 }
 
 TEST_F(SmtpTest, WrongPasswordGivesTheRelaysOwnText)
