@@ -74,16 +74,12 @@ bool ArmazenamentoJanela::restaura(QWidget* janela) const
     QRect salvo;
     if (!leRetangulo(salvo))
         return false;
-    // The size comes from the window itself: a fixed window keeps its size
-    // whatever the file says, and only the position is taken over.
-    QRect alvo(salvo.topLeft(), janela->frameGeometry().size());
-    if (!janela->minimumSize().isNull() && janela->minimumSize() != janela->maximumSize())
-        alvo.setSize(salvo.size());
+    // Only the position is taken over: the window keeps its own size
+    // whatever the file says.
+    const QRect alvo(salvo.topLeft(), janela->frameGeometry().size());
     if (!cabeNumaTela(alvo))
         return false;
     janela->move(alvo.topLeft());
-    if (alvo.size() != janela->frameGeometry().size())
-        janela->resize(janela->size() + alvo.size() - janela->frameGeometry().size());
     return true;
 }
 

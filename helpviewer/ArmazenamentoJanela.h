@@ -20,9 +20,9 @@ public:
     // The saved outer rectangle, when the file holds a readable one.
     bool leRetangulo(QRect& retangulo) const;
 
-    // Moves the window to its saved position. Returns false (and leaves the
-    // window where it is) when nothing readable was saved or when the saved
-    // place is no longer on any screen.
+    // Moves the window to its saved position (its size stays its own).
+    // Returns false, leaving the window where it is, when nothing readable
+    // was saved or when the saved place is no longer on any screen.
     bool restaura(QWidget* janela) const;
 
     // Writes the window's current placement. `destruindo` is true when the

@@ -21,11 +21,15 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -387,63 +391,91 @@ TEST(SupportViewEndereco, SoEnderecosHttpOuHttpsDoArquivoSaoUsados)
     }
 }
 
-TEST(SupportViewSandbox, SoQuemRodaComoRootDesligaOSandbox)
+// The command lines of the processes whose parent is `pid`.
+QStringList comandosDosFilhos(qint64 pid)
 {
-    const QByteArray antesDesliga = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    const QByteArray antesFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-
-    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    supportview::configuraSandbox(true);
-    EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
-
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu  --no-sandbox");
-    supportview::configuraSandbox(false);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
-    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    supportview::configuraSandbox(false);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
-
-    antesDesliga.isNull() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX")
-                          : qputenv("QTWEBENGINE_DISABLE_SANDBOX", antesDesliga);
-    antesFlags.isNull() ? qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                        : qputenv("QTWEBENGINE_CHROMIUM_FLAGS", antesFlags);
+    QStringList comandos;
+    const QStringList processos = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& p : processos) {
+        QFile stat("/proc/" + p + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linha = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces.
+        const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+        if (campos.value(1).toLongLong() != pid)
+            continue;
+        QFile cmd("/proc/" + p + "/cmdline");
+        if (cmd.open(QIODevice::ReadOnly))
+            comandos << QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
+    }
+    return comandos;
 }
 
 // The program as installed: it reads supportview.INI from the user's
-// configuration folder and asks the configured server for the page.
-TEST(SupportViewPrograma, PedeAPaginaDoEnderecoDoArquivoDoUsuario)
+// configuration folder, asks the configured server for the page, and starts
+// the browser engine with its sandbox unless it runs as root.
+TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
 {
     qApp->setQuitOnLastWindowClosed(false);
-    ServidorHttpTeste servidor;
-    servidor.defineSiteAjuda();
-    ASSERT_TRUE(servidor.inicia());
-    QTemporaryDir configuracao;
-    {
-        QSettings ini(configuracao.filePath("supportview.INI"), QSettings::IniFormat);
-        ini.setValue("Ajuda/Endereco", servidor.url("/msn.php").toString());
-    }
+    const bool souRoot = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    struct Caso {
+        const char* nome;
+        bool comoNobody;
+    };
+    const Caso casos[] = {{"este usuário", false}, {"usuário comum (nobody)", true}};
+    int rodados = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        // Running as a normal user needs root to switch to one.
+        if (caso.comoNobody && (!souRoot || setpriv.isEmpty() || !::getpwnam("nobody")))
+            continue;
+        ++rodados;
+        ServidorHttpTeste servidor;
+        servidor.defineSiteAjuda();
+        ASSERT_TRUE(servidor.inicia());
+        QTemporaryDir pasta;
+        QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        const QString ini = pasta.filePath("supportview.INI");
+        escreveArquivo(ini, "[Ajuda]\nEndereco=" + servidor.url("/msn.php").toEncoded() + "\n");
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                       | QFileDevice::WriteOther);
 
-    QProcess programa;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    ambiente.insert("XDG_CONFIG_HOME", configuracao.path());
-    ambiente.remove("QTWEBENGINE_DISABLE_SANDBOX");
-    programa.setProcessEnvironment(ambiente);
-    programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    programa.start(QStringLiteral(SUPPORTVIEW_BIN), {});
-    ASSERT_TRUE(programa.waitForStarted(10000));
+        QProcess programa;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        ambiente.insert("XDG_CONFIG_HOME", pasta.path());
+        ambiente.insert("HOME", pasta.path());
+        // Whatever the caller's environment says, the program decides.
+        ambiente.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        ambiente.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        programa.setProcessEnvironment(ambiente);
+        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (caso.comoNobody)
+            programa.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups", SUPPORTVIEW_BIN});
+        else
+            programa.start(QStringLiteral(SUPPORTVIEW_BIN), {});
+        ASSERT_TRUE(programa.waitForStarted(10000));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.contaPedidos("/msn.php") > 0; }, kEspera));
-    EXPECT_EQ(programa.state(), QProcess::Running);
-    programa.terminate();
-    if (!programa.waitForFinished(10000)) {
-        programa.kill();
-        programa.waitForFinished(5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.contaPedidos("/msn.php") > 0; }, kEspera));
+        EXPECT_EQ(programa.state(), QProcess::Running);
+        const QStringList motores = comandosDosFilhos(programa.processId()).filter("QtWebEngineProcess");
+        programa.terminate();
+        if (!programa.waitForFinished(10000)) {
+            programa.kill();
+            programa.waitForFinished(5000);
+        }
+        ASSERT_FALSE(servidor.pedidos().isEmpty());
+        EXPECT_EQ(servidor.pedidos().first().metodo, "GET");
+        EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
+
+        ASSERT_FALSE(motores.isEmpty());
+        const bool semSandbox = !motores.filter("--no-sandbox").isEmpty();
+        EXPECT_EQ(semSandbox, souRoot && !caso.comoNobody) << motores.join('\n').toStdString();
     }
-    ASSERT_FALSE(servidor.pedidos().isEmpty());
-    EXPECT_EQ(servidor.pedidos().first().metodo, "GET");
-    EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
+    EXPECT_GT(rodados, 0);
 }
 
 } // namespace
