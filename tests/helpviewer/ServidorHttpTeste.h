@@ -22,7 +22,7 @@ struct PedidoHttp {
 struct RespostaHttp {
     QByteArray tipo;            // Content-Type
     QByteArray corpo;
-    QList<QByteArray> cabecalhos; // extra header lines
+    QList<QByteArray> cabecalhos = {}; // extra header lines
 };
 
 class ServidorHttpTeste : public QObject {

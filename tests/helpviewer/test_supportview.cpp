@@ -35,7 +35,7 @@ namespace {
 
 // The browser engine reads these when it starts, before the QApplication
 // of the test's main() exists.
-const bool g_ambiente = [] {
+[[maybe_unused]] const bool g_ambiente = [] {
     supportview::configuraSandbox();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
