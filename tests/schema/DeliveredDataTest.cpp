@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -354,4 +356,41 @@ TEST(CsvTest, ReadsQuotedFieldsAndRefusesRaggedRows)
 
     write("A,B\n1,2,3\n");
     EXPECT_THROW(dbbuild::readCsv(path), std::runtime_error);
+}
+
+// The builder never leaves a half-made file: a bad delivered row stops it
+// with the file and row named, and the previous DADOS.FDB stays as it was.
+TEST(BuilderTest, ABadRowLeavesThePreviousFileAndNoTemporary)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QDir source(testsupport::sourceDir() + "/db/data");
+    for (const QString& name : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), data + "/" + name));
+    {
+        QFile f(data + "/FORMA_PAGTO.csv");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray("CART\xC3\x83O DE CR\xC3\x89" "DITO ") + QByteArray(60, 'X') + "\n");
+    }
+    const QString output = dir.filePath("out/DADOS.FDB");
+    QDir().mkpath(dir.filePath("out"));
+    {
+        QFile old(output);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ARQUIVO ANTERIOR");
+    }
+    QProcess builder;
+    builder.start(testsupport::binaryDir() + "/bin/selko-criabanco",
+                  {"--schema", testsupport::sourceDir() + "/db/schema.sql", "--data", data, "--output", output});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    EXPECT_EQ(builder.exitCode(), 1);
+    const QString err = QString::fromUtf8(builder.readAllStandardError());
+    EXPECT_TRUE(err.contains(QLatin1String("FORMA_PAGTO.csv, row 3"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("truncation"))) << err.toStdString();
+    QFile old(output);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("ARQUIVO ANTERIOR"));
+    EXPECT_FALSE(QFile::exists(output + ".tmp"));
 }

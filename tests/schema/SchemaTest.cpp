@@ -353,6 +353,11 @@ TEST_F(Schema, PatientUpdateRewritingItsOwnCodeWorksWithDependentRows)
     renamed[0].second = QStringLiteral("1");
     renamed.last().second = 40;
     EXPECT_EQ(failure(update, renamed), ErrorKind::DuplicateKey);
+
+    // Rows of a patient follow its code.
+    exec("UPDATE PACIENTES SET PAC_COD__ = 41 WHERE PAC_COD__ = 1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CONSULTAS WHERE CON_PAC__ = 41"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INQUERITOS WHERE INQ_PAC__ = 41"), 1);
 }
 
 TEST_F(Schema, GeneratorValuesAreNeverGivenBack)
