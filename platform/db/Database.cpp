@@ -3,6 +3,7 @@
 #include <firebird/Interface.h>
 #include <iberror.h>
 
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -11,6 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -22,9 +26,32 @@ constexpr unsigned kDialect = 3;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetOctets = 1;
 
+// The embedded engine keeps its lock files in /tmp/firebird. Once a Firebird
+// server is installed that folder belongs to the server's user, and a normal
+// user's embedded access fails with "Permission denied": such a user gets a
+// lock folder of its own. (The database file itself is locked by the engine
+// that opens it, so two engines never share a file, whatever their folders.)
+void chooseLockFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QByteArray shared = "/tmp/firebird";
+    if (::access(shared.constData(), F_OK) != 0 || ::access(shared.constData(), R_OK | W_OK | X_OK) == 0)
+        return;
+    QByteArray own = qgetenv("XDG_RUNTIME_DIR");
+    if (own.isEmpty())
+        own = QDir::homePath().toLocal8Bit() + "/.cache";
+    own += "/selko-firebird";
+    ::mkdir(own.constData(), 0700);
+    qputenv("FIREBIRD_LOCK", own);
+}
+
 IMaster* fbMaster()
 {
-    static IMaster* m = fb_get_master_interface();
+    static IMaster* m = [] {
+        chooseLockFolder();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 

@@ -34,4 +34,21 @@ private:
     QString m_path;
 };
 
+// The private Firebird server that the "fbserver" fixture starts.
+struct FirebirdServer {
+    bool available = false;
+    int port = 0;
+    QString password;
+    QString dataDir; // a folder the server may read and write
+    // "127.0.0.1/port:<dataDir>/<file>"
+    QString connectionString(const QString& file) const;
+};
+FirebirdServer firebirdServer();
+// Copies the delivered database into the server's data folder under the
+// given name, owned by the server's user; returns its path.
+QString copyForServer(const FirebirdServer& server, const QString& fileName);
+#ifdef SELKO_HAS_DB
+db::ConnectOptions serverOptions(const FirebirdServer& server);
+#endif
+
 } // namespace testsupport

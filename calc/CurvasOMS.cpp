@@ -1,0 +1,176 @@
+// The BMI-for-age chart of the consultation window and its WHO curves.
+
+#include "calc/CurvasOMS.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+namespace {
+
+struct Curva {
+    const char* Titulo;
+    QColor CorSerie;  // the series colour, seen only in the (hidden) legend
+    QColor CorPontos; // the colour in which the curve is drawn
+};
+
+const Curva kCurvas[oms::NumeroPercentis] = {
+    {"0.1%", QColor(255, 0, 0), QColor(255, 0, 0)},           // red
+    {"3%", QColor(0, 0, 255), QColor(0, 0, 255)},             // blue
+    {"5%", QColor(0, 128, 0), QColor(0, 128, 0)},             // green
+    {"10%", QColor(0, 0, 0), QColor(0, 128, 0)},              // black / green
+    {"15%", QColor(128, 255, 0), QColor(255, 255, 0)},        // yellow points
+    {"50%", QColor(255, 255, 128), QColor(0, 255, 0)},        // lime points
+    {"85%", QColor(255, 0, 255), QColor(255, 0, 255)},        // fuchsia
+    {"97%", QColor(0, 128, 128), QColor(0, 128, 128)},        // teal
+    {"99.9%", QColor(128, 255, 255), QColor(0, 255, 255)},    // aqua points
+};
+
+constexpr int kSeriePaciente = oms::NumeroPercentis; // the tenth series
+
+const QColor kCorPaciente(255, 255, 0);    // the series: yellow circles
+const QColor kCorPontoPaciente(0, 0, 0);   // each point added: black
+constexpr qreal kTamanhoPontoPaciente = 7; // a circle of radius 3 around its pixel
+
+QList<QAbstractSeries*> Series(QChart* chart)
+{
+    return chart ? chart->series() : QList<QAbstractSeries*>();
+}
+
+} // namespace
+
+QChart* CriaGraficoOMS()
+{
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("OMS - IMC x IDADE"));
+    chart->legend()->hide();
+
+    auto* eixoX = new QValueAxis(chart);
+    eixoX->setTitleText(QStringLiteral("Idade (meses)"));
+    eixoX->setRange(0, 228);
+    eixoX->setTickType(QValueAxis::TicksDynamic);
+    eixoX->setTickAnchor(0);
+    eixoX->setTickInterval(12);
+    eixoX->setLabelFormat(QStringLiteral("%d"));
+    auto* eixoY = new QValueAxis(chart);
+    eixoY->setTitleText(QStringLiteral("IMC(kg/m2)"));
+    eixoY->setRange(10, 38);
+    eixoY->setTickType(QValueAxis::TicksDynamic);
+    eixoY->setTickAnchor(10);
+    eixoY->setTickInterval(2);
+    eixoY->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(eixoX, Qt::AlignBottom);
+    chart->addAxis(eixoY, Qt::AlignLeft);
+
+    for (const Curva& curva : kCurvas) {
+        auto* serie = new QLineSeries(chart);
+        serie->setName(QString::fromLatin1(curva.Titulo));
+        QPen pen(curva.CorSerie);
+        pen.setWidthF(1.5);
+        serie->setPen(pen);
+        serie->setPointsVisible(false);
+        chart->addSeries(serie);
+        serie->attachAxis(eixoX);
+        serie->attachAxis(eixoY);
+    }
+
+    auto* paciente = new QScatterSeries(chart);
+    paciente->setName(QStringLiteral("IMC"));
+    paciente->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    paciente->setMarkerSize(kTamanhoPontoPaciente);
+    paciente->setColor(kCorPaciente);
+    paciente->setPen(Qt::NoPen); // each point is filled with its own colour only
+    chart->addSeries(paciente);
+    paciente->attachAxis(eixoX);
+    paciente->attachAxis(eixoY);
+
+    // The legend is hidden; should it be shown, the curves keep their own
+    // colours there and the patient's points have no entry.
+    for (int i = 0; i < oms::NumeroPercentis; ++i) {
+        for (QLegendMarker* marca : chart->legend()->markers(chart->series().at(i)))
+            marca->setBrush(kCurvas[i].CorSerie);
+    }
+    for (QLegendMarker* marca : chart->legend()->markers(paciente))
+        marca->setVisible(false);
+    return chart;
+}
+
+QChartView* CriaGraficoP(QWidget* parent)
+{
+    auto* view = new QChartView(CriaGraficoOMS(), parent);
+    view->setObjectName(QStringLiteral("graficoP"));
+    view->setRubberBand(QChartView::NoRubberBand);
+    view->setInteractive(false);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+void CarregaCurvasOMS(const QString& Sexo, QChart* chart)
+{
+    const QList<QAbstractSeries*> series = Series(chart);
+    if (series.size() < oms::NumeroPercentis)
+        return;
+    QXYSeries* curvas[oms::NumeroPercentis];
+    for (int i = 0; i < oms::NumeroPercentis; ++i) {
+        curvas[i] = qobject_cast<QLineSeries*>(series.at(i));
+        if (!curvas[i])
+            return;
+    }
+
+    const oms::PontoCurva* tabela =
+        Sexo == QLatin1String("MASCULINO") ? oms::CurvaMasculina : oms::CurvaFeminina;
+
+    for (int i = 0; i < oms::NumeroPercentis; ++i) {
+        QXYSeries* curva = curvas[i];
+        const QColor cor = kCurvas[i].CorPontos;
+
+        QList<QPointF> pontos;
+        pontos.reserve(PontosCurvaOMS);
+        for (int p = 0; p < PontosCurvaOMS; ++p)
+            pontos.append(QPointF(tabela[p].Mes, tabela[p].Imc[i]));
+
+        // Every point carries its colour, and the line between them is drawn
+        // in that colour too.
+        auto configuracao = curva->pointsConfiguration();
+        const int primeiro = curva->count();
+        for (int p = 0; p < PontosCurvaOMS; ++p)
+            configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = cor;
+
+        QPen pen = curva->pen();
+        pen.setColor(cor);
+        curva->setPen(pen);
+        curva->append(pontos);
+        curva->setPointsConfiguration(configuracao);
+    }
+}
+
+QScatterSeries* SeriePacienteOMS(QChart* chart)
+{
+    const QList<QAbstractSeries*> series = Series(chart);
+    if (series.size() <= kSeriePaciente)
+        return nullptr;
+    return qobject_cast<QScatterSeries*>(series.at(kSeriePaciente));
+}
+
+void LimpaPontosPacienteOMS(QChart* chart)
+{
+    if (QScatterSeries* paciente = SeriePacienteOMS(chart)) {
+        paciente->clear();
+        paciente->clearPointsConfiguration();
+    }
+}
+
+void AdicionaPontoPacienteOMS(QChart* chart, double IdadeMeses, double IMC)
+{
+    QScatterSeries* paciente = SeriePacienteOMS(chart);
+    if (!paciente)
+        return;
+    paciente->append(IdadeMeses, IMC);
+    paciente->setPointConfiguration(paciente->count() - 1, QXYSeries::PointConfiguration::Color,
+                                    kCorPontoPaciente);
+}

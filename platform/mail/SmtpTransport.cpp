@@ -1,0 +1,311 @@
+#include "SmtpTransport.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace mail {
+
+namespace {
+
+constexpr long kReplyTimeoutSeconds = 60;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isValidHost(const QString& host)
+{
+    static const QRegularExpression name(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    static const QRegularExpression ipv6(QStringLiteral("^\\[[0-9A-Fa-f:.]+\\]$"));
+    return host.size() <= 253 && (name.match(host).hasMatch() || ipv6.match(host).hasMatch());
+}
+
+// The name this workstation gives in EHLO: its host name when that is a
+// plain DNS name, else "localhost".
+QString ehloName()
+{
+    const QString h = QSysInfo::machineHostName();
+    return !h.isEmpty() && !h.startsWith('[') && isValidHost(h) ? h : QStringLiteral("localhost");
+}
+
+// What the debug callback learns of the session. Client lines are kept
+// only as far as they carry no credentials: once AUTH is sent, every client
+// line up to the relay's final reply to it is replaced by "[login]".
+struct Session {
+    QStringList transcript;
+    QByteArray inPending;
+    bool greeting = false;
+    bool authSent = false;
+    bool inAuth = false;
+    QByteArray lastVerb;
+    QList<QByteArray> replyLines;
+    int lastReplyCode = 0;
+    QString lastReplyText;
+
+    void serverLine(const QByteArray& line)
+    {
+        greeting = true;
+        transcript << QStringLiteral("< ") + QString::fromUtf8(line);
+        replyLines << line;
+        const bool more = line.size() > 3 && line.at(3) == '-';
+        if (more)
+            return;
+        bool ok = false;
+        const int code = line.left(3).toInt(&ok);
+        lastReplyCode = ok ? code : 0;
+        QStringList texts;
+        for (const QByteArray& l : replyLines)
+            texts << QString::fromUtf8(l);
+        lastReplyText = texts.join('\n');
+        replyLines.clear();
+        if (inAuth && code != 334)
+            inAuth = false;
+    }
+
+    void clientLine(const QByteArray& raw)
+    {
+        QByteArray line = raw;
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        replyLines.clear();
+        if (inAuth) {
+            transcript << QStringLiteral("> [login]");
+            return;
+        }
+        const QList<QByteArray> words = line.split(' ');
+        const QByteArray verb = words.value(0).toUpper();
+        lastVerb = verb;
+        if (verb == "AUTH") {
+            authSent = true;
+            inAuth = true;
+            transcript << QStringLiteral("> AUTH ") + QString::fromLatin1(words.value(1));
+            return;
+        }
+        transcript << QStringLiteral("> ") + QString::fromUtf8(line);
+    }
+};
+
+int debugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    auto* s = static_cast<Session*>(user);
+    const QByteArray chunk(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_IN) {
+        s->inPending += chunk;
+        qsizetype nl;
+        while ((nl = s->inPending.indexOf('\n')) >= 0) {
+            QByteArray line = s->inPending.left(nl);
+            s->inPending.remove(0, nl + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            s->serverLine(line);
+        }
+    } else if (type == CURLINFO_HEADER_OUT) {
+        for (const QByteArray& l : chunk.split('\n'))
+            if (!l.trimmed().isEmpty())
+                s->clientLine(l);
+    }
+    // Text, message data and TLS records are not kept.
+    return 0;
+}
+
+struct Upload {
+    const QByteArray* data;
+    qsizetype pos = 0;
+};
+
+size_t readCallback(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* u = static_cast<Upload*>(user);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype left = u->data->size() - u->pos;
+    const qsizetype n = left < room ? left : room;
+    if (n > 0) {
+        std::memcpy(buffer, u->data->constData() + u->pos, size_t(n));
+        u->pos += n;
+    }
+    return size_t(n);
+}
+
+Failure classify(CURLcode code, const Session& s)
+{
+    switch (code) {
+    case CURLE_OK:
+        return Failure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return Failure::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+        return s.greeting ? Failure::Timeout : Failure::ConnectFailed;
+    case CURLE_USE_SSL_FAILED:
+        return Failure::TlsNotOffered;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return Failure::Certificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+        return Failure::TlsFailed;
+    case CURLE_LOGIN_DENIED:
+        return s.authSent ? Failure::AuthRefused : Failure::AuthNotOffered;
+    default:
+        break;
+    }
+    if (!s.greeting)
+        return Failure::ConnectFailed;
+    if (s.lastVerb == "MAIL")
+        return Failure::SenderRefused;
+    if (s.lastVerb == "RCPT")
+        return Failure::RecipientRefused;
+    if (s.lastVerb == "DATA" || s.lastVerb == ".")
+        return Failure::MessageRefused;
+    return Failure::Other;
+}
+
+SendResult refused(Failure f, const QString& text)
+{
+    SendResult r;
+    r.failure = f;
+    r.detail = text;
+    return r;
+}
+
+} // namespace
+
+bool SendResult::isConnectionFailure() const
+{
+    return failure == Failure::ConnectFailed || failure == Failure::TlsNotOffered
+        || failure == Failure::Certificate || failure == Failure::TlsFailed;
+}
+
+QString tlsRequiredMessage()
+{
+    return QStringLiteral("O servidor requer a conexão segura (TLS), não é possível continuar!");
+}
+
+QString SendResult::errorBoxText() const
+{
+    return failure == Failure::TlsNotOffered ? tlsRequiredMessage() : errorText();
+}
+
+SendResult send(const MailSettings& settings, const Message& message)
+{
+    const Composed composed = compose(message);
+    if (!composed.ok)
+        return refused(Failure::InvalidMessage, composed.error);
+    return sendComposed(settings, composed);
+}
+
+SendResult sendComposed(const MailSettings& settings, const Composed& composed)
+{
+    if (!composed.ok)
+        return refused(Failure::InvalidMessage, composed.error);
+    const QStringList missing = settings.missing();
+    if (!missing.isEmpty())
+        return refused(Failure::NotConfigured,
+                       QStringLiteral("As configurações de email da instalação estão incompletas (%1).")
+                           .arg(missing.join(QStringLiteral(", "))));
+    const QString host = settings.host.trimmed();
+    if (!isValidHost(host) || settings.port <= 0 || settings.port > 65535)
+        return refused(Failure::NotConfigured,
+                       QStringLiteral("O servidor de email configurado não é válido."));
+    if (!isValidAddress(settings.account.trimmed()))
+        return refused(Failure::NotConfigured,
+                       QStringLiteral("A conta de email configurada não é válida."));
+    const QString login = settings.loginName();
+    for (QChar c : login + settings.password)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return refused(Failure::NotConfigured,
+                           QStringLiteral("O usuário ou a senha de email configurados não são válidos."));
+
+    initCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return refused(Failure::Other, QStringLiteral("Não foi possível iniciar o envio de email."));
+
+    Session session;
+    Upload upload{&composed.data};
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    curl_slist* rcpt = nullptr;
+    for (const QByteArray& r : composed.recipients)
+        rcpt = curl_slist_append(rcpt, ("<" + r + ">").constData());
+
+    const QByteArray url = "smtp://" + host.toLatin1() + ":" + QByteArray::number(settings.port) + "/"
+        + ehloName().toLatin1();
+    const QByteArray user = login.toUtf8();
+    QByteArray password = settings.password.toUtf8();
+    const QByteArray from = "<" + composed.envelopeFrom + ">";
+    const QByteArray caFile = settings.caFile.trimmed().toLocal8Bit();
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // straight to the relay, whatever the environment says
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Secure connection required: libcurl sends STARTTLS after the first
+    // EHLO and ends the session ("STARTTLS not supported." / "STARTTLS
+    // denied") when the relay does not offer it or refuses it, before any
+    // AUTH.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readCallback);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(composed.data.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeout > 0 ? settings.connectTimeout : 20));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReplyTimeoutSeconds);
+    // The session is followed through the debug callback only, which keeps
+    // no credentials; with VERBOSE and no callback libcurl would print the
+    // AUTH lines to stderr, so both are always set together.
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugCallback);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);  // closes the connection (QUIT) in every case
+    curl_slist_free_all(rcpt);
+    password.fill('\0');
+
+    SendResult r;
+    r.curlCode = int(code);
+    r.transcript = session.transcript;
+    r.ok = code == CURLE_OK;
+    r.failure = classify(code, session);
+    if (!r.ok) {
+        r.detail = QString::fromUtf8(errorBuffer).trimmed();
+        if (r.detail.isEmpty())
+            r.detail = QString::fromUtf8(curl_easy_strerror(code));
+        if (session.lastReplyCode >= 400) {
+            r.replyCode = session.lastReplyCode;
+            r.serverText = session.lastReplyText;
+        }
+    }
+    return r;
+}
+
+} // namespace mail

@@ -1,0 +1,409 @@
+// Message composition on its own: what we write is read back by Python's
+// e-mail package (an independent parser), and the wire format is checked
+// line by line.
+
+#include "MailRelay.h"
+#include "platform/mail/MimeMessage.h"
+#include "platform/mail/SelkoMail.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using namespace mail;
+
+namespace {
+
+QByteArray pdfLikeBytes()
+{
+    // Every byte value, CR/LF pairs and lines of a lone dot: nothing of it
+    // may change on the way.
+    QByteArray b("%PDF-1.4\r\n.\r\n..\n\r");
+    for (int round = 0; round < 40; ++round)
+        for (int i = 0; i < 256; ++i)
+            b += char((i * 7 + round) & 0xff);
+    b += "\r\n.\r\n%%EOF";
+    return b;
+}
+
+MailSettings account()
+{
+    MailSettings s;
+    s.host = "smtp.clinica.test";
+    s.account = "conta@clinica.test";
+    s.password = "x";
+    s.supportMailbox = "suporte@selko.test";
+    return s;
+}
+
+QJsonObject parsed(const Composed& c)
+{
+    EXPECT_TRUE(c.ok) << c.error.toStdString();
+    const QJsonObject o = mailrelay::parseMessage(c.data);
+    EXPECT_FALSE(o.isEmpty()) << "Python could not read the message";
+    return o;
+}
+
+QStringList strings(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& x : v.toArray())
+        out << x.toString();
+    return out;
+}
+
+QStringList addresses(const QJsonObject& o, const char* field)
+{
+    QStringList out;
+    for (const QJsonValue& x : o.value(field).toArray())
+        out << x.toObject().value("address").toString();
+    return out;
+}
+
+QString displayName(const QJsonObject& o, const char* field)
+{
+    return o.value(field).toArray().first().toObject().value("name").toString();
+}
+
+// Lines end in CRLF, no bare CR or LF, 7-bit only, header lines within 78
+// columns and body lines within 76 (998 is the hard limit).
+void expectWireFormat(const QByteArray& data)
+{
+    ASSERT_TRUE(data.endsWith("\r\n"));
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        ASSERT_FALSE(uchar(c) > 0x7e || (uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t'))
+            << "byte " << int(uchar(c)) << " at " << i;
+        if (c == '\n')
+            ASSERT_TRUE(i > 0 && data.at(i - 1) == '\r') << "bare LF at " << i;
+        if (c == '\r')
+            ASSERT_TRUE(i + 1 < data.size() && data.at(i + 1) == '\n') << "bare CR at " << i;
+    }
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    ASSERT_GT(headerEnd, 0);
+    const QList<QByteArray> headerLines = data.left(headerEnd).split('\n');
+    for (QByteArray l : headerLines) {
+        l.replace("\r", "");
+        EXPECT_LE(l.size(), 78) << l.constData();
+        EXPECT_FALSE(!l.isEmpty() && l.trimmed().isEmpty()) << "whitespace-only header line";
+    }
+    for (QByteArray l : data.mid(headerEnd + 4).split('\n')) {
+        l.replace("\r", "");
+        EXPECT_LE(l.size(), 78) << l.constData();
+    }
+}
+
+class ComposeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdfPath = dir.filePath("IMPRESSO.pdf");
+        QFile f(pdfPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdfLikeBytes());
+    }
+    QTemporaryDir dir;
+    QString pdfPath;
+};
+
+TEST_F(ComposeTest, ReportMailHasTheHeadersPartsAndAttachment)
+{
+    ReportMail r;
+    r.senderName = "DRA. ANA LÚCIA";
+    r.replyTo = "ana@clinica.test, recepcao@clinica.test";
+    r.recipient = "  maria@paciente.test ";
+    r.copy = "copia@outro.test";
+    r.subject = "Plano Alimentar - JOSÉ DA CONCEIÇÃO";
+    r.pdfPath = pdfPath;
+    const Composed c = compose(reportMessage(account(), r));
+    const QJsonObject o = parsed(c);
+    expectWireFormat(c.data);
+
+    EXPECT_EQ(o.value("subject").toString(), r.subject);
+    EXPECT_EQ(displayName(o, "from"), r.senderName);
+    EXPECT_EQ(addresses(o, "from"), QStringList{"conta@clinica.test"});
+    EXPECT_EQ(addresses(o, "reply_to"), (QStringList{"ana@clinica.test", "recepcao@clinica.test"}));
+    // The copy is a second To; there is no Cc header.
+    EXPECT_EQ(addresses(o, "to"), (QStringList{"maria@paciente.test", "copia@outro.test"}));
+    EXPECT_FALSE(strings(o.value("header_names")).contains("Cc", Qt::CaseInsensitive));
+    EXPECT_EQ(c.recipients, (QList<QByteArray>{"maria@paciente.test", "copia@outro.test"}));
+    EXPECT_EQ(c.envelopeFrom, "conta@clinica.test");
+    EXPECT_EQ(o.value("priority").toString(), "1");
+    EXPECT_EQ(o.value("receipt_to").toString(), "conta@clinica.test");
+    EXPECT_TRUE(o.value("date_valid").toBool()) << o.value("date").toString().toStdString();
+    EXPECT_EQ(o.value("message_id").toString().toLatin1(), c.messageId);
+    EXPECT_EQ(o.value("mime_version").toString(), "1.0");
+    EXPECT_EQ(o.value("content_type").toString(), "multipart/mixed");
+    EXPECT_TRUE(o.value("defects").toArray().isEmpty());
+
+    const QJsonArray parts = o.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    const QJsonObject text = parts.at(0).toObject();
+    EXPECT_EQ(text.value("content_type").toString(), "text/plain");
+    EXPECT_EQ(text.value("charset").toString(), "iso-8859-1");
+    EXPECT_EQ(text.value("transfer_encoding").toString(), "quoted-printable");
+    EXPECT_EQ(text.value("text").toString(), reportBody());
+    EXPECT_EQ(reportBody().count('\n'), 9);
+
+    const QJsonObject pdf = parts.at(1).toObject();
+    EXPECT_EQ(pdf.value("content_type").toString(), "application/pdf");
+    EXPECT_EQ(pdf.value("charset").toString(), "iso-8859-1");
+    EXPECT_EQ(pdf.value("filename").toString(), "IMPRESSO.pdf");
+    EXPECT_EQ(pdf.value("disposition").toString(), "attachment");
+    EXPECT_EQ(pdf.value("description").toString(), "multipart-1");
+    EXPECT_EQ(pdf.value("transfer_encoding").toString(), "base64");
+    EXPECT_EQ(pdf.value("sha256").toString().toLatin1(),
+              QCryptographicHash::hash(pdfLikeBytes(), QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(pdf.value("defects").toArray().isEmpty());
+}
+
+TEST_F(ComposeTest, ReportMailWithoutCopyHasOneRecipient)
+{
+    ReportMail r;
+    r.senderName = "Dr. Paulo";
+    r.replyTo = "";
+    r.recipient = "maria@paciente.test";
+    r.copy = "   ";
+    r.subject = "Financeiro";
+    r.pdfPath = pdfPath;
+    const Composed c = compose(reportMessage(account(), r));
+    const QJsonObject o = parsed(c);
+    EXPECT_EQ(addresses(o, "to"), QStringList{"maria@paciente.test"});
+    EXPECT_EQ(c.recipients, QList<QByteArray>{"maria@paciente.test"});
+    EXPECT_FALSE(strings(o.value("header_names")).contains("Reply-To", Qt::CaseInsensitive));
+}
+
+TEST_F(ComposeTest, ReportMailIsRefusedWhenThePdfIsMissing)
+{
+    ReportMail r;
+    r.recipient = "maria@paciente.test";
+    r.pdfPath = dir.filePath("nao-existe.pdf");
+    const Composed c = compose(reportMessage(account(), r));
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.error.contains("nao-existe.pdf")) << c.error.toStdString();
+    EXPECT_TRUE(c.data.isEmpty());
+}
+
+TEST(Compose, SupportMessageGoesFromTheAccountWithTheTypedAddressForAnswers)
+{
+    SupportMail s;
+    s.name = "JOÃO DA SILVA";
+    s.email = "joao@cliente.test";
+    s.subject = "DÚVIDA SOBRE O CARDÁPIO";
+    // Line breaks of every kind, a dot alone on a line, "=" signs, a tab,
+    // trailing blanks and a line far longer than 76 columns.
+    s.text = QString("Olá,\r\nlinha dois\nlinha três\r.\n..\nsoma = 3 =?x?= \tfim   \n")
+        + QString("açúcar ").repeated(40) + "\nfim";
+    const Composed c = compose(supportMessage(account(), s));
+    const QJsonObject o = parsed(c);
+    expectWireFormat(c.data);
+
+    EXPECT_EQ(displayName(o, "from"), s.name);
+    EXPECT_EQ(addresses(o, "from"), QStringList{"conta@clinica.test"});
+    EXPECT_EQ(c.envelopeFrom, "conta@clinica.test");
+    EXPECT_EQ(addresses(o, "reply_to"), QStringList{"joao@cliente.test"});
+    EXPECT_EQ(o.value("receipt_to").toString(), "joao@cliente.test");
+    EXPECT_EQ(addresses(o, "to"), QStringList{"suporte@selko.test"});
+    EXPECT_EQ(o.value("subject").toString(), s.subject);
+    EXPECT_EQ(o.value("priority").toString(), "1");
+    EXPECT_EQ(o.value("content_type").toString(), "text/plain");
+    const QJsonArray parts = o.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts.at(0).toObject().value("charset").toString(), "iso-8859-1");
+    QString expected = s.text;
+    expected.replace("\r\n", "\n").replace('\r', '\n');
+    EXPECT_EQ(parts.at(0).toObject().value("text").toString(),
+              expected + "\n- - - - - -\nEMAIL ENVIADO AUTOMATICAMENTE ATRAVÉS DO PROGRAMA SELKO 1.0.\n\n");
+    // No line of the data may read as the end of the SMTP data.
+    EXPECT_FALSE(c.data.contains("\r\n.\r\n"));
+    EXPECT_FALSE(c.data.contains("\r\n.."));
+}
+
+// Subjects and display names, read back exactly; the charset is
+// ISO-8859-1 when the text fits in it, UTF-8 otherwise.
+TEST(Compose, HeaderTextsDecodeIntact)
+{
+    struct Case {
+        QString subject;
+        QString name;
+        const char* charset;  // expected in the raw headers, nullptr for none
+    };
+    const QString longAccented = QString("Acompanhamento Gráfico - MARIA DA CONCEIÇÃO ÁVILA ").repeated(5).trimmed();
+    const QString longAscii = "Historico " + QString(120, 'x') + " fim";
+    const Case cases[] = {
+        {"Plano Alimentar - JOSÉ DA CONCEIÇÃO", "DRA. ANA LÚCIA", "=?ISO-8859-1?Q?"},
+        {longAccented, "Nutricionista Responsável Técnica Com Um Nome Muito Comprido Mesmo", "=?ISO-8859-1?Q?"},
+        {"Receita", "Dr. Silva, \"Nutri\" (CRN 123)", nullptr},
+        {"Cardápio – “semana” €", "Zoë – Ω", "=?UTF-8?Q?"},
+        {"literal =?ISO-8859-1?Q?nada?= aqui", "Ana =?x?=", "=?ISO-8859-1?Q?"},
+        {longAscii, "Paulo", "=?ISO-8859-1?Q?"},
+        {"Hiostórico", "", "=?ISO-8859-1?Q?"},
+        {"Gestante", "ÁÉÍ ÓÚÇ ÃÕÊ ÂÔÀ ÁÉÍ ÓÚÇ ÃÕÊ ÂÔÀ ÁÉÍ ÓÚÇ", "=?ISO-8859-1?Q?"},
+    };
+    for (const Case& k : cases) {
+        Message m;
+        m.from = {k.name, "conta@clinica.test"};
+        m.to = {{"", "a@b.test"}};
+        m.subject = k.subject;
+        m.text = "x";
+        const Composed c = compose(m);
+        const QJsonObject o = parsed(c);
+        expectWireFormat(c.data);
+        EXPECT_EQ(o.value("subject").toString(), k.subject);
+        EXPECT_EQ(displayName(o, "from"), k.name) << k.name.toStdString();
+        EXPECT_EQ(addresses(o, "from"), QStringList{"conta@clinica.test"});
+        if (k.charset)
+            EXPECT_TRUE(c.data.left(c.data.indexOf("\r\n\r\n")).contains(k.charset)) << c.data.constData();
+    }
+}
+
+TEST(Compose, TextOutsideLatin1IsSentAsUtf8)
+{
+    Message m;
+    m.from = {"", "conta@clinica.test"};
+    m.to = {{"", "a@b.test"}};
+    m.text = "Preço: 10 € – “ok”\n";
+    const Composed c = compose(m);
+    const QJsonObject o = parsed(c);
+    const QJsonObject part = o.value("parts").toArray().at(0).toObject();
+    EXPECT_EQ(part.value("charset").toString(), "utf-8");
+    EXPECT_EQ(part.value("text").toString(), m.text);
+}
+
+// Text typed or read from the database never brings a header of its own:
+// names, subjects and file names lose their line breaks, addresses with one
+// are refused.
+TEST(Compose, LineBreaksInHeaderValues)
+{
+    Message m;
+    m.from = {"ANA\r\nBcc: intruso@evil.test", "conta@clinica.test"};
+    m.to = {{"", "a@b.test"}};
+    m.subject = "Receita\r\nX-Injetado: 1\n\rfim";
+    m.text = "x";
+    Attachment a;
+    a.fileName = "IMPRESSO\r\nX-Outro: 2.pdf";
+    a.data = "abc";
+    m.attachments << a;
+    const Composed c = compose(m);
+    const QJsonObject o = parsed(c);
+    const QStringList names = strings(o.value("header_names"));
+    EXPECT_FALSE(names.contains("Bcc", Qt::CaseInsensitive));
+    EXPECT_FALSE(names.contains("X-Injetado", Qt::CaseInsensitive));
+    EXPECT_FALSE(c.data.contains("\r\nX-Outro"));
+    EXPECT_EQ(displayName(o, "from"), "ANA Bcc: intruso@evil.test");
+    EXPECT_EQ(o.value("subject").toString(), "Receita X-Injetado: 1 fim");
+    EXPECT_EQ(o.value("parts").toArray().at(1).toObject().value("filename").toString(), "IMPRESSOX-Outro: 2.pdf");
+
+    struct Bad {
+        const char* what;
+        void (*apply)(Message&);
+    };
+    const Bad bad[] = {
+        {"To", [](Message& x) { x.to = {{"", "a@b.test\r\nBcc: c@d.test"}}; }},
+        {"Cc", [](Message& x) { x.cc = {{"", "c@d.test\nBcc: e@f.test"}}; }},
+        {"Reply-To", [](Message& x) { x.replyTo = {{"", "r@d.test\rX: y"}}; }},
+        {"From", [](Message& x) { x.from.email = "conta@clinica.test\r\nBcc: c@d.test"; }},
+        {"receipt", [](Message& x) { x.readReceiptTo = "r@d.test\r\nX: y"; }},
+        {"envelope", [](Message& x) { x.envelopeFrom = "conta@clinica.test>\r\nRCPT TO:<x@y.test"; }},
+    };
+    for (const Bad& b : bad) {
+        Message x;
+        x.from = {"", "conta@clinica.test"};
+        x.to = {{"", "a@b.test"}};
+        x.text = "x";
+        b.apply(x);
+        const Composed r = compose(x);
+        EXPECT_FALSE(r.ok) << b.what;
+        EXPECT_FALSE(r.error.isEmpty()) << b.what;
+        EXPECT_FALSE(r.error.contains('\r') || r.error.contains('\n')) << b.what;
+        EXPECT_TRUE(r.data.isEmpty()) << b.what;
+    }
+}
+
+TEST(Compose, AddressesAreTrimmedAtTheEnds)
+{
+    Message m;
+    m.from = {"", " conta@clinica.test\t"};
+    m.to = {{"", "a@b.test\r\n"}};
+    m.text = "x";
+    const Composed c = compose(m);
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    EXPECT_EQ(c.recipients, QList<QByteArray>{"a@b.test"});
+    EXPECT_TRUE(c.data.contains("\r\nTo: a@b.test\r\n"));
+}
+
+TEST(Compose, AttachmentNamesDecodeIntact)
+{
+    const QString names[] = {
+        "IMPRESSO.pdf",
+        "Plano Alimentar - JOSÉ DA CONCEIÇÃO.pdf",
+        "Relatorio " + QString(90, 'x') + ".pdf",
+        "Cardápio “semana”.pdf",
+        "a \"b\" c.pdf",
+    };
+    for (const QString& name : names) {
+        Message m;
+        m.from = {"", "conta@clinica.test"};
+        m.to = {{"", "a@b.test"}};
+        Attachment a;
+        a.fileName = name;
+        a.data = "conteudo";
+        a.contentType = "application/pdf";
+        m.attachments << a;
+        const Composed c = compose(m);
+        const QJsonObject o = parsed(c);
+        expectWireFormat(c.data);
+        const QJsonObject part = o.value("parts").toArray().at(1).toObject();
+        EXPECT_EQ(part.value("filename").toString(), name);
+        EXPECT_TRUE(part.value("defects").toArray().isEmpty()) << name.toStdString();
+    }
+}
+
+TEST(Compose, NoRecipientIsRefused)
+{
+    Message m;
+    m.from = {"", "conta@clinica.test"};
+    m.text = "x";
+    EXPECT_FALSE(compose(m).ok);
+    m.to = {{"", "   "}};
+    const Composed c = compose(m);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.error, "Um endereço de email não foi informado.");
+}
+
+TEST(Compose, AddressValidation)
+{
+    for (const char* good : {"a@b.co", "maria.silva+nutri@clinica.com.br", "x_y-z@sub-domain.example.org",
+                             "O'Neil@mail.test"})
+        EXPECT_TRUE(isValidAddress(good)) << good;
+    for (const char* bad : {"", "a", "a@", "@b.test", "a@b", "a@@b.test", "a b@c.test", "a@b .test",
+                            "<a@b.test>", "a@b.test,c@d.test", "a@-b.test", "a@b..test", ".a@b.test",
+                            "a..b@c.test", "a@b.test\r\n", "jo\u00e3o@b.test", "a\"b@c.test", "a@b_c.test",
+                            "a@[127.0.0.1]"})
+        EXPECT_FALSE(isValidAddress(QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(splitAddressList(" a@b.test, ;c@d.test ;; "), (QStringList{"a@b.test", "c@d.test"}));
+}
+
+TEST(Compose, DateIsRfc5322WithTheZoneOffset)
+{
+    const QDateTime brt(QDate(2025, 12, 16), QTime(9, 5, 7), QTimeZone(-3 * 3600));
+    EXPECT_EQ(mime::formatDate(brt), "Tue, 16 Dec 2025 09:05:07 -0300");
+    const QDateTime ist(QDate(2024, 2, 29), QTime(23, 59, 0), QTimeZone(5 * 3600 + 1800));
+    EXPECT_EQ(mime::formatDate(ist), "Thu, 29 Feb 2024 23:59:00 +0530");
+    const QDateTime utc(QDate(2026, 1, 4), QTime(0, 0, 0), QTimeZone::utc());
+    EXPECT_EQ(mime::formatDate(utc), "Sun, 4 Jan 2026 00:00:00 +0000");
+
+    Message m;
+    m.from = {"", "conta@clinica.test"};
+    m.to = {{"", "a@b.test"}};
+    m.date = brt;
+    EXPECT_TRUE(compose(m).data.startsWith("Date: Tue, 16 Dec 2025 09:05:07 -0300\r\n"));
+}
+
+} // namespace
