@@ -34,8 +34,10 @@ int execModal(QDialog* dialog)
     } else {
         result = dialog->exec();
     }
-    if (guard)
+    if (guard) {
+        dialog->setProperty("selkoFreedAfterModal", true);
         dialog->deleteLater();
+    }
     return result;
 }
 

@@ -32,10 +32,17 @@ namespace ui {
 
 // Creates T(parent) into `global` when it is empty; wires the clearing of
 // `global` when the window is destroyed. Returns the window.
+// A window whose modal run has ended is on its way out: the next use makes a
+// new one.
+inline bool isBeingFreed(const QObject* window)
+{
+    return window && window->property("selkoFreedAfterModal").toBool();
+}
+
 template <class T, class... Args>
 T* createOnce(T*& global, Args&&... args)
 {
-    if (!global) {
+    if (!global || isBeingFreed(global)) {
         T* w = new T(std::forward<Args>(args)...);
         global = w;
         T** slot = &global;

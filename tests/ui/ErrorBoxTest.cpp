@@ -150,6 +150,29 @@ TEST(ErrorBox, GuardedPassesOnTheArgumentsTheHandlerTakes)
     EXPECT_EQ(rec.last().text, "Erro desconhecido.");
 }
 
+namespace {
+struct Receiver : QObject {
+    QString last;
+    int count = 0;
+    void withText(const QString& t) { last = t; if (t == "y") throw std::runtime_error("membro falhou"); }
+    void withNothing() { ++count; }
+};
+} // namespace
+
+TEST(ErrorBox, GuardedMemberHandlersWithAndWithoutArguments)
+{
+    MessageRecorder rec;
+    QLineEdit edit;
+    Receiver r;
+    QObject::connect(&edit, &QLineEdit::textChanged, &r, guarded(&r, &Receiver::withText));
+    QObject::connect(&edit, &QLineEdit::textChanged, &r, guarded(&r, &Receiver::withNothing));
+    edit.setText("y");
+    EXPECT_EQ(r.last, "y");
+    EXPECT_EQ(r.count, 1);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, "membro falhou");
+}
+
 TEST(ErrorBox, TheHourglassIsRestoredOnEveryWayOut)
 {
     MessageRecorder rec;

@@ -86,6 +86,21 @@ TEST(Windows, CreateOnceKeepsAnExistingWindow)
     EXPECT_EQ(frmExemplo, nullptr);
 }
 
+TEST(Windows, AWindowOnItsWayOutIsNotUsedAgain)
+{
+    TfrmExemplo::created = TfrmExemplo::destroyed = 0;
+    ScopedModalRunner runner([](QDialog& d) { d.done(2); });
+    EXPECT_EQ(showModalOnce(frmExemplo), 2);
+    TfrmExemplo* first = frmExemplo;
+    // Opened again in the same handler: a new window, not the one being freed.
+    EXPECT_EQ(showModalOnce(frmExemplo), 2);
+    EXPECT_NE(frmExemplo, first);
+    EXPECT_EQ(TfrmExemplo::created, 2);
+    processDeferredDeletes();
+    EXPECT_EQ(frmExemplo, nullptr);
+    EXPECT_EQ(TfrmExemplo::destroyed, 2);
+}
+
 TEST(Windows, DialogRefusesEscAndCloseWhileAnEditIsOpen)
 {
     bool editing = true;
