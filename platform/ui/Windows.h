@@ -131,7 +131,8 @@ public:
 
     // May the user close the window now (Esc, close box)?
     void setCloseGuard(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
-    // No close box: the window closes only through its own buttons.
+    // No close box: the window closes only through its own buttons. Call it
+    // before the window is shown (changing window flags hides a shown window).
     void setCloseBox(bool on);
     bool hasCloseBox() const { return m_closeBox; }
     // What Esc and the close box do when allowed: reject() unless changed.
