@@ -233,14 +233,25 @@ void Engine::resetAggregates(const DataBand& db)
     }
 }
 
-void Engine::accumulate(const DataBand& db, const Scope& s)
+std::vector<QVariant> Engine::accumulate(const DataBand& db, const Scope& s)
 {
+    std::vector<QVariant> values;
+    values.reserve(db.aggregates.size());
     for (const Aggregate& a : db.aggregates) {
         AggState& st = m_aggs[a.name.toUpper()];
         const QVariant v = a.value ? a.value(ctx(s)) : QVariant();
         for (Acc& acc : st.levels)
             acc.add(v, a.kind);
-        st.page.add(v, a.kind);
+        values.push_back(v);
+    }
+    return values;
+}
+
+void Engine::accumulatePage(const DataBand& db, const std::vector<QVariant>& values)
+{
+    for (size_t i = 0; i < db.aggregates.size() && i < values.size(); ++i) {
+        const Aggregate& a = db.aggregates[i];
+        m_aggs[a.name.toUpper()].page.add(values[i], a.kind);
     }
 }
 
@@ -982,7 +993,7 @@ void Engine::runData(const DataBand& db, const Scope& outer)
             const Group& grp = *db.groups[g];
             Scope hs = s;
             hs.aggLevel = int(g) + 1;
-            if (grp.newPage && m_col->paged && !m_col->empty)
+            if (grp.newPage && !first && m_col->paged && !m_col->empty)
                 newPage();
             printBand(grp.header, hs);
             if (grp.reprintHeader && m_col == &m_page) {
@@ -997,8 +1008,9 @@ void Engine::runData(const DataBand& db, const Scope& outer)
         keys = std::move(newKeys);
         first = false;
 
-        accumulate(db, s);
+        const std::vector<QVariant> values = accumulate(db, s);
         printBand(db.band, s);
+        accumulatePage(db, values); // on the page where the row was printed
         for (const auto& detail : db.details)
             runData(*detail, s);
         prevRow = r;
@@ -1090,7 +1102,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     if (rowHeaderW <= 0) {
         for (const QString& t : rowTexts)
             rowHeaderW = std::max(rowHeaderW, detail::textWidth(t, ct.rowHeaderStyle.font));
-        rowHeaderW += 2 * ct.rowHeaderStyle.padX + 0.5;
+        rowHeaderW += 2 * ct.rowHeaderStyle.padX + 1.0;
     }
     std::vector<double> colW(C, ct.columnWidth);
     if (ct.columnWidth <= 0) {
@@ -1098,7 +1110,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
             double w = detail::textWidth(colTexts[c], ct.columnHeaderStyle.font) + 2 * ct.columnHeaderStyle.padX;
             for (size_t r = 0; r < R; ++r)
                 w = std::max(w, detail::textWidth(cells[r * C + c], ct.cellStyle.font) + 2 * ct.cellStyle.padX);
-            colW[c] = std::clamp(w + 0.5, ct.minColumnWidth, std::max(ct.minColumnWidth, ct.maxColumnWidth));
+            colW[c] = std::clamp(w + 1.0, ct.minColumnWidth, std::max(ct.minColumnWidth, ct.maxColumnWidth));
         }
     }
     auto oneLine = [](const TextStyle& st) { return detail::lineHeight(st) - st.lineSpacing + 2 * st.padY; };

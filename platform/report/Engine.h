@@ -92,7 +92,8 @@ private:
     QImage pictureImage(const Picture& p, const Scope& scope) const;
 
     const DataSource* sourceOrThrow(const QString& name) const;
-    void accumulate(const DataBand& db, const Scope& s);
+    std::vector<QVariant> accumulate(const DataBand& db, const Scope& s);
+    void accumulatePage(const DataBand& db, const std::vector<QVariant>& values);
     void resetAggregates(const DataBand& db);
     QVariant aggregateValue(const QString& name, const Scope& s) const;
 
