@@ -544,6 +544,8 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
         double growth = 0;
         double top = 0;          // final top
         bool stretchToBand = false;
+        bool html = false;
+        QString text;            // a text's evaluated source, for ToBand
     };
     std::vector<Placed> placed;
     placed.reserve(band.elements.size());
@@ -566,6 +568,8 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
             item.name = e.name;
             pl.height = item.rect.height();
             pl.stretchToBand = t.stretch == Stretch::ToBand;
+            pl.html = t.html;
+            pl.text = tp.text;
             pl.items.push_back(std::move(item));
             break;
         }
@@ -708,7 +712,7 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
             const double h = std::max(0.0, out.height - p.top);
             for (Item& item : p.items) {
                 if (item.type == Item::Type::Text) {
-                    item = textItem(item.text, item.style, QRectF(0, 0, item.rect.width(), h), Stretch::ToBand, false);
+                    item = textItem(p.text, item.style, QRectF(0, 0, item.rect.width(), h), Stretch::ToBand, p.html);
                     item.name = p.element->name;
                 } else if (item.type == Item::Type::Line) {
                     item.rect.setHeight(h);
@@ -1195,9 +1199,16 @@ const Document& Report::prepare()
     Document doc = first.run();
     m_passesRun = 1;
     if (m_passes == Passes::Two || (m_passes == Passes::Auto && first.askedTotalPages())) {
-        Engine second(*this, clock, doc.pageCount());
-        doc = second.run();
-        m_passesRun = 2;
+        // Again with the page count known; once more in the rare case that
+        // the count's own width changed where a page breaks.
+        for (int pass = 2; pass <= 3; ++pass) {
+            const int known = doc.pageCount();
+            Engine again(*this, clock, known);
+            doc = again.run();
+            m_passesRun = pass;
+            if (doc.pageCount() == known)
+                break;
+        }
     }
     m_document = std::move(doc);
     m_prepared = true;

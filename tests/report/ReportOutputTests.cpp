@@ -251,19 +251,21 @@ TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
     ModalAnswers answers({
         [&](QWidget* m) {
             auto* fd = qobject_cast<QFileDialog*>(m);
-            ASSERT_TRUE(fd);
+            auto* name = fd ? fd->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name) {
+                ADD_FAILURE() << "not Qt's own save dialog";
+                QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
+                return;
+            }
             proposed = fd->selectedFiles().value(0);
             fd->setDirectory(dir.path());
-            auto* name = fd->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_TRUE(name);
             name->setText("escolhido");
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
         },
         [&](QWidget* m) {
-            auto* box = qobject_cast<QMessageBox*>(m);
-            ASSERT_TRUE(box);
-            message = box->text();
-            box->accept();
+            if (auto* box = qobject_cast<QMessageBox*>(m))
+                message = box->text();
+            QMetaObject::invokeMethod(m, "accept", Qt::QueuedConnection);
         },
     });
     w.exportPdf();
