@@ -198,6 +198,7 @@ PreviewWindow::PreviewWindow(const Document& document, QWidget* parent)
     m_view = new PageView(m_doc, m_scroll);
     m_view->onWheelZoom = [this](int step) { step > 0 ? zoomIn() : zoomOut(); };
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
@@ -293,13 +294,16 @@ void PreviewWindow::applyZoomChoice(int index)
         setZoom(m_zoomBox->itemData(index).toDouble());
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (m_fit == Fit::Width)
-        fitWidth();
-    else if (m_fit == Fit::Page)
-        fitPage();
+    // the fitting zooms follow the visible area's size
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        if (m_fit == Fit::Width)
+            fitWidth();
+        else if (m_fit == Fit::Page)
+            fitPage();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::updateControls()

@@ -56,7 +56,7 @@ public slots:
     void exportPdf();       // the save dialog, then the file and a message
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateControls();
