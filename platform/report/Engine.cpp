@@ -537,10 +537,10 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
         return std::nullopt;
 
     struct Placed {
-        const Element* element;
+        const Element* element = nullptr;
         std::vector<Item> items; // relative to the element's final top-left
-        double height;           // final height
-        double designTop, designBottom, left, right;
+        double height = 0;       // final height
+        double designTop = 0, designBottom = 0, left = 0, right = 0;
         double growth = 0;
         double top = 0;          // final top
         bool stretchToBand = false;
@@ -554,7 +554,13 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
         const Element& e = *ep;
         if (e.printIf && !e.printIf(c))
             continue;
-        Placed pl{&e, {}, e.rect.height(), e.rect.top(), e.rect.bottom(), e.rect.left(), e.rect.right()};
+        Placed pl;
+        pl.element = &e;
+        pl.height = e.rect.height();
+        pl.designTop = e.rect.top();
+        pl.designBottom = e.rect.bottom();
+        pl.left = e.rect.left();
+        pl.right = e.rect.right();
         const QRectF local(0, 0, e.rect.width(), e.rect.height());
         switch (e.kind()) {
         case Element::Kind::Text: {

@@ -328,8 +328,10 @@ TEST(ReportLayout, PictureFromBlobBytesKeepsItsProportions)
         {rt::imageBytes(rt::solidImage(200, 100, Qt::red), "PNG"), QSizeF(28, 14)},
         {rt::imageBytes(rt::solidImage(100, 200, Qt::blue), "JPEG"), QSizeF(11.5, 23)},
         {rt::imageBytes(rt::solidImage(1, 1, Qt::white), "BMP"), QSizeF(23, 23)},
+        {rt::imageBytes(rt::solidImage(32, 32, Qt::green), "ICO"), QSizeF(23, 23)},
     };
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty());
         auto config = table({"CON_LOG__"}, {{c.bytes}});
         Report r("Logo");
         r.addSource("qryConfig", config);

@@ -52,9 +52,10 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == m_last || m_handlers.empty())
+            // a property marks the windows answered (a new one may reuse a freed one's address)
+            if (!w || w->property("answered").toBool() || m_handlers.empty())
                 return;
-            m_last = w;
+            w->setProperty("answered", true);
             auto h = std::move(m_handlers.front());
             m_handlers.pop_front();
             h(w);
@@ -66,7 +67,6 @@ public:
 private:
     std::deque<std::function<void(QWidget*)>> m_handlers;
     QTimer m_timer;
-    QWidget* m_last = nullptr;
 };
 
 } // namespace
