@@ -1,0 +1,289 @@
+// Output of the report engine: the PDF it writes (read back with pdfinfo and
+// pdftotext), printing through QPrinter, and the preview window.
+
+#include "ReportTestUtil.h"
+
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Report.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+
+using namespace report;
+
+namespace {
+
+// 120 rows under a page header with "Página N de M": three pages.
+std::unique_ptr<Report> threePages()
+{
+    auto r = std::make_unique<Report>("Histórico");
+    auto t = std::make_shared<MemoryTable>(QStringList{"NOME"});
+    for (int i = 1; i <= 120; ++i)
+        t->append({QString("LINHA %1").arg(i)});
+    r->addSource("t", t);
+    ReportPage& page = r->page();
+    page.setMargins(10, 10, 10, 10);
+    Band& header = page.pageHeader().setHeight(20);
+    header.addText(0, 0, 150, 10, "RELATÓRIO DE RESULTADOS OBTIDOS").setFont(Font("Arial", 14, true));
+    header.addText(150, 0, 40, 6, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    page.pageFooter().setHeight(10).addText(0, 0, 190, 10, "SELKO").setHAlign(HAlign::Right);
+    page.body().addData("t", 5).band.addText(0, 0, 100, 5, "[NOME]");
+    return r;
+}
+
+// Answers the modal windows that open, one handler each, in order.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::deque<std::function<void(QWidget*)>> handlers) : m_handlers(std::move(handlers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            // a property marks the windows answered (a new one may reuse a freed one's address)
+            if (!w || w->property("answered").toBool() || m_handlers.empty())
+                return;
+            w->setProperty("answered", true);
+            auto h = std::move(m_handlers.front());
+            m_handlers.pop_front();
+            h(w);
+        });
+        m_timer.start(30);
+    }
+    bool done() const { return m_handlers.empty(); }
+
+private:
+    std::deque<std::function<void(QWidget*)>> m_handlers;
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST(ReportPdf, PageNOfMAndEveryRowInThePdf)
+{
+    QTemporaryDir dir;
+    auto r = threePages();
+    const QString path = dir.filePath("historico.pdf");
+    QString error;
+    ASSERT_TRUE(r->exportPdf(path, &error)) << error.toStdString();
+    EXPECT_EQ(rt::pdfPageCount(path), 3);
+    EXPECT_EQ(rt::pdfPageSize(path, 1), "595 x 842");
+    for (int p = 1; p <= 3; ++p) {
+        const QString text = rt::pdfText(path, p, p);
+        EXPECT_TRUE(text.contains(QString("Página %1 de 3").arg(p))) << p;
+        EXPECT_TRUE(text.contains("RELATÓRIO DE RESULTADOS OBTIDOS")) << p;
+        EXPECT_TRUE(text.contains("SELKO")) << p;
+    }
+    const QString all = rt::pdfText(path);
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_EQ(all.count(QRegularExpression(QString("\\bLINHA %1\\b").arg(i))), 1) << i;
+    EXPECT_TRUE(rt::pdfText(path, 3, 3).contains("LINHA 120"));
+    EXPECT_TRUE(rt::run("pdfinfo", {path}).contains("Histórico")); // the title
+}
+
+TEST(ReportPdf, MemoPictureChartAndCrossTabInThePdf)
+{
+    QTemporaryDir dir;
+    Report r("Acompanhamento Gráfico");
+    auto cross = std::make_shared<MemoryTable>(QStringList{"DATA", "EXAME", "VALOR"});
+    for (int d = 0; d < 40; ++d)
+        for (const char* e : {"PESO", "ALTURA", "IMC"})
+            cross->append({QDate(2020, 1, 1).addMonths(d), e, QString("%1,%2").arg(d + 10).arg(d % 10)});
+    r.addSource("qryHistorico", cross);
+    r.addSource("qryConfig", std::make_shared<MemoryTable>(QStringList{"CON_LOG__"}));
+    static_cast<MemoryTable*>(r.source("qryConfig"))->append({rt::imageBytes(rt::solidImage(300, 200, QColor(0, 0, 200)), "PNG")});
+    ReportPage& page = r.page();
+    page.setPaper(QPageSize::A4, QPageLayout::Landscape).setMargins(15, 10, 15, 10);
+    Band& header = page.pageHeader().setHeight(25);
+    header.addPicture(0, 0, 28, 23).setField("qryConfig", "CON_LOG__");
+    header.addText(30, 0, 200, 23, "LINHA UM\nLINHA DOIS\nLINHA TRÊS\nLINHA QUATRO").setFont(Font("Arial", 16, true));
+    Band& body = page.body().addBand(120);
+    body.addText(0, 0, 100, 5, QString("TEXTO LONGO ").repeated(20) + "FIM DO MEMO").setStretch(Stretch::Grow);
+    body.addChart(0, 10, 267, 100, [](QChart& chart, const Context&) {
+        chart.setTitle("EVOLUÇÃO DO PESO");
+        auto* s = new QLineSeries;
+        s->append(1, 60);
+        s->append(2, 62);
+        chart.addSeries(s);
+        chart.createDefaultAxes();
+    });
+    CrossTab& ct = page.body().addCrossTab("qryHistorico");
+    ct.setFields("EXAME", "DATA", "VALOR");
+    ct.setFont(Font("Arial", 9));
+
+    const Document& doc = r.prepare();
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString path = dir.filePath("tudo.pdf");
+    ASSERT_TRUE(doc.writePdf(path));
+    EXPECT_EQ(rt::pdfPageCount(path), doc.pageCount());
+    EXPECT_EQ(rt::pdfPageSize(path, 1), "842 x 595");
+    const QString text = rt::pdfText(path);
+    EXPECT_TRUE(text.contains("FIM DO MEMO"));
+    EXPECT_TRUE(text.contains("EVOLUÇÃO DO PESO"));
+    EXPECT_TRUE(text.contains("LINHA TRÊS"));
+    EXPECT_FALSE(text.contains("LINHA QUATRO")); // cut at its box
+    EXPECT_TRUE(text.contains("01/01/2020"));
+    EXPECT_TRUE(text.contains("01/04/2023")); // the last date, on a later page
+    EXPECT_TRUE(text.contains("49,9"));
+    EXPECT_FALSE(rt::pdfText(path, 1, 1).contains("01/04/2023"));
+    // the picture is in the PDF
+    EXPECT_TRUE(rt::run("pdfimages", {"-list", path}).contains("image"));
+}
+
+TEST(ReportPdf, EachDesignPageKeepsItsPaperAndFailuresAreReported)
+{
+    QTemporaryDir dir;
+    Report r("Gestante");
+    r.page().setPaper(QPageSize::A4, QPageLayout::Portrait);
+    r.page().body().addBand(10).addText(0, 0, 100, 10, "RETRATO");
+    ReportPage& second = r.addPage();
+    second.setPaper(QPageSize::A4, QPageLayout::Landscape);
+    second.body().addBand(10).addText(0, 0, 100, 10, "PAISAGEM");
+    const Document& doc = r.prepare();
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QString path = dir.filePath("duas.pdf");
+    ASSERT_TRUE(doc.writePdf(path));
+    EXPECT_EQ(rt::pdfPageSize(path, 1), "595 x 842");
+    EXPECT_EQ(rt::pdfPageSize(path, 2), "842 x 595");
+    EXPECT_TRUE(rt::pdfText(path, 2, 2).contains("PAISAGEM"));
+
+    QString error;
+    EXPECT_FALSE(doc.writePdf(dir.filePath("nao/existe/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(doc.writePdf(dir.path(), &error)); // a folder
+    EXPECT_FALSE(Document{}.writePdf(dir.filePath("vazio.pdf"), &error));
+}
+
+TEST(ReportPrinter, PrintsEveryPageOrTheChosenRange)
+{
+    QTemporaryDir dir;
+    auto r = threePages();
+    const Document& doc = r->prepare();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("impresso.pdf"));
+        QString error;
+        ASSERT_TRUE(doc.print(printer, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(rt::pdfPageCount(dir.filePath("impresso.pdf")), 3);
+    EXPECT_TRUE(rt::pdfText(dir.filePath("impresso.pdf"), 3, 3).contains("Página 3 de 3"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("pagina2.pdf"));
+        QPageRanges ranges;
+        ranges.addPage(2);
+        printer.setPageRanges(ranges);
+        ASSERT_TRUE(doc.print(printer));
+    }
+    EXPECT_EQ(rt::pdfPageCount(dir.filePath("pagina2.pdf")), 1);
+    const QString text = rt::pdfText(dir.filePath("pagina2.pdf"));
+    EXPECT_TRUE(text.contains("Página 2 de 3"));
+    EXPECT_TRUE(text.contains("LINHA 50"));
+    EXPECT_FALSE(text.contains("LINHA 49\n"));
+}
+
+TEST(ReportPreview, NavigatesZoomsFindsAndExports)
+{
+    QTemporaryDir dir;
+    auto r = threePages();
+    PreviewWindow w(r->prepare());
+    w.show();
+    auto* count = w.findChild<QLabel*>("lblPaginas");
+    auto* spin = w.findChild<QSpinBox*>("spnPagina");
+    ASSERT_TRUE(count && spin);
+    EXPECT_EQ(count->text().trimmed(), "de 3");
+    EXPECT_EQ(spin->maximum(), 3);
+    EXPECT_EQ(w.currentPage(), 0);
+    w.nextPage();
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_EQ(spin->value(), 2);
+    w.lastPage();
+    w.nextPage();
+    EXPECT_EQ(w.currentPage(), 2);
+    spin->setValue(1);
+    EXPECT_EQ(w.currentPage(), 0);
+
+    w.setZoom(1.0);
+    w.zoomIn();
+    EXPECT_GT(w.zoom(), 1.0);
+    w.zoomOut();
+    w.zoomOut();
+    EXPECT_LT(w.zoom(), 1.0);
+
+    EXPECT_TRUE(w.find("linha 100"));
+    EXPECT_EQ(w.currentPage(), 2);
+    EXPECT_FALSE(w.find("NÃO ESTÁ NO RELATÓRIO"));
+
+    // the page is painted: dark text on white
+    const QImage shot = w.findChild<QWidget*>("pageView")->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            dark += qGray(shot.pixel(x, y)) < 60;
+    EXPECT_GT(dark, 50);
+
+    ASSERT_TRUE(w.exportTo(dir.filePath("visualizado.pdf")));
+    EXPECT_EQ(rt::pdfPageCount(dir.filePath("visualizado.pdf")), 3);
+}
+
+TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
+{
+    QTemporaryDir dir;
+    auto r = threePages();
+    PreviewWindow w(r->prepare());
+    w.setPdfFileName("Histórico - MARIA SILVA.pdf");
+    QString proposed, message;
+    const QString target = dir.filePath("escolhido");
+    ModalAnswers answers({
+        [&](QWidget* m) {
+            auto* fd = qobject_cast<QFileDialog*>(m);
+            auto* name = fd ? fd->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name) {
+                ADD_FAILURE() << "not Qt's own save dialog";
+                QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
+                return;
+            }
+            proposed = fd->selectedFiles().value(0);
+            fd->setDirectory(dir.path());
+            name->setText("escolhido");
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) {
+            if (auto* box = qobject_cast<QMessageBox*>(m))
+                message = box->text();
+            QMetaObject::invokeMethod(m, "accept", Qt::QueuedConnection);
+        },
+    });
+    w.exportPdf();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(proposed.endsWith("Histórico - MARIA SILVA.pdf")) << proposed.toStdString();
+    EXPECT_TRUE(proposed.startsWith(QDir::homePath()));
+    EXPECT_EQ(message, "Relatório Exportado com Sucesso.");
+    EXPECT_EQ(rt::pdfPageCount(target + ".pdf"), 3);
+}
+
+TEST(ReportPreview, ShowPreviewIsModalAndCloses)
+{
+    auto r = threePages();
+    bool seen = false;
+    ModalAnswers answers({[&](QWidget* m) {
+        seen = qobject_cast<PreviewWindow*>(m) != nullptr;
+        m->close();
+    }});
+    showPreview(r->prepare(), nullptr, "x.pdf");
+    EXPECT_TRUE(seen);
+}
