@@ -1,10 +1,14 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/untInicial.h"
+#include "platform/ui/Errors.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label("Selko");
-    label.show();
+    ui::Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Selko"));
+    // The program ends when the start-up window closes or the panel is
+    // freed, not when the last window happens to close.
+    app.setQuitOnLastWindowClosed(false);
+    frmInicial = new TfrmInicial;
+    frmInicial->show();
     return app.exec();
 }

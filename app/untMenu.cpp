@@ -1,0 +1,544 @@
+#include "app/untMenu.h"
+
+#include "app/untSplash.h"
+#include "calc/untFuncoes.h"
+#include "platform/os/System.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfrmMenu* frmMenu = nullptr;
+int TfrmMenu::TempoSplash = 500;
+
+namespace {
+
+QPixmap bannerPixmap(int width, int height)
+{
+    QPixmap pm(width, height);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, width, 0);
+    g.setColorAt(0, QColor(0, 92, 75));
+    g.setColorAt(1, QColor(120, 190, 90));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    QFont f("Arial", 30, QFont::Bold);
+    p.setFont(f);
+    p.drawText(QRect(150, 0, width - 160, height), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Selko - Nutrição Clínica"));
+    return pm;
+}
+
+QPixmap logoPixmap(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.setPen(QPen(QColor(0, 92, 75), 3));
+    p.drawEllipse(QRect(3, 3, size - 6, size - 6));
+    p.setPen(QColor(0, 92, 75));
+    p.setFont(QFont("Arial", size / 3, QFont::Bold));
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("S"));
+    return pm;
+}
+
+QPushButton* menuButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus); // none of the panel's buttons is a tab stop
+    b->setMinimumHeight(38);
+    return b;
+}
+
+} // namespace
+
+TfrmMenu::TfrmMenu(QWidget* parent)
+    : QMainWindow(parent),
+      TraBanco(BancoDeDados, db::TransactionParams::readOnlyCommitted()),
+      qryPacientes(TraBanco, QStringLiteral("SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__")),
+      dtsPacientes(qryPacientes),
+      qryAuxiliar(TraBanco),
+      qryConfig(TraBanco, QStringLiteral("SELECT * FROM CONFIGURACOES;")),
+      CorAtiva1(ui::corAtiva1()),
+      CorAtiva2(ui::corAtiva2()),
+      CorInaAtiva(ui::corInaAtiva())
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    MontaTela();
+    ui::keepPlacement(this, ui::KeepPosition | ui::KeepSize | ui::KeepState);
+    ui::runGuarded([this] { FormCreate(); });
+}
+
+TfrmMenu::~TfrmMenu()
+{
+    // Freeing the panel closes its queries, rolls back TraBanco, disconnects
+    // and ends the program.
+    qryPacientes.close();
+    qryConfig.close();
+    qryAuxiliar.close();
+    BancoDeDados.close();
+    if (frmMenu == this) {
+        frmMenu = nullptr;
+        QCoreApplication::quit();
+    }
+}
+
+void TfrmMenu::MontaTela()
+{
+    setWindowTitle(QStringLiteral("Selko - Painel de Controle    -    v.1.7.5"));
+    resize(972, 535);
+    setMinimumSize(972, 535);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+
+    imgBanner = new QLabel(central);
+    imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    imgBanner->setPixmap(bannerPixmap(1400, 98));
+    imgBanner->setFixedHeight(98);
+    imgBanner->setScaledContents(true);
+    imgBanner->setMaximumHeight(186);
+    outer->addWidget(imgBanner);
+
+    JvThumbImage2 = new QLabel(imgBanner);
+    JvThumbImage2->setObjectName(QStringLiteral("JvThumbImage2"));
+    JvThumbImage2->setPixmap(logoPixmap(80));
+    JvThumbImage2->setGeometry(20, 9, 80, 80);
+    JvThumbImage2->setCursor(Qt::PointingHandCursor);
+    JvThumbImage2->installEventFilter(this);
+
+    lblClinica = new QLabel(QStringLiteral("NOME DA CLÍNICA"), central);
+    lblClinica->setObjectName(QStringLiteral("lblClinica"));
+    lblClinica->setAlignment(Qt::AlignCenter);
+    lblClinica->setFont(QFont("Arial", 18, QFont::Bold));
+    outer->addWidget(lblClinica);
+    lblMedico = new QLabel(QStringLiteral("NOME DO MÉDICO"), central);
+    lblMedico->setObjectName(QStringLiteral("lblMedico"));
+    lblMedico->setAlignment(Qt::AlignCenter);
+    lblMedico->setFont(QFont("Arial", 12));
+    outer->addWidget(lblMedico);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(8, 0, 8, 4);
+    outer->addLayout(body, 1);
+
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(4);
+    btnPaciente = menuButton(QStringLiteral("btnPaciente"), QStringLiteral("Cadastro de Pacientes"), central);
+    btnConsultas = menuButton(QStringLiteral("btnConsultas"), QStringLiteral("Consultas"), central);
+    btnInquerito = menuButton(QStringLiteral("btnInquerito"), QStringLiteral("Inquerito"), central);
+    btnPesquisas = menuButton(QStringLiteral("btnPesquisas"), QStringLiteral("  Pesquisas Financeiras"), central);
+    JvXPButton1 = menuButton(QStringLiteral("JvXPButton1"), QStringLiteral("Impressos Gerais"), central);
+    btnBackup = menuButton(QStringLiteral("btnBackup"), QStringLiteral("Backup"), central);
+    btnSobre = menuButton(QStringLiteral("btnSobre"), QStringLiteral("Sobre"), central);
+    btnAjuda = menuButton(QStringLiteral("btnAjuda"), QStringLiteral("Ajuda"), central);
+    btnConfiguracao = menuButton(QStringLiteral("btnConfiguracao"), QStringLiteral("Configurar  Programa "), central);
+    btnFechar = menuButton(QStringLiteral("btnFechar"), QStringLiteral("Encerra o Programa"), central);
+    buttons->addWidget(btnPaciente, 0, 0, 1, 2);
+    buttons->addWidget(btnConsultas, 1, 0);
+    buttons->addWidget(btnInquerito, 1, 1);
+    buttons->addWidget(btnPesquisas, 2, 0, 1, 2);
+    buttons->addWidget(JvXPButton1, 3, 0, 1, 2);
+    buttons->addWidget(btnBackup, 4, 0, 1, 2);
+    buttons->addWidget(btnSobre, 5, 0);
+    buttons->addWidget(btnAjuda, 5, 1);
+    buttons->addWidget(btnConfiguracao, 6, 0, 1, 2);
+    buttons->addWidget(btnFechar, 7, 0, 1, 2);
+    buttons->setRowStretch(8, 1);
+    auto* buttonsBox = new QWidget(central);
+    buttonsBox->setLayout(buttons);
+    buttonsBox->setFixedWidth(230);
+    body->addWidget(buttonsBox);
+
+    auto* right = new QVBoxLayout;
+    auto* search = new QHBoxLayout;
+    txtCodigo = new ui::UpperLineEdit(central);
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->setFixedWidth(61);
+    txtBusca = new ui::UpperLineEdit(central);
+    txtBusca->setObjectName(QStringLiteral("txtBusca"));
+    QFont bold = txtBusca->font();
+    bold.setBold(true);
+    txtBusca->setFont(bold);
+    QPalette navy = txtBusca->palette();
+    navy.setColor(QPalette::Text, QColor(0, 0, 128));
+    txtBusca->setPalette(navy);
+    search->addWidget(txtCodigo);
+    search->addWidget(txtBusca, 1);
+    right->addLayout(search);
+    lblDica = new QLabel(QStringLiteral("Digite o nome do paciente a ser localizado e pressione o <ENTER>"), central);
+    lblDica->setObjectName(QStringLiteral("lblDica"));
+    lblDica->setTextFormat(Qt::PlainText);
+    right->addWidget(lblDica);
+
+    grdResultado = new QTableView(central);
+    grdResultado->setObjectName(QStringLiteral("grdResultado"));
+    grdResultado->setModel(&dtsPacientes);
+    grdResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdResultado->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdResultado->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdResultado->verticalHeader()->hide();
+    grdResultado->verticalHeader()->setDefaultSectionSize(20);
+    grdResultado->installEventFilter(this);
+    right->addWidget(grdResultado, 1);
+    body->addLayout(right, 1);
+
+    // Age is calculated for every row from the birth date and the server's "today".
+    dtsPacientes.setColumns({
+        {QStringLiteral("PAC_COD__"), QStringLiteral("Código"), {}, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("PAC_NOM__"), QStringLiteral("Nome"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+        {QStringLiteral("PAC_NAS__"), QStringLiteral("Idade"),
+         [this](const db::Field& f) {
+             const QDate nascimento = f.asDate();
+             if (!nascimento.isValid())
+                 return QStringLiteral("0");
+             return QString::number(CalculaIdade(nascimento, DataAtual.date()));
+         },
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("PAC_SEX__"), QStringLiteral("Sexo"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+        {QStringLiteral("PAC_FON_1"), QStringLiteral("Fone"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+    });
+    QHeaderView* h = grdResultado->horizontalHeader();
+    const int widths[] = {60, 500, 50, 70, 85};
+    for (int i = 0; i < 5; ++i) {
+        h->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
+        h->resizeSection(i, widths[i]);
+    }
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1Painel1 = new QLabel(StatusBar1);
+    StatusBar1Painel1->setAlignment(Qt::AlignCenter);
+    StatusBar1Painel1->setFixedWidth(300);
+    StatusBar1Painel2 = new QLabel(StatusBar1);
+    StatusBar1Painel2->setAlignment(Qt::AlignCenter);
+    StatusBar1Painel2->setMinimumWidth(190);
+    StatusBar1->addWidget(StatusBar1Painel1);
+    StatusBar1->addWidget(StatusBar1Painel2, 1);
+    setStatusBar(StatusBar1);
+
+    ui::connectClick(btnPaciente, this, &TfrmMenu::btnPacienteClick);
+    ui::connectClick(btnConsultas, this, &TfrmMenu::btnConsultasClick);
+    ui::connectClick(btnInquerito, this, &TfrmMenu::btnInqueritoClick);
+    ui::connectClick(btnPesquisas, this, &TfrmMenu::btnPesquisasClick);
+    ui::connectClick(JvXPButton1, this, &TfrmMenu::JvXPButton1Click);
+    ui::connectClick(btnBackup, this, &TfrmMenu::btnBackupClick);
+    ui::connectClick(btnSobre, this, &TfrmMenu::btnSobreClick);
+    ui::connectClick(btnAjuda, this, &TfrmMenu::btnAjudaClick);
+    ui::connectClick(btnConfiguracao, this, &TfrmMenu::btnConfiguracaoClick);
+    ui::connectClick(btnFechar, this, &TfrmMenu::btnFecharClick);
+    connect(txtBusca, &QLineEdit::textChanged, this, ui::guarded(this, &TfrmMenu::q));
+    connect(txtCodigo, &QLineEdit::textChanged, this, ui::guarded(this, &TfrmMenu::txtCodigoChange));
+    txtBusca->installEventFilter(this);
+    txtCodigo->installEventFilter(this);
+
+    // The grid and the list's current row follow each other.
+    connect(&qryPacientes, &db::Query::currentChanged, this, [this] { SincronizaGrade(); });
+    connect(&qryPacientes, &db::Query::opened, this, [this] { SincronizaGrade(); });
+    connect(grdResultado->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid())
+                    return;
+                m_syncing = true;
+                qryPacientes.setRecNo(current.row());
+                m_syncing = false;
+            });
+    // Here Enter does not move like Tab: in the search fields it goes to the
+    // grid, in the grid it opens the consultation.
+}
+
+void TfrmMenu::SincronizaGrade()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const int row = qryPacientes.recNo();
+    if (row >= 0) {
+        const QModelIndex idx = dtsPacientes.index(row, 0);
+        grdResultado->selectionModel()->setCurrentIndex(
+            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grdResultado->scrollTo(idx);
+    }
+    m_syncing = false;
+}
+
+QString TfrmMenu::CaminhoLocalPadrao()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Selko/DADOS.FDB"));
+}
+
+void TfrmMenu::FormCreate()
+{
+    // 1. The pediatric limit tables.
+    TabelasReferenciaPediatrica.Preencher();
+    // 2. Number and date formats are the application's (Brazilian Portuguese).
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // 3. The connection string of the registry.
+    const QString caminho = LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"));
+    bool conectado = false;
+    try {
+        Conectar(caminho);
+        conectado = true;
+    } catch (const std::exception&) {
+        // 4. The fallback: the first error is not shown.
+    }
+    if (!conectado) {
+        GravaValorChave(ChavePrograma, true, QStringLiteral("CaminhoBD"), CaminhoLocalPadrao());
+        const QString servidor = LeValorChave(ChavePrograma, QStringLiteral("Servidor"));
+        Conectar(servidor); // an error here reaches the error box; the panel opens unconnected
+        ui::aviso(QStringLiteral("ATENÇÃO, o sistema foi configurado para acesar os dados em ")
+                  + LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"))
+                  + QStringLiteral(". Caso esse não seja o caminho correto para o banco de dados verifique sua "
+                                   "conexão de rede, ou entre em contato com o seu administrador de rede."),
+                  this);
+    }
+    // 5. Clinic and professional.
+    lblClinica->setText(qryConfig["CON_CLI__"].asString());
+    lblMedico->setText(qryConfig["CON_MED__"].asString());
+    // 6. Status bar.
+    StatusBar1Painel1->setText(StatusData());
+    StatusBar1Painel2->setText(StatusConexao());
+}
+
+QString TfrmMenu::StatusData() const
+{
+    return ui::formatLongDate(QDate::currentDate());
+}
+
+QString TfrmMenu::StatusConexao() const
+{
+    if (!BancoDeDados.isConnected())
+        return {};
+    return QStringLiteral("CONECTADO EM : ") + BancoDeDados.connectionString();
+}
+
+void TfrmMenu::Conectar(const QString& connectionString)
+{
+    Desconectar();
+    db::ConnectOptions options;
+    const db::ConnectionString cs = db::ConnectionString::parse(connectionString);
+    // The administrator's password is for the server; embedded access to a
+    // local file needs none (and giving one would route it through a server).
+    if (!cs.isEmbedded())
+        options.password = settings::databasePassword();
+    BancoDeDados.open(connectionString, options);
+    BancoDeDadosAfterConnect();
+}
+
+void TfrmMenu::Desconectar()
+{
+    qryPacientes.close();
+    qryConfig.close();
+    qryAuxiliar.close();
+    BancoDeDados.close();
+}
+
+void TfrmMenu::BancoDeDadosAfterConnect()
+{
+    qryAuxiliar.setSql(QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS DATA_ATUAL FROM RDB$DATABASE"));
+    qryAuxiliar.open();
+    DataAtual = qryAuxiliar["DATA_ATUAL"].asDateTime();
+    qryAuxiliar.close();
+    qryPacientes.open();
+    qryConfig.open();
+}
+
+void TfrmMenu::ReabrePacientes()
+{
+    const int codigo = PacienteAtual();
+    qryPacientes.close();
+    qryPacientes.open();
+    if (codigo > 0)
+        qryPacientes.locate(QStringLiteral("PAC_COD__"), codigo);
+}
+
+int TfrmMenu::PacienteAtual() const
+{
+    if (!qryPacientes.isOpen() || qryPacientes.isEmpty())
+        return 0;
+    return qryPacientes["PAC_COD__"].asInteger();
+}
+
+QVariant TfrmMenu::CampoPacienteAtual(const QString& field) const
+{
+    if (!qryPacientes.isOpen() || qryPacientes.isEmpty())
+        return {};
+    return qryPacientes[field].value();
+}
+
+void TfrmMenu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_splashShown) {
+        m_splashShown = true;
+        ui::runGuarded([this] { FormShow(); });
+    }
+}
+
+void TfrmMenu::FormShow()
+{
+    TfrmSplash* splash = ui::showModelessOnce(frmSplash);
+    splash->lblStatus->setText(QStringLiteral("Conectando ao Banco de Dados..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (TempoSplash > 0)
+        QThread::msleep(static_cast<unsigned long>(TempoSplash));
+    splash->close();
+}
+
+void TfrmMenu::q()
+{
+    const QString texto = txtBusca->text();
+    if (texto.trimmed().size() == 1) {
+        qryPacientes.close();
+        qryPacientes.open();
+    }
+    qryPacientes.locate(QStringLiteral("PAC_NOM__"), texto, db::LocatePartialKey);
+}
+
+void TfrmMenu::txtCodigoChange()
+{
+    qryPacientes.locate(QStringLiteral("PAC_COD__"), txtCodigo->text(), db::LocatePartialKey);
+}
+
+void TfrmMenu::LimpaBusca()
+{
+    txtCodigo->clear();
+    txtBusca->clear();
+    txtBusca->setFocus();
+}
+
+void TfrmMenu::ModuloIndisponivel(const QString& modulo)
+{
+    ui::informacao(QStringLiteral("O módulo \"%1\" ainda não está disponível nesta versão do programa.").arg(modulo),
+                   this);
+}
+
+void TfrmMenu::btnPacienteClick()
+{
+    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+}
+
+void TfrmMenu::btnConsultasClick()
+{
+    if (PacienteAtual() <= 0) {
+        ui::informacao(QStringLiteral("Impossível Carregar uma Consulta sem um Paciente Selecionado."), this);
+        return;
+    }
+    ModuloIndisponivel(QStringLiteral("Consultas"));
+}
+
+void TfrmMenu::btnInqueritoClick()
+{
+    if (PacienteAtual() <= 0) {
+        ui::informacao(QStringLiteral("Impossível Carregar um Inquérito sem um Paciente Selecionado."), this);
+        return;
+    }
+    ModuloIndisponivel(QStringLiteral("Inquerito"));
+}
+
+void TfrmMenu::btnPesquisasClick()
+{
+    ModuloIndisponivel(QStringLiteral("Pesquisas Financeiras"));
+}
+
+void TfrmMenu::JvXPButton1Click()
+{
+    ModuloIndisponivel(QStringLiteral("Impressos Gerais"));
+}
+
+void TfrmMenu::btnBackupClick()
+{
+    ModuloIndisponivel(QStringLiteral("Backup"));
+}
+
+void TfrmMenu::btnSobreClick()
+{
+    ModuloIndisponivel(QStringLiteral("Sobre"));
+}
+
+void TfrmMenu::btnAjudaClick()
+{
+    ModuloIndisponivel(QStringLiteral("Ajuda"));
+}
+
+void TfrmMenu::btnConfiguracaoClick()
+{
+    ModuloIndisponivel(QStringLiteral("Configurar Programa"));
+}
+
+void TfrmMenu::btnFecharClick()
+{
+    close();
+}
+
+void TfrmMenu::JvThumbImage2Click()
+{
+    // The professional association's page; its address is a setting.
+    const QString endereco = settings::readString(ChavePrograma, QStringLiteral("EnderecoAssociacao"));
+    const QUrl url(endereco.isEmpty() ? QStringLiteral("https://www.cfn.org.br/") : endereco);
+    if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        os::openUrl(url);
+}
+
+void TfrmMenu::closeEvent(QCloseEvent* event)
+{
+    if (ui::confirmacao(QStringLiteral("Tem certeza de que deseja encerrar o programa"), this))
+        event->accept(); // WA_DeleteOnClose frees the panel, which ends the program
+    else
+        event->ignore();
+}
+
+bool TfrmMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (watched == txtBusca || watched == txtCodigo)) {
+            grdResultado->setFocus();
+            return true;
+        }
+        if (enter && watched == grdResultado) {
+            ui::runGuarded([this] { btnConsultasClick(); });
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == JvThumbImage2) {
+        ui::runGuarded([this] { JvThumbImage2Click(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

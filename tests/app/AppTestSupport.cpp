@@ -1,0 +1,54 @@
+#include "AppTestSupport.h"
+
+#include "app/untMenu.h"
+#include "calc/untFuncoes.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Windows.h"
+
+namespace apptest {
+
+void inserePacientes(const QString& connectionString, const QList<Paciente>& pacientes)
+{
+    db::Database database;
+    database.open(connectionString);
+    db::Transaction tr(database);
+    db::Query ins(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_FON_1, PAC_VAL__) "
+                      "VALUES (:COD, :NOM, :SEX, :NAS, :FON, 100)");
+    for (const Paciente& p : pacientes) {
+        ins.setParam("COD", p.codigo);
+        ins.setParam("NOM", p.nome);
+        ins.setParam("SEX", p.sexo);
+        ins.setParam("NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
+        ins.setParam("FON", p.fone);
+        ins.exec();
+    }
+    tr.commit();
+}
+
+void configuraConexao(const QString& caminhoBD, const QString& servidor)
+{
+    GravaValorChave(ChavePrograma, true, "CaminhoBD", caminhoBD);
+    GravaValorChave(ChavePrograma, true, "Servidor", servidor);
+}
+
+PainelTeste::PainelTeste(const QList<Paciente>& pacientes)
+{
+    if (!pacientes.isEmpty())
+        inserePacientes(m_db.path(), pacientes);
+    configuraConexao(m_db.path());
+    TfrmMenu::TempoSplash = 0;
+    m_menu = ui::createOnce(frmMenu);
+}
+
+PainelTeste::~PainelTeste()
+{
+    if (frmMenu == m_menu) {
+        // Free it without the closing question and without ending the tests.
+        m_menu->setAttribute(Qt::WA_DeleteOnClose, false);
+        frmMenu = nullptr;
+        delete m_menu;
+    }
+    ui::processDeferredDeletes();
+}
+
+} // namespace apptest

@@ -1,0 +1,44 @@
+#pragma once
+// What the window tests of the application share: a delivered database of
+// their own with some patients, the connection settings pointing at it, and a
+// control panel on it.
+
+#include "TestSupport.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class TfrmMenu;
+
+namespace apptest {
+
+struct Paciente {
+    int codigo;
+    QString nome;
+    QString sexo;
+    QDate nascimento;
+    QString fone;
+};
+
+// Writes patients straight into a database file (committed).
+void inserePacientes(const QString& connectionString, const QList<Paciente>& pacientes);
+
+// Points "CaminhoBD" (and optionally "Servidor") at the given strings.
+void configuraConexao(const QString& caminhoBD, const QString& servidor = QString());
+
+// A control panel on a fresh copy of the delivered database; frmMenu is set
+// while it lives. The splash does not wait.
+class PainelTeste {
+public:
+    explicit PainelTeste(const QList<Paciente>& pacientes = {});
+    ~PainelTeste();
+    TfrmMenu* menu() const { return m_menu; }
+    const testsupport::TempDatabase& banco() const { return m_db; }
+
+private:
+    testsupport::TempDatabase m_db;
+    TfrmMenu* m_menu = nullptr;
+};
+
+} // namespace apptest

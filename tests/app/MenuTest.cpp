@@ -1,0 +1,211 @@
+// The control panel: connection and its fallback, the patient list and its
+// searches, the refusals without a patient, the closing question.
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "app/untMenu.h"
+#include "calc/untFuncoes.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using apptest::Paciente;
+
+namespace {
+
+QList<Paciente> algunsPacientes()
+{
+    return {
+        {1, "SILVIA REGINA", "FEMININO", QDate(1980, 5, 10), "(11) 1234-5678"},
+        {2, "SAMUEL COSTA", "MASCULINO", QDate(2015, 1, 1), ""},
+        {3, "ANA PAULA", "FEMININO", QDate(), ""},
+        {12, "BRUNO 12", "MASCULINO", QDate(1990, 12, 31), ""},
+        {112, "CARLOS", "MASCULINO", QDate(1970, 1, 1), ""},
+    };
+}
+
+QString nomeAtual(TfrmMenu* m) { return m->CampoPacienteAtual("PAC_NOM__").toString(); }
+
+} // namespace
+
+TEST(MenuConnection, ScenariosOfTheFallback)
+{
+    testsupport::TempDatabase good;
+    const QString bad = good.dir() + "/nao-existe/DADOS.FDB";
+    struct Case {
+        const char* name;
+        QString caminho, servidor;
+        bool connected;
+        QString usado;       // the connection string in the status bar
+        bool warning;        // the "ATENÇÃO" box naming the new CaminhoBD
+        bool errorBox;       // the second attempt's error in the error box
+        bool caminhoReescrito;
+    };
+    const Case cases[] = {
+        {"good CaminhoBD", good.path(), "", true, good.path(), false, false, false},
+        {"bad CaminhoBD, good Servidor", bad, good.path(), true, good.path(), true, false, true},
+        {"both bad", bad, bad, false, "", false, true, true},
+        {"both empty", "", "", false, "", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::configuraConexao(c.caminho, c.servidor);
+        TfrmMenu::TempoSplash = 0;
+        ui::MessageRecorder rec;
+        auto* m = new TfrmMenu;
+        EXPECT_EQ(m->BancoDeDados.isConnected(), c.connected);
+        EXPECT_EQ(m->StatusConexao(), c.connected ? "CONECTADO EM : " + c.usado : QString());
+        const QString caminhoAgora = LeValorChave(ChavePrograma, "CaminhoBD");
+        EXPECT_EQ(caminhoAgora, c.caminhoReescrito ? TfrmMenu::CaminhoLocalPadrao() : c.caminho);
+        bool sawWarning = false, sawError = false;
+        for (const auto& r : rec.messages()) {
+            if (r.caption == "Aviso" && r.text.startsWith(QString::fromUtf8("ATENÇÃO, o sistema foi configurado para acesar os dados em "))) {
+                sawWarning = true;
+                EXPECT_TRUE(r.text.contains(TfrmMenu::CaminhoLocalPadrao()));
+            }
+            if (r.family == ui::MessageFamily::ErrorBox)
+                sawError = true;
+        }
+        EXPECT_EQ(sawWarning, c.warning);
+        EXPECT_EQ(sawError, c.errorBox);
+        if (c.connected) {
+            EXPECT_TRUE(m->qryPacientes.isOpen());
+            EXPECT_TRUE(m->qryConfig.isOpen());
+            EXPECT_TRUE(m->DataAtual.isValid());
+        } else {
+            // Without a connection nothing crashes: the buttons refuse or end in the error box.
+            EXPECT_EQ(m->lblClinica->text(), QString::fromUtf8("NOME DA CLÍNICA"));
+            rec.clear();
+            m->btnConsultas->click();
+            m->btnInquerito->click();
+            EXPECT_EQ(rec.count(), 2);
+        }
+        delete m;
+    }
+}
+
+TEST(Menu, ListShowsPatientsWithTheirAges)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    ASSERT_EQ(m->dtsPacientes.rowCount(), 5);
+    // Ordered by name, then code.
+    EXPECT_EQ(m->dtsPacientes.data(m->dtsPacientes.index(0, 1)).toString(), "ANA PAULA");
+    EXPECT_EQ(m->dtsPacientes.data(m->dtsPacientes.index(0, 2)).toString(), "0"); // no birth date
+    const QDate hoje = m->DataAtual.date();
+    for (int r = 0; r < 5; ++r) {
+        m->qryPacientes.setRecNo(r);
+        const QDate nasc = m->qryPacientes["PAC_NAS__"].asDate();
+        if (nasc.isValid())
+            EXPECT_EQ(m->dtsPacientes.data(m->dtsPacientes.index(r, 2)).toString(),
+                      QString::number(CalculaIdade(nasc, hoje)));
+    }
+    EXPECT_EQ(m->dtsPacientes.headerData(2, Qt::Horizontal).toString(), "Idade");
+    EXPECT_EQ(m->lblClinica->text(), m->qryConfig["CON_CLI__"].asString());
+    EXPECT_TRUE(m->StatusBar1Painel2->text().startsWith("CONECTADO EM : "));
+}
+
+TEST(Menu, NameSearchReloadsAtTheFirstCharacterAndOnlyMovesAfter)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    int reopened = 0;
+    QObject::connect(&m->qryPacientes, &db::Query::opened, [&] { ++reopened; });
+
+    m->txtBusca->setText("S");
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(nomeAtual(m), "SAMUEL COSTA");
+    m->txtBusca->setText("SI");
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(nomeAtual(m), "SILVIA REGINA");
+    m->txtBusca->setText("SIZ"); // no match: the row stays
+    EXPECT_EQ(nomeAtual(m), "SILVIA REGINA");
+    m->txtBusca->setText("S"); // back to one character: reload again
+    EXPECT_EQ(reopened, 2);
+    // The grid follows the list.
+    EXPECT_EQ(m->grdResultado->currentIndex().row(), m->qryPacientes.recNo());
+}
+
+TEST(Menu, CodeSearchMovesByPartialCode)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    m->txtCodigo->setText("11");
+    EXPECT_EQ(m->PacienteAtual(), 112);
+    m->txtCodigo->setText("3");
+    EXPECT_EQ(m->PacienteAtual(), 3);
+    m->txtCodigo->setText("9"); // no match
+    EXPECT_EQ(m->PacienteAtual(), 3);
+}
+
+TEST(Menu, GridCurrentRowMovesTheList)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    m->grdResultado->setCurrentIndex(m->dtsPacientes.index(3, 0));
+    EXPECT_EQ(m->qryPacientes.recNo(), 3);
+}
+
+TEST(Menu, ModulesRefuseWithoutAPatient)
+{
+    apptest::PainelTeste p; // no patients
+    TfrmMenu* m = p.menu();
+    ui::MessageRecorder rec;
+    m->btnConsultas->click();
+    m->btnInquerito->click();
+    // Enter in the grid does what "Consultas" does.
+    m->grdResultado->setFocus();
+    QTest::keyClick(m->grdResultado, Qt::Key_Return);
+    ASSERT_EQ(rec.count(), 3);
+    EXPECT_EQ(rec.messages()[0].caption, QString::fromUtf8("Informação"));
+    EXPECT_EQ(rec.messages()[0].text, QString::fromUtf8("Impossível Carregar uma Consulta sem um Paciente Selecionado."));
+    EXPECT_EQ(rec.messages()[1].text, QString::fromUtf8("Impossível Carregar um Inquérito sem um Paciente Selecionado."));
+    EXPECT_EQ(rec.messages()[2].text, rec.messages()[0].text);
+}
+
+TEST(Menu, EnterInTheSearchFieldsMovesToTheGrid)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    m->show();
+    QApplication::setActiveWindow(m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    for (QWidget* w : {static_cast<QWidget*>(m->txtBusca), static_cast<QWidget*>(m->txtCodigo)}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_TRUE(m->grdResultado->hasFocus());
+    }
+}
+
+TEST(Menu, ClosingAsksAndNoKeepsThePanel)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    ui::MessageRecorder rec;
+    rec.answerNext(false);
+    QCloseEvent no;
+    QCoreApplication::sendEvent(m, &no);
+    EXPECT_FALSE(no.isAccepted());
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().caption, QString::fromUtf8("Confirmação"));
+    EXPECT_EQ(rec.last().text, "Tem certeza de que deseja encerrar o programa");
+    EXPECT_EQ(frmMenu, m);
+    rec.answerNext(true);
+    QCloseEvent yes;
+    QCoreApplication::sendEvent(m, &yes);
+    EXPECT_TRUE(yes.isAccepted());
+}
+
+TEST(Menu, CompactLayoutBelow768Pixels)
+{
+    EXPECT_TRUE(TfrmMenu::TelaCompacta(767));
+    EXPECT_FALSE(TfrmMenu::TelaCompacta(768));
+    EXPECT_FALSE(TfrmMenu::TelaCompacta(1080));
+}
