@@ -1,6 +1,8 @@
 #include "app/untMenu.h"
 
 #include "app/untSplash.h"
+#include "consultation/untConsultas.h"
+#include "consultation/untEscolheModuloF.h"
 #include "calc/untFuncoes.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
@@ -465,7 +467,37 @@ void TfrmMenu::btnConsultasClick()
         ui::informacao(QStringLiteral("Impossível Carregar uma Consulta sem um Paciente Selecionado."), this);
         return;
     }
-    ModuloIndisponivel(QStringLiteral("Consultas"));
+    const int paciente = PacienteAtual();
+    if (CampoPacienteAtual(QStringLiteral("PAC_SEX__")).toString() == QLatin1String("FEMININO")) {
+        // Only this answer counts: closing the dialog with its close box
+        // cancels, it never repeats an earlier patient's choice.
+        ModuloEscolhido.clear();
+        ui::showModalOnce(frmEscolheModuloF, this);
+        if (ModuloEscolhido.isEmpty())
+            ModuloEscolhido = QStringLiteral("C");
+        if (ModuloEscolhido == QLatin1String("G")) {
+            ModuloIndisponivel(QStringLiteral("Acompanhamento de Gestantes"));
+            return;
+        }
+        if (ModuloEscolhido == QLatin1String("C"))
+            return;
+    }
+    TfrmConsultas* consulta = ui::createOnce(frmConsultas, this);
+    consulta->CodigoPaciente = paciente;
+    const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (tela && TelaCompacta(tela->geometry().height())) {
+        consulta->AplicaLayoutCompacto();
+        consulta->update();
+    }
+    qryAuxiliar.setSql(QStringLiteral("SELECT COUNT(EXA_COD__) EXAMES FROM EXAMES WHERE EXA_EXI__ = 'S'"));
+    qryAuxiliar.open();
+    consulta->QtdExames = qryAuxiliar[QStringLiteral("EXAMES")].asInteger();
+    qryAuxiliar.setSql(QStringLiteral("SELECT COUNT(EXP_COD__) EXAMES FROM EXAMESP"));
+    qryAuxiliar.open();
+    consulta->QtdExamesP = qryAuxiliar[QStringLiteral("EXAMES")].asInteger();
+    qryAuxiliar.close();
+    ui::showModal(consulta);
+    LimpaBusca();
 }
 
 void TfrmMenu::btnInqueritoClick()

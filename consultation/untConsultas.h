@@ -1,0 +1,378 @@
+#pragma once
+// The consultation window: the patient's data, the list of the patient's
+// consultations, the consultation shown with its measurements, exams and diet
+// plan, and the creation, change and saving of consultations.
+//
+// The window owns the consultation record. The windows around it (energy,
+// plan, portions, menus, notes, charts, payment) read its public fields and
+// controls and write back NivelAtividade and ValorGET; the portions window
+// works through datPlano and Transacao.
+//
+// Code of the window, by area:
+//   untConsultas.cpp            creation, record, states, list, weight chart, buttons
+//   untConsultasInclusao.cpp    starting a consultation (InserirConsulta)
+//   untConsultasPlano.cpp       plan tab: plan rows, menu seeding, totals chart, Alterar, Excluir
+//   untConsultasAvaliacao.cpp   adult assessment tab, header exits, last stature
+//   untConsultasPediatria.cpp   pediatric anthropometry and exams tab
+//   untConsultasExames.cpp      built-in and custom exams tab
+
+#include "platform/db/Database.h"
+#include "platform/db/QueryModel.h"
+#include "platform/ui/Windows.h"
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QCategoryAxis;
+class QChartView;
+class QFrame;
+class QBarSeries;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QValueAxis;
+class QWidget;
+
+namespace ui {
+class DateEdit;
+class Memo;
+class NumberEdit;
+class PickList;
+class UpperLineEdit;
+}
+
+class TfrmConsultas : public ui::Dialog {
+    Q_OBJECT
+public:
+    explicit TfrmConsultas(QWidget* parent = nullptr);
+    ~TfrmConsultas() override;
+
+    // ======================================================================
+    // Public fields (read and written by the windows around this one)
+    // ======================================================================
+    int CodigoPaciente = 0;   // PAC_COD__ of the patient; set by the control panel before showing
+    QString Modulo;           // "A" adult, "P" pediatric, empty with no consultation
+    int CodigoConsulta = 0;   // CON_COD__ of the consultation shown (also the tag of txtData)
+    // Index into NiveisAtividade, or SemNivelAtividade when no level was
+    // chosen for the consultation shown (a new one, or a stored text that is
+    // none of the four). The energy windows write it.
+    int NivelAtividade = SemNivelAtividade;
+    int ValorGET = 0;         // kcal/day; the energy windows write it
+    int QtdExames = 0;        // built-in exams shown (EXA_EXI__ = 'S'); set by the control panel
+    int QtdExamesP = 0;       // custom exams; set by the control panel
+
+    static constexpr int SemNivelAtividade = -1;
+    static const QStringList NiveisAtividade; // "SEDENTÁRIO", "POUCO ATIVO", "ATIVO", "MUITO ATIVO"
+
+    // ======================================================================
+    // State
+    // ======================================================================
+    enum Estado { Navegacao = 0, Edicao = 1 };
+    // True while a consultation is being created or changed ("Novo" or
+    // "Alterar" up to "Confirmar" or "Cancelar"). Every window that needs to
+    // know whether the consultation is being edited asks this.
+    bool EmEdicao() const { return m_estado == Edicao; }
+    int EstadoAtual() const { return m_estado; }
+
+    // ======================================================================
+    // Data (all on frmMenu->BancoDeDados)
+    // ======================================================================
+    // The window's transaction (read_committed, rec_version, nowait): every
+    // statement of the window runs in it; "Confirmar", "Excluir" commit it,
+    // "Cancelar" rolls it back; rolled back when the window is freed.
+    db::Transaction Transacao;
+    db::Query datPaciente;   // the patient
+    db::Query datHistorico;  // the patient's consultations by date; its current row is the consultation shown
+    db::Query datPlano;      // the plan rows of the consultation shown
+    db::Query qryAuxiliar;   // scratch query of the window
+    db::Query qryGraficoP;   // WHO rows of the patient's sex (pediatric chart report)
+    db::Query qryTotais;     // plan totals of the consultation shown
+    db::QueryModel dtsHistorico;
+    db::QueryModel dtsPlano;
+
+    // ======================================================================
+    // Operations
+    // ======================================================================
+    void MudaEstadoCampos(int Estado);  // 0 browse, 1 edit: inputs, colours, list and buttons
+    void CorrigeBotoes(int Estado);     // buttons of a state
+    void Selecionar();                  // loads the current row of datHistorico into the window
+    void LimpaCampos();                 // empties the consultation's fields
+    bool ValidaDados();                 // checks the consultation before saving
+    void Atualizar(int Codigo);         // saves consultation Codigo, commits, reloads
+    // Starts a new consultation (module, plan source and template dialogs,
+    // then the rows in Transacao) and returns its key; 0 when the start was
+    // given up (a dialog cancelled or a refusal). A failing statement leaves
+    // nothing behind and reaches the caller as the error.
+    int InserirConsulta();
+    void MontaGraficoConsultas();       // weight chart and the patient's BMI points (committed rows)
+    void AplicaAparenciaModulo();       // caption, tabs, charts and buttons of Modulo
+    void FocaPorAba();                  // focus by the tab in front (after Alterar, Confirmar, Cancelar)
+    void AplicaLayoutCompacto();        // the layout for screens lower than 768 pixels
+    // The birth date of the patient shown (txtNascimento).
+    QDate DataNascimento() const;
+
+    // Header handlers of the measurement fields (they write only into other fields).
+    void txtDataExit();
+    void txtPesoCExit();
+    void txtEstaturaExit();
+    // Stature of the patient's latest consultation (0 without one).
+    double CarregaUltimaEstatura(int Paciente);
+
+    // ---- Plan tab
+    void InserePlanoPadrao(int Consulta);
+    void InsereUltimoPlano(int Consulta);
+    void InsereCardapio(int Consulta);
+    void AtualizaDados();               // plan totals chart, then the pediatric classifications
+    void ExpandePlano();                // every meal group of the plan grid open
+    // The label of meal i (0..13) as the plan rows store it: prefix + the
+    // name configured in CONFIGURACOES.
+    static QString RotuloRefeicao(int i);
+
+    // ---- Exams tab (filled by the exams' own code)
+    void MontaExames();
+    void MontaExamesP();
+    void CorrigeEstadoExames(bool Editando, const QColor& Cor);
+    void CorrigeEstadoExamesP(bool Editando, const QColor& Cor);
+    void SelecionaExames(int Consulta);
+    void SelecionaExamesP(int Consulta);
+    void AtualizaExames(int Consulta);
+    void AtualizaExamesP(int Consulta);
+    void LimpaExames();
+    void LimpaExamesP();
+    // The first value field of the built-in / custom exam page (nullptr
+    // while the page has none).
+    QWidget* PrimeiroCampoExames() const;
+    QWidget* PrimeiroCampoExamesP() const;
+
+    // ---- Pediatric tab
+    void ReclassificaPediatria();       // the classifications after loading
+
+    // ======================================================================
+    // Handlers
+    // ======================================================================
+    void FormCreate();
+    void FormShow();
+    void datPacienteAfterOpen();
+    void datHistoricoAfterOpen();
+    void datHistoricoAfterScroll();
+    void datPlanoAfterOpen();
+    void btnNovoClick();
+    void btnAlterarClick();
+    void btnExcluirClick();
+    void btnConfirmarClick();
+    void btnCancelarClick();
+    void btnFecharClick();
+    void JvBitBtn1Click();
+    void Timer1Timer();
+    void btnGraficoClick();
+    void btnImprimirPlanoClick();
+    void btnObsPlanoClick();
+    void btnMontaCardapioClick();
+    void btnPorcoesClick();
+    void btnOBSClick();
+    void btnPiramideClick();
+    void btnTutorialClick();
+
+    // ======================================================================
+    // Controls
+    // ======================================================================
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabPlano = nullptr;         // "  Plano Alimentar  "
+    QWidget* tabAvaliacao = nullptr;     // "  Avaliação Nutrológica  "
+    QWidget* tabAntropometria = nullptr; // "Antropometria / Exames"
+    QWidget* tabExames = nullptr;        // "Exames"
+
+    // ---- Patient header (always read-only)
+    QFrame* Panel3 = nullptr;            // patient and consultation header
+    QLineEdit* txtCodigo = nullptr;
+    QPushButton* JvBitBtn1 = nullptr;    // shows the patient record read-only
+    QLineEdit* txtNome = nullptr;
+    QLineEdit* txtSexo = nullptr;
+    QLineEdit* txtNascimento = nullptr;
+    QLineEdit* txtIdadeP = nullptr;
+    ui::NumberEdit* txtPesoP = nullptr;
+    QLineEdit* txtEtinia = nullptr;
+    ui::Memo* txtOBSC = nullptr;
+
+    // ---- Consultation header
+    ui::DateEdit* txtData = nullptr;     // its Tag is the key of the consultation shown
+    ui::NumberEdit* txtIdadeC = nullptr;
+    ui::NumberEdit* txtPesoC = nullptr;
+    ui::NumberEdit* txtEstatura = nullptr;
+    ui::NumberEdit* txtIMC = nullptr;
+    QPushButton* btnTutorial = nullptr;
+
+    // ---- List and charts
+    QFrame* Panel5 = nullptr;
+    QTableView* grdConsultas = nullptr;
+    QWidget* pnlGraficos = nullptr;
+    QChartView* GraficoAndamento = nullptr;
+    QLineSeries* seriePeso = nullptr;          // "Peso"
+    QLineSeries* seriePesoProgramado = nullptr; // the programmed weight
+    QCategoryAxis* eixoConsultas = nullptr;     // horizontal axis of GraficoAndamento
+    QValueAxis* eixoPeso = nullptr;             // vertical axis of GraficoAndamento
+    QChartView* graficoP = nullptr;
+    QPushButton* btnGrafico = nullptr;
+
+    // ---- Plan
+    QFrame* Panel6 = nullptr;
+    QTableView* grdGrade = nullptr;
+    QChartView* GraficoPlano = nullptr;
+    QBarSeries* BarSeries1 = nullptr;
+    QPushButton* btnOBS = nullptr;             // "Prontuário"
+    QPushButton* btnPiramide = nullptr;        // "Referências Nutricionais"
+    ui::Memo* txtObsPlano = nullptr;           // the plan observation (CON_OBS__)
+    QTimer* Timer1 = nullptr;
+
+    // ---- Button bar
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnAlterar = nullptr;
+    QPushButton* btnExcluir = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QPushButton* btnImprimirPlano = nullptr;
+    QPushButton* btnObsPlano = nullptr;
+    QPushButton* btnMontaCardapio = nullptr;
+    QPushButton* btnPorcoes = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+    // ---- Adult assessment tab
+    QLabel* lblAvaliacao = nullptr;
+    QFrame* Panel9 = nullptr;                  // "Dados de Entrada"
+    QFrame* Panel10 = nullptr;                 // "Resultados Obtidos"
+    QLabel* Label111 = nullptr;
+    QLabel* Label211 = nullptr;
+    ui::NumberEdit* txtIdadeAN = nullptr;
+    ui::NumberEdit* txtEstaturaAN = nullptr;
+    ui::PickList* txtSexoAN = nullptr;
+    ui::NumberEdit* txtPesoAN = nullptr;
+    ui::NumberEdit* txtDT = nullptr;
+    ui::NumberEdit* txtDSE = nullptr;
+    ui::NumberEdit* txtDSI = nullptr;
+    ui::NumberEdit* txtDA = nullptr;
+    ui::NumberEdit* txtCA = nullptr;
+    ui::NumberEdit* txtPB = nullptr;
+    ui::NumberEdit* txtGorduraBIA = nullptr;
+    ui::PickList* txtEtiniaAN = nullptr;
+    ui::NumberEdit* txtCP = nullptr;
+    ui::NumberEdit* txtIMCr = nullptr;
+    ui::NumberEdit* txtPIMinIMC = nullptr;
+    ui::NumberEdit* txtPIMaxIMC = nullptr;
+    ui::NumberEdit* txtDTr = nullptr;
+    ui::NumberEdit* txtCAr = nullptr;
+    ui::NumberEdit* txtGorduraDobras = nullptr;
+    ui::NumberEdit* txtMassaMagraD = nullptr;
+    ui::NumberEdit* txtPesoIdealD = nullptr;
+    ui::NumberEdit* txtGorduraBIAr = nullptr;
+    ui::NumberEdit* txtMassaMagraBIA = nullptr;
+    ui::NumberEdit* txtPesoIdealBIA = nullptr;
+    ui::NumberEdit* txtPBr = nullptr;
+    ui::NumberEdit* txtAMB = nullptr;
+    ui::NumberEdit* txtMassaMuscular = nullptr;
+    ui::NumberEdit* txtIMMuscular = nullptr;
+    ui::NumberEdit* txtCO = nullptr;
+
+    // ---- Pediatric anthropometry and exams tab
+    QLabel* Label311 = nullptr;                // "Antropometria"
+    QLabel* Label411 = nullptr;                // "Exames"
+    QGroupBox* JvGroupBox1 = nullptr;          // anthropometry
+    QGroupBox* JvGroupBox2 = nullptr;          // exams
+    QPushButton* btnImprimeHistorico = nullptr;
+    ui::NumberEdit* txtIdade1 = nullptr;
+    ui::NumberEdit* txtPeso1 = nullptr;
+    ui::NumberEdit* txtAltura1 = nullptr;
+    ui::NumberEdit* txtIMC1 = nullptr;
+    ui::NumberEdit* txtPT1 = nullptr;
+    ui::NumberEdit* txtPSE1 = nullptr;
+    ui::NumberEdit* txtGorP1 = nullptr;
+    ui::NumberEdit* txtRes1 = nullptr;
+    ui::NumberEdit* txtGorR1 = nullptr;
+    ui::NumberEdit* txtPB1 = nullptr;
+    ui::NumberEdit* txtCMB1 = nullptr;
+    ui::NumberEdit* txtAMB1 = nullptr;
+    ui::NumberEdit* txtCA1 = nullptr;
+    ui::NumberEdit* txtGEB1 = nullptr;
+    ui::UpperLineEdit* txtPressao1 = nullptr;
+    ui::NumberEdit* txtGlicemia1 = nullptr;
+    ui::NumberEdit* txtGlicemia1201 = nullptr;
+    ui::NumberEdit* txtInsulina1 = nullptr;
+    ui::NumberEdit* txtColesterol1 = nullptr;
+    ui::NumberEdit* txtHDL1 = nullptr;
+    ui::NumberEdit* txtLDL1 = nullptr;
+    ui::NumberEdit* txtTrigli1 = nullptr;
+    ui::NumberEdit* txtTSH1 = nullptr;
+    ui::NumberEdit* txtT4L1 = nullptr;
+    ui::NumberEdit* txtAcido1 = nullptr;
+    ui::NumberEdit* txtCasteli1_1 = nullptr;
+    ui::NumberEdit* txtCasteli2_1 = nullptr;
+    ui::NumberEdit* txtFerritina1 = nullptr;
+    ui::NumberEdit* txtHemoglobina1 = nullptr;
+    ui::NumberEdit* txtHomocisteina1 = nullptr;
+    ui::NumberEdit* txtPCR1 = nullptr;
+    // Reference fields beside the values ("N") and the warning lights ("led").
+    QLineEdit *txtPesoN = nullptr, *txtAlturaN = nullptr, *txtIMCN = nullptr, *txtPTN = nullptr,
+              *txtPSEN = nullptr, *txtGorPN = nullptr, *txtResN = nullptr, *txtGorRN = nullptr,
+              *txtPBN = nullptr, *txtCMBN = nullptr, *txtAMBN = nullptr, *txtCAN = nullptr,
+              *txtGEBN = nullptr, *txtPressaoN = nullptr;
+    QLineEdit *txtGlicemiaN = nullptr, *txtGlicemia120N = nullptr, *txtInsulinaN = nullptr,
+              *txtColesterolN = nullptr, *txtHDLN = nullptr, *txtLDLN = nullptr, *txtTrigliN = nullptr,
+              *txtTSHN = nullptr, *txtT4LN = nullptr, *txtAcidoN = nullptr, *txtCasteli1_N = nullptr,
+              *txtCasteli2_N = nullptr, *txtFerritinaN = nullptr, *txtHemoglobinaN = nullptr,
+              *txtHomocisteinaN = nullptr, *txtPCRN = nullptr;
+    QLabel *ledIMC = nullptr, *ledPT = nullptr, *ledCMB = nullptr, *ledAMB = nullptr, *ledCA = nullptr;
+    QLabel *ledGlicemia = nullptr, *ledGlicemia120 = nullptr, *ledInsulina = nullptr, *ledColesterol = nullptr,
+           *ledHDL = nullptr, *ledLDL = nullptr, *ledTrigli = nullptr, *ledTSH = nullptr, *ledT4L = nullptr,
+           *ledAcido = nullptr, *ledCasteli1 = nullptr, *ledCasteli2 = nullptr, *ledFerritina = nullptr,
+           *ledHemoglobina = nullptr, *ledHomocisteina = nullptr, *ledPCR = nullptr;
+
+    // ---- Exams tab
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* tabExamesSelko = nullptr;         // built-in exams
+    QWidget* tabExamesPersonalizados = nullptr;
+    QScrollArea* Exames = nullptr;
+    QScrollArea* ExamesP = nullptr;
+
+    // The editable inputs whose read-only state and colour follow the state.
+    QList<QWidget*> CamposEditaveis() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void MontaTela();
+    void MontaAbaPlano();
+    void MontaAbaAvaliacao();
+    void MontaAbaPediatria();
+    void MontaAbaExames();
+    void MontaBarraBotoes(QWidget* barra);
+    void LigaEventos();
+    void LigaEventosAvaliacao();
+    // Opens datPaciente for CodigoPaciente (header and charts), then the list.
+    void AbrePaciente(int PosicionarEm = 0);
+    // Closes and reopens the list, positioned on the consultation Codigo,
+    // or on the latest when Codigo is 0 or no longer there; the list's
+    // display is not updated row by row and Selecionar runs once.
+    void AbreHistorico(int Codigo = 0);
+    void SincronizaGrade();
+    void GrdConsultasLinhaAtual(int linha);
+    void ModuloIndisponivel(const QString& nome);
+    QString TextoNivelAtividade() const;
+
+    int m_estado = Navegacao;
+    bool m_mostrado = false;
+    bool m_suspendeRolagem = false;
+    bool m_sincronizando = false;
+    QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen
+    bool m_fisArmazenadoNulo = true;
+    int m_planoDe = -1;        // the consultation whose plan rows datPlano holds
+};
+
+extern TfrmConsultas* frmConsultas;

@@ -1,0 +1,265 @@
+// The plan tab ("  Plano Alimentar  "): the plan rows of the consultation
+// and how a new consultation's plan and menu are filled, the totals chart,
+// the blinking "Referências Nutricionais" button, and the bottom row's
+// "Alterar" and "Excluir".
+
+#include "consultation/untConsultas.h"
+
+#include "app/untMenu.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The fixed prefixes of the 14 meal labels and the CONFIGURACOES columns of
+// their names.
+struct Refeicao {
+    const char* prefixo;
+    const char* coluna;
+};
+const Refeicao kRefeicoes[14] = {
+    {"01 - ", "CON_CAF__"},   {"01.1 - ", "CON_EXT_1"}, {"02 - ", "CON_COL__"},   {"02.1 - ", "CON_EXT_2"},
+    {"03 - ", "CON_ALM__"},   {"03.1 ", "CON_EXT_3"},   {"04 - ", "CON_LAN__"},   {"04.1 - ", "CON_EXT_4"},
+    {"05 - ", "CON_JAN__"},   {"05.1 - ", "CON_EXT_5"}, {"06 - ", "CON_CEI__"},   {"06.1 - ", "CON_EXT_6"},
+    {"07 - ", "CON_EXT__"},   {"07.1 - ", "CON_EXT_7"},
+};
+
+struct Porcao {
+    int refeicao; // index into kRefeicoes
+    int grupo;
+    double porcoes;
+};
+
+// The default plans: 1943 kcal (adult) and 1094 kcal (pediatric).
+const Porcao kPlanoPadraoAdulto[] = {
+    {0, 1, 1}, {0, 3, 1}, {0, 5, 1}, {0, 7, 1},
+    {2, 1, 1}, {2, 3, 1},
+    {4, 1, 1}, {4, 2, 1}, {4, 4, 2}, {4, 6, 1}, {4, 8, 1},
+    {6, 1, 1}, {6, 3, 1},
+    {8, 1, 1}, {8, 4, 1}, {8, 5, 1},
+    {10, 1, 1}, {10, 5, 1},
+};
+const Porcao kPlanoPadraoPediatrico[] = {
+    {0, 11, 1}, {0, 15, 1}, {0, 17, 2},
+    {2, 13, 2},
+    {4, 11, 1}, {4, 12, 1}, {4, 14, 6}, {4, 16, 1},
+    {6, 11, 1}, {6, 13, 2}, {6, 17, 2},
+    {8, 11, 1}, {8, 12, 1}, {8, 14, 6}, {8, 16, 1},
+    {10, 15, 1},
+};
+
+} // namespace
+
+QString TfrmConsultas::RotuloRefeicao(int i)
+{
+    if (i < 0 || i >= 14)
+        return {};
+    QString nome;
+    if (frmMenu && frmMenu->qryConfig.isOpen() && !frmMenu->qryConfig.isEmpty())
+        nome = frmMenu->qryConfig[QString::fromLatin1(kRefeicoes[i].coluna)].asString();
+    return QString::fromLatin1(kRefeicoes[i].prefixo) + nome;
+}
+
+void TfrmConsultas::InserePlanoPadrao(int Consulta)
+{
+    const Porcao* inicio = nullptr;
+    const Porcao* fim = nullptr;
+    if (Modulo == QLatin1String("A")) {
+        inicio = std::begin(kPlanoPadraoAdulto);
+        fim = std::end(kPlanoPadraoAdulto);
+    } else if (Modulo == QLatin1String("P")) {
+        inicio = std::begin(kPlanoPadraoPediatrico);
+        fim = std::end(kPlanoPadraoPediatrico);
+    } else {
+        return;
+    }
+    qryAuxiliar.setSql(QStringLiteral("INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) "
+                                      "VALUES (:PLA_CON__, :PLA_REF__, :PLA_ITE__, :PLA_QTD__)"));
+    for (const Porcao* p = inicio; p != fim; ++p) {
+        qryAuxiliar.setParam(QStringLiteral("PLA_CON__"), Consulta);
+        qryAuxiliar.setParam(QStringLiteral("PLA_REF__"), RotuloRefeicao(p->refeicao));
+        qryAuxiliar.setParam(QStringLiteral("PLA_ITE__"), p->grupo);
+        qryAuxiliar.setParam(QStringLiteral("PLA_QTD__"), p->porcoes);
+        qryAuxiliar.exec();
+    }
+}
+
+void TfrmConsultas::InsereUltimoPlano(int Consulta)
+{
+    // The plan of the patient's latest other consultation, whatever its module.
+    qryAuxiliar.setSql(QStringLiteral(
+        "INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) "
+        "SELECT CAST(:CONSULTA AS INTEGER), PLA_REF__, PLA_ITE__, PLA_QTD__ FROM CONSULTAS_PLANO "
+        "WHERE PLA_CON__ = (SELECT FIRST 1 CON_COD__ FROM CONSULTAS "
+        "                   WHERE CON_COD__ <> :ATUAL AND CON_PAC__ = :PACIENTE "
+        "                   ORDER BY CON_DAT__ DESC, CON_COD__ DESC) "
+        "ORDER BY PLA_COD__"));
+    qryAuxiliar.setParam(QStringLiteral("CONSULTA"), Consulta);
+    qryAuxiliar.setParam(QStringLiteral("ATUAL"), Consulta);
+    qryAuxiliar.setParam(QStringLiteral("PACIENTE"), CodigoPaciente);
+    qryAuxiliar.exec();
+}
+
+void TfrmConsultas::InsereCardapio(int Consulta)
+{
+    const QString modulo = Modulo == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("P");
+    // A template brought its menu list: nothing to do.
+    if (db::Query::scalar(Transacao, QStringLiteral("SELECT FIRST 1 CAR_COD__ FROM CONSULTAS_CARDAPIO WHERE CAR_CON__ = :CONSULTA"),
+                          {{QStringLiteral("CONSULTA"), Consulta}})
+            .isValid())
+        return;
+    // The menu of the latest other consultation of the same module...
+    const QVariant origem = db::Query::scalar(
+        Transacao,
+        QStringLiteral("SELECT FIRST 1 CON_COD__ FROM CONSULTAS WHERE CON_PAC__ = :PACIENTE AND CON_COD__ <> :CONSULTA "
+                       "AND CON_MOD__ = :MODULO ORDER BY CON_DAT__ DESC, CON_COD__ DESC"),
+        {{QStringLiteral("PACIENTE"), CodigoPaciente}, {QStringLiteral("CONSULTA"), Consulta}, {QStringLiteral("MODULO"), modulo}});
+    if (origem.isValid()) {
+        db::Query::execute(Transacao,
+                           QStringLiteral("INSERT INTO CONSULTAS_CARDAPIO (CAR_CON__, CAR_ITE__, CAR_EXC__, CAR_DES__, CAR_MOD__) "
+                                          "SELECT CAST(:CONSULTA AS INTEGER), CAR_ITE__, CAR_EXC__, CAR_DES__, CAR_MOD__ "
+                                          "FROM CONSULTAS_CARDAPIO WHERE CAR_CON__ = :ORIGEM ORDER BY CAR_COD__"),
+                           {{QStringLiteral("CONSULTA"), Consulta}, {QStringLiteral("ORIGEM"), origem}});
+        return;
+    }
+    // ...or the standard menu: every food of the module's exchange groups.
+    db::Query::execute(Transacao,
+                       QStringLiteral("INSERT INTO CONSULTAS_CARDAPIO (CAR_CON__, CAR_ITE__, CAR_MOD__) "
+                                      "SELECT CAST(:CONSULTA AS INTEGER), ITE_COD__, CAST(:MODULO AS VARCHAR(1)) "
+                                      "FROM REFERENCIAS_ITENS WHERE (:ADULTO = 1 AND ITE_REF__ < 10) "
+                                      "OR (:ADULTO = 0 AND ITE_REF__ > 10) ORDER BY ITE_COD__"),
+                       {{QStringLiteral("CONSULTA"), Consulta},
+                        {QStringLiteral("MODULO"), modulo},
+                        {QStringLiteral("ADULTO"), modulo == QLatin1String("A") ? 1 : 0}});
+}
+
+void TfrmConsultas::AtualizaDados()
+{
+    BarSeries1->clear();
+    const int consulta = datHistorico.isOpen() && !datHistorico.isEmpty()
+                             ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
+    if (consulta > 0 && (Modulo == QLatin1String("A") || Modulo == QLatin1String("P"))) {
+        qryTotais.close();
+        qryTotais.setParam(QStringLiteral("CONSULTA"), consulta);
+        qryTotais.open();
+        const double c = qryTotais[QStringLiteral("PLA_CAR_T")].asDouble();
+        const double g = qryTotais[QStringLiteral("PLA_GOR_T")].asDouble();
+        const double p = qryTotais[QStringLiteral("PLA_PRO_T")].asDouble();
+        qryTotais.close();
+        // Adult: shares of the grams; pediatric: shares of the energy.
+        const bool adulto = Modulo == QLatin1String("A");
+        const double fc = adulto ? 1 : 4, fg = adulto ? 1 : 9, fp = adulto ? 1 : 4;
+        const double total = fc * c + fg * g + fp * p;
+        if (total > 0) {
+            const struct {
+                const char* nome;
+                double valor;
+                QColor cor;
+            } barras[] = {{"Carboidratos", fc * c, Qt::yellow}, {"Gorduras", fg * g, Qt::green}, {"Proteinas", fp * p, Qt::red}};
+            for (const auto& b : barras) {
+                auto* set = new QBarSet(QString::fromLatin1(b.nome));
+                set->append(std::round(b.valor / total * 10000.0) / 100.0);
+                set->setColor(b.cor);
+                set->setLabelColor(Qt::black);
+                BarSeries1->append(set);
+            }
+        }
+    }
+    ReclassificaPediatria();
+}
+
+void TfrmConsultas::ExpandePlano()
+{
+    // The plan grid shows every row; its meal groups are always open.
+}
+
+void TfrmConsultas::Timer1Timer()
+{
+    QPalette p = btnPiramide->palette();
+    const bool vermelho = p.color(QPalette::ButtonText) == QColor(Qt::red);
+    p.setColor(QPalette::ButtonText, vermelho ? QColor(Qt::black) : QColor(Qt::red));
+    btnPiramide->setPalette(p);
+}
+
+// ---------------------------------------------------------------------------
+// "Alterar" and "Excluir"
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::btnAlterarClick()
+{
+    if (!datHistorico.isOpen() || datHistorico.isEmpty())
+        return;
+    MudaEstadoCampos(Edicao);
+    ExpandePlano();
+    FocaPorAba();
+}
+
+void TfrmConsultas::btnExcluirClick()
+{
+    if (!datHistorico.isOpen() || datHistorico.isEmpty())
+        return;
+    if (!ui::confirmacao(QStringLiteral("Tem Certeza que Deseja Excluir essa Consulta?"), this))
+        return;
+    // The plan, menu and exam rows go with it (cascade of the database).
+    db::Query::execute(Transacao, QStringLiteral("DELETE FROM CONSULTAS WHERE CON_COD__ = :CON_COD__"),
+                       {{QStringLiteral("CON_COD__"), ui::tag(txtData)}});
+    LimpaCampos();
+    Transacao.commit();
+    CorrigeBotoes(Navegacao);
+    AbrePaciente();
+    ExpandePlano();
+}
+
+// ---------------------------------------------------------------------------
+// The tab's buttons that open other windows
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::btnImprimirPlanoClick()
+{
+    ModuloIndisponivel(QStringLiteral("Impressão do Plano Alimentar"));
+}
+
+void TfrmConsultas::btnObsPlanoClick()
+{
+    if (!EmEdicao()) {
+        ui::informacao(QStringLiteral("Altere a Consulta antes de inserir uma observação no Plano."), this);
+        return;
+    }
+    ModuloIndisponivel(QStringLiteral("Observação do Plano"));
+}
+
+void TfrmConsultas::btnMontaCardapioClick()
+{
+    ModuloIndisponivel(QStringLiteral("Montagem do Cardápio"));
+}
+
+void TfrmConsultas::btnPorcoesClick()
+{
+    ModuloIndisponivel(QStringLiteral("Janela de Porções"));
+}
+
+void TfrmConsultas::btnOBSClick()
+{
+    ModuloIndisponivel(QStringLiteral("Prontuário"));
+}
+
+void TfrmConsultas::btnPiramideClick()
+{
+    ModuloIndisponivel(QStringLiteral("Referências Nutricionais"));
+}
+
+void TfrmConsultas::btnTutorialClick()
+{
+    ModuloIndisponivel(QStringLiteral("Cálculo do Valor Calórico do Plano"));
+}
