@@ -1,0 +1,145 @@
+#include "ConsultasTestSupport.h"
+
+#include "app/untMenu.h"
+#include "consultation/untConsultas.h"
+#include "consultation/untEscolhaModulo.h"
+#include "consultation/untEscolhaPlano.h"
+#include "consultation/untEscolheModuloF.h"
+#include "consultation/untTipoPlano.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Windows.h"
+
+#include <QPushButton>
+
+namespace consultatest {
+
+void executa(const QString& connectionString, const QStringList& statements,
+             const QList<QPair<QString, QVariant>>& params)
+{
+    db::Database database;
+    database.open(connectionString);
+    db::Transaction tr(database);
+    for (const QString& sql : statements) {
+        db::Query q(tr, sql);
+        for (const auto& [name, value] : params)
+            if (q.hasParam(name))
+                q.setParam(name, value);
+        q.exec();
+    }
+    tr.commit();
+}
+
+void insereConsultas(const QString& connectionString, const QList<Consulta>& consultas)
+{
+    db::Database database;
+    database.open(connectionString);
+    db::Transaction tr(database);
+    db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
+                      "CON_IMC__, CON_FIS__, CON_GET__, CON_IDA__) "
+                      "VALUES (:COD, :PAC, :DAT, :MODULO, :PES, :EST, :IMC, :FIS, :GET, 30)");
+    int maior = 0;
+    for (const Consulta& c : consultas) {
+        ins.setParam("COD", c.codigo);
+        ins.setParam("PAC", c.paciente);
+        ins.setParam("DAT", c.data);
+        ins.setParam("MODULO", c.modulo);
+        ins.setParam("PES", c.peso);
+        ins.setParam("EST", c.estatura);
+        ins.setParam("IMC", c.estatura > 0 ? c.peso / (c.estatura * c.estatura) : 0.0);
+        ins.setParam("FIS", c.fis.isEmpty() ? QVariant() : QVariant(c.fis));
+        ins.setParam("GET", c.get);
+        ins.exec();
+        maior = std::max(maior, c.codigo);
+    }
+    tr.commit();
+    database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH %1").arg(maior));
+}
+
+void atualizaPaciente(const QString& connectionString, int codigo, const QVariant& pesoProgramado, const QString& etnia)
+{
+    executa(connectionString, {"UPDATE PACIENTES SET PAC_PES__ = :PESO, PAC_ETN__ = :ETNIA WHERE PAC_COD__ = :COD"},
+            {{"PESO", pesoProgramado}, {"ETNIA", etnia}, {"COD", codigo}});
+}
+
+void insereExamesEAlimentos(const QString& connectionString)
+{
+    executa(connectionString,
+            {"INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (1, 'GLICEMIA DE JEJUM', 'mg/dL', 'S')",
+             "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (2, 'COLESTEROL TOTAL', 'mg/dL', 'S')",
+             "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (3, 'FERRITINA', 'ng/mL', 'N')",
+             "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (1, 'VITAMINA D', 'ng/mL', 1, 1)",
+             "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (2, 'ZINCO', 'ug/dL', 1, 1)",
+             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (1, 1, 'ARROZ BRANCO')",
+             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (2, 3, 'BANANA')",
+             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (3, 11, 'PAO FRANCES')"});
+}
+
+QVariant comprometido(const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    return db::Query::scalar(frmMenu->TraBanco, sql, params);
+}
+
+int contaComprometido(const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    return comprometido(sql, params).toInt();
+}
+
+int contaNaJanela(TfrmConsultas* janela, const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    return db::Query::scalar(janela->Transacao, sql, params).toInt();
+}
+
+qint64 geradorConsultas()
+{
+    return comprometido("SELECT GEN_ID(GEN_CONSULTAS_ID, 0) FROM RDB$DATABASE").toLongLong();
+}
+
+TfrmConsultas* abreConsultas(int paciente)
+{
+    TfrmConsultas* w = ui::createOnce(frmConsultas, frmMenu);
+    w->CodigoPaciente = paciente;
+    w->QtdExames = contaComprometido("SELECT COUNT(EXA_COD__) FROM EXAMES WHERE EXA_EXI__ = 'S'");
+    w->QtdExamesP = contaComprometido("SELECT COUNT(EXP_COD__) FROM EXAMESP");
+    w->show();
+    return w;
+}
+
+void fechaConsultas()
+{
+    delete frmConsultas;
+    ui::processDeferredDeletes();
+}
+
+Respondedor::Respondedor()
+{
+    m_runner = std::make_unique<ui::ScopedModalRunner>([this](QDialog& d) {
+        r.vistas.append(d.objectName());
+        if (auto* m = qobject_cast<TfrmEscolhaModulo*>(&d)) {
+            if (r.modulo)
+                r.modulo(*m);
+            else
+                m->btnAdulto->click();
+        } else if (auto* t = qobject_cast<TfrmTipoPlano*>(&d)) {
+            if (r.tipoPlano)
+                r.tipoPlano(*t);
+            else
+                t->btnPadrao->click();
+        } else if (auto* p = qobject_cast<TfrmEscolhaPlano*>(&d)) {
+            if (r.escolhaPlano)
+                r.escolhaPlano(*p);
+            else
+                p->btnBranco->click();
+        } else if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
+            if (r.moduloF)
+                r.moduloF(*f);
+        } else if (auto* c = qobject_cast<TfrmConsultas*>(&d)) {
+            if (r.consultas)
+                r.consultas(*c);
+            c->btnFechar->click();
+        }
+    });
+}
+
+Respondedor::~Respondedor() = default;
+
+} // namespace consultatest

@@ -1,0 +1,95 @@
+#pragma once
+// What the consultation tests share: rows written straight into a database
+// file (patients with their programmed weight, consultations, exams, plan
+// templates), the consultation window opened on the control panel, and the
+// answers to the dialogs of "Novo".
+
+#include "AppTestSupport.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Transaction;
+}
+namespace ui {
+class ScopedModalRunner;
+}
+class TfrmConsultas;
+class TfrmEscolhaModulo;
+class TfrmTipoPlano;
+class TfrmEscolhaPlano;
+class TfrmEscolheModuloF;
+
+namespace consultatest {
+
+// Runs statements on the database file and commits them.
+void executa(const QString& connectionString, const QStringList& statements,
+             const QList<QPair<QString, QVariant>>& params = {});
+
+struct Consulta {
+    int codigo;
+    int paciente;
+    QDate data;
+    QString modulo = QStringLiteral("A");
+    double peso = 0;
+    double estatura = 0;
+    QString fis;        // CON_FIS__ (empty: NULL)
+    int get = 0;        // CON_GET__
+};
+// Inserts the consultations (committed) and moves GEN_CONSULTAS_ID to the
+// highest key, as if the program had made them.
+void insereConsultas(const QString& connectionString, const QList<Consulta>& consultas);
+
+// A patient's programmed weight and ethnicity.
+void atualizaPaciente(const QString& connectionString, int codigo, const QVariant& pesoProgramado,
+                      const QString& etnia = QStringLiteral("BRANCO"));
+
+// Three built-in exams (one of them not shown), two custom exams and a few
+// foods of the exchange lists.
+void insereExamesEAlimentos(const QString& connectionString);
+
+// A value read through the control panel's read-only transaction: what is
+// committed.
+QVariant comprometido(const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
+int contaComprometido(const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
+// The same inside the window's transaction: what the window sees.
+int contaNaJanela(TfrmConsultas* janela, const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
+
+// The current value of GEN_CONSULTAS_ID.
+qint64 geradorConsultas();
+
+// The consultation window of a patient, shown without a modal loop (the
+// test drives it); QtdExames and QtdExamesP as the control panel sets them.
+TfrmConsultas* abreConsultas(int paciente);
+// Frees the window (rolling back what it left open).
+void fechaConsultas();
+
+// Answers the dialogs of "Novo" (and any other modal window) without
+// showing them. Unset answers: adult module at the server's date, default
+// plan, blank template.
+struct Respostas {
+    std::function<void(TfrmEscolhaModulo&)> modulo;
+    std::function<void(TfrmTipoPlano&)> tipoPlano;
+    std::function<void(TfrmEscolhaPlano&)> escolhaPlano;
+    std::function<void(TfrmEscolheModuloF&)> moduloF;
+    std::function<void(TfrmConsultas&)> consultas; // the window opened by the control panel
+    QStringList vistas;                            // objectNames of the windows shown, in order
+};
+class Respondedor {
+public:
+    Respondedor();
+    ~Respondedor();
+    Respostas r;
+
+private:
+    std::unique_ptr<ui::ScopedModalRunner> m_runner;
+};
+
+} // namespace consultatest
