@@ -9,6 +9,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QCategoryAxis>
 #include <QChart>
@@ -205,21 +206,21 @@ void TfrmConsultas::MontaAbaPlano()
 
     auto* linha1 = new QHBoxLayout;
     linha1->setSpacing(4);
-    txtCodigo = campoLeitura("txtCodigo", Panel3, 60);
+    txtCodigo = campoLeitura("txtCodigo", Panel3, 50);
     ui::setTag(txtCodigo, ui::NoEnterAdvance);
     JvBitBtn1 = botao("JvBitBtn1", QStringLiteral("..."), Panel3);
     JvBitBtn1->setFixedSize(24, 22);
     JvBitBtn1->setToolTip(QStringLiteral("Visualizar o cadastro do paciente"));
     txtNome = campoLeitura("txtNome", Panel3);
-    txtSexo = campoLeitura("txtSexo", Panel3, 90);
-    txtNascimento = campoLeitura("txtNascimento", Panel3, 80);
-    txtIdadeP = campoLeitura("txtIdadeP", Panel3, 36);
+    txtSexo = campoLeitura("txtSexo", Panel3, 88);
+    txtNascimento = campoLeitura("txtNascimento", Panel3, 78);
+    txtIdadeP = campoLeitura("txtIdadeP", Panel3, 32);
     txtPesoP = new ui::NumberEdit(Panel3);
     txtPesoP->setObjectName(QStringLiteral("txtPesoP"));
-    txtPesoP->setFixedWidth(60);
+    txtPesoP->setFixedWidth(56);
     ui::setEditable(txtPesoP, false);
     txtPesoP->setFocusPolicy(Qt::ClickFocus);
-    txtEtinia = campoLeitura("txtEtinia", Panel3, 130);
+    txtEtinia = campoLeitura("txtEtinia", Panel3, 112);
     linha1->addWidget(rotulo(QStringLiteral("Pac.:"), Panel3));
     linha1->addWidget(txtCodigo);
     linha1->addWidget(JvBitBtn1);
@@ -359,6 +360,8 @@ void TfrmConsultas::MontaAbaPlano()
     QFont fonteEixo = eixoConsultas->labelsFont();
     fonteEixo.setPointSize(7);
     eixoConsultas->setLabelsFont(fonteEixo);
+    eixoConsultas->setLabelsAngle(-45);
+    eixoConsultas->setTruncateLabels(false);
     eixoConsultas->setRange(0, 1);
     eixoPeso = new QValueAxis;
     eixoPeso->setLabelsFont(fonteEixo);
@@ -420,9 +423,10 @@ void TfrmConsultas::MontaAbaPlano()
         {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita},
         {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita},
     });
-    grdGrade->horizontalHeader()->resizeSection(0, 170);
-    grdGrade->horizontalHeader()->resizeSection(1, 220);
-    grdGrade->horizontalHeader()->setStretchLastSection(true);
+    grdGrade->horizontalHeader()->resizeSection(0, 160);
+    grdGrade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdGrade->horizontalHeader()->resizeSection(2, 95);
+    grdGrade->horizontalHeader()->resizeSection(3, 70);
     h6->addWidget(grdGrade, 1);
 
     auto* plano = new QChart;
@@ -435,6 +439,11 @@ void TfrmConsultas::MontaAbaPlano()
     BarSeries1->setLabelsFormat(QStringLiteral("@value %"));
     BarSeries1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     plano->addSeries(BarSeries1);
+    auto* eixoBarras = new QBarCategoryAxis;
+    eixoBarras->append(QStringLiteral(" "));
+    eixoBarras->setGridLineVisible(false);
+    plano->addAxis(eixoBarras, Qt::AlignBottom);
+    BarSeries1->attachAxis(eixoBarras);
     auto* eixoPercentual = new QValueAxis;
     eixoPercentual->setRange(0, 100);
     eixoPercentual->setLabelFormat(QStringLiteral("%.0f"));
@@ -602,6 +611,8 @@ void TfrmConsultas::datPacienteAfterOpen()
     txtEtinia->setText(texto("PAC_ETN__"));
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
+    for (QLineEdit* e : {txtCodigo, txtNome, txtSexo, txtNascimento, txtIdadeP, static_cast<QLineEdit*>(txtPesoP), txtEtinia})
+        e->setCursorPosition(0);
     MontaGraficoConsultas();
 }
 
@@ -907,7 +918,7 @@ void TfrmConsultas::MontaGraficoConsultas()
 
     // The dates label the horizontal axis; with many consultations only
     // some of them, so that the labels stay readable.
-    const int passo = std::max(1, (n + 9) / 10);
+    const int passo = std::max(1, (n + 11) / 12);
     const QColor marrom(128, 0, 0);
     QList<QPointF> pontos;
     pontos.reserve(n);
@@ -917,7 +928,7 @@ void TfrmConsultas::MontaGraficoConsultas()
         ++i;
         pontos.append(QPointF(i, q[QStringLiteral("CON_PES__")].asDouble()));
         ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
-        if ((i - 1) % passo == 0 || i == n) {
+        if ((i - 1) % passo == 0) {
             // Category labels must differ: same months get invisible marks.
             eixoConsultas->append(ultimaData + QString(i, QChar(0x200B)), i);
         }

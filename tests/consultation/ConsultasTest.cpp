@@ -526,6 +526,12 @@ TEST_F(ConsultasTest, SevenColumnsComeFromTheTabOfTheModule)
         const int k = c->CodigoConsulta;
         EXPECT_EQ(abaVisivel(c, c->tabAvaliacao), adulto);
         EXPECT_EQ(abaVisivel(c, c->tabAntropometria), !adulto);
+        EXPECT_EQ(visivel(c->GraficoAndamento), adulto);
+        EXPECT_EQ(visivel(c->graficoP), !adulto);
+        EXPECT_EQ(visivel(c->btnPiramide), adulto);
+        EXPECT_TRUE(visivel(c->btnGrafico));
+        EXPECT_EQ(c->btnOBS->width(), adulto ? 196 : 394);
+        EXPECT_EQ(c->windowTitle().endsWith(adulto ? "ADULTO" : QString::fromUtf8("PEDIÁTRICO")), true);
         double v = 10;
         for (const Coluna& col : colunas) {
             (c->*col.adulto)->setValue(v);

@@ -13,11 +13,44 @@
 
 namespace consultatest {
 
+namespace {
+QString g_senha;
+
+void abre(db::Database& database, const QString& connectionString)
+{
+    db::ConnectOptions o;
+    o.password = g_senha;
+    database.open(connectionString, o);
+}
+} // namespace
+
+void usaSenha(const QString& senha)
+{
+    g_senha = senha;
+}
+
+void inserePacientes(const QString& connectionString, const QList<apptest::Paciente>& pacientes)
+{
+    db::Database database;
+    abre(database, connectionString);
+    db::Transaction tr(database);
+    db::Query ins(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_VAL__) "
+                      "VALUES (:COD, :NOM, :SEX, :NAS, 100)");
+    for (const apptest::Paciente& p : pacientes) {
+        ins.setParam("COD", p.codigo);
+        ins.setParam("NOM", p.nome);
+        ins.setParam("SEX", p.sexo);
+        ins.setParam("NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
+        ins.exec();
+    }
+    tr.commit();
+}
+
 void executa(const QString& connectionString, const QStringList& statements,
              const QList<QPair<QString, QVariant>>& params)
 {
     db::Database database;
-    database.open(connectionString);
+    abre(database, connectionString);
     db::Transaction tr(database);
     for (const QString& sql : statements) {
         db::Query q(tr, sql);
@@ -32,7 +65,7 @@ void executa(const QString& connectionString, const QStringList& statements,
 void insereConsultas(const QString& connectionString, const QList<Consulta>& consultas)
 {
     db::Database database;
-    database.open(connectionString);
+    abre(database, connectionString);
     db::Transaction tr(database);
     db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
                       "CON_IMC__, CON_FIS__, CON_GET__, CON_IDA__) "

@@ -29,6 +29,13 @@ class TfrmEscolheModuloF;
 
 namespace consultatest {
 
+// The password of the connections these helpers open (a database behind a
+// server); empty for a local file.
+void usaSenha(const QString& senha);
+
+// Writes patients (committed).
+void inserePacientes(const QString& connectionString, const QList<apptest::Paciente>& pacientes);
+
 // Runs statements on the database file and commits them.
 void executa(const QString& connectionString, const QStringList& statements,
              const QList<QPair<QString, QVariant>>& params = {});

@@ -1,0 +1,97 @@
+// Test tool: a clinic's database with a patient followed for a while, and
+// the consultation window opened on it from the control panel, as a user
+// sees it (for the screenshot under Xvfb).
+//   tela_consultas <database file>
+
+#include "app/untMenu.h"
+#include "consultation/untConsultas.h"
+#include "calc/untFuncoes.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Errors.h"
+
+#include <QTimer>
+#include <cstdio>
+
+static void semeia(const QString& arquivo)
+{
+    db::Database database;
+    database.open(arquivo);
+    db::Transaction tr(database);
+    db::Query::execute(tr, "UPDATE CONFIGURACOES SET CON_CLI__ = 'CLÍNICA BEM NUTRIR', CON_MED__ = 'DRA. HELENA MONTEIRO'");
+    db::Query::execute(tr,
+                       "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__, PAC_OBS_C) "
+                       "VALUES (1, 'ROBERTO CARLOS DA SILVA', 'MASCULINO', '1978-04-12', 78, 'BRANCO', 150, "
+                       "'HIPERTENSO, EM USO DE LOSARTANA. PREFERE CONSULTAS PELA MANHÃ.')");
+    const double pesos[] = {94.2, 92.8, 91.5, 89.9, 88.6, 87.0, 86.4, 84.9};
+    const char* niveis[] = {"SEDENTÁRIO", "SEDENTÁRIO", "POUCO ATIVO", "POUCO ATIVO", "ATIVO", "ATIVO", "ATIVO", "ATIVO"};
+    db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES_P, CON_IDA__, CON_PES__, "
+                      "CON_EST__, CON_IMC__, CON_FIS__, CON_GET__, CON_TRI__, CON_CAB__) "
+                      "VALUES (:COD, 1, :DAT, 'A', 78, :IDA, :PES, 1.78, :IMC, :FIS, :GET, :TRI, :CAB)");
+    for (int i = 0; i < 8; ++i) {
+        const QDate data = QDate(2023, 2, 6).addDays(i * 45);
+        ins.setParam("COD", i + 1);
+        ins.setParam("DAT", data);
+        ins.setParam("IDA", CalculaIdade(QDate(1978, 4, 12), data));
+        ins.setParam("PES", pesos[i]);
+        ins.setParam("IMC", CalculaIMC(pesos[i], 1.78));
+        ins.setParam("FIS", QString::fromUtf8(niveis[i]));
+        ins.setParam("GET", 2400 - i * 50);
+        ins.setParam("TRI", 22.0 - i);
+        ins.setParam("CAB", 104.0 - i * 1.5);
+        ins.exec();
+    }
+    // The latest consultation's plan: the default adult plan.
+    struct {
+        const char* refeicao;
+        int grupo;
+        double porcoes;
+    } plano[] = {{"01 - CAFÉ DA MANHÃ", 1, 1}, {"01 - CAFÉ DA MANHÃ", 3, 1}, {"01 - CAFÉ DA MANHÃ", 5, 1},
+                 {"01 - CAFÉ DA MANHÃ", 7, 1}, {"02 - COLAÇÃO", 1, 1},     {"02 - COLAÇÃO", 3, 1},
+                 {"03 - ALMOÇO", 1, 1},       {"03 - ALMOÇO", 2, 1},       {"03 - ALMOÇO", 4, 2},
+                 {"03 - ALMOÇO", 6, 1},       {"03 - ALMOÇO", 8, 1},       {"04 - LANCHE", 1, 1},
+                 {"04 - LANCHE", 3, 1},       {"05 - JANTAR", 1, 1},       {"05 - JANTAR", 4, 1},
+                 {"05 - JANTAR", 5, 1},       {"06 - CEIA", 1, 1},         {"06 - CEIA", 5, 1}};
+    db::Query pla(tr, "INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) VALUES (8, :REF, :ITE, :QTD)");
+    for (const auto& p : plano) {
+        pla.setParam("REF", QString::fromUtf8(p.refeicao));
+        pla.setParam("ITE", p.grupo);
+        pla.setParam("QTD", p.porcoes);
+        pla.exec();
+    }
+    tr.commit();
+    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
+}
+
+int main(int argc, char** argv)
+{
+    ui::Application app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tela_consultas <database file>\n");
+        return 2;
+    }
+    const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    try {
+        semeia(arquivo);
+        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    TfrmMenu::TempoSplash = 0;
+    frmMenu = new TfrmMenu;
+    frmMenu->show();
+    QTimer::singleShot(300, frmMenu, [] {
+        frmMenu->qryPacientes.locate("PAC_COD__", 1);
+        // The window stays for a while, then the tool ends by itself.
+        QTimer::singleShot(6000, [] {
+            if (frmConsultas)
+                frmConsultas->btnFecharClick();
+        });
+        ui::runGuarded([] { frmMenu->btnConsultasClick(); });
+        QCoreApplication::exit(0); // without the panel's closing question
+    });
+    const int rc = app.exec();
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete frmMenu;
+    return rc;
+}
