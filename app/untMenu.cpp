@@ -1,5 +1,6 @@
 #include "app/untMenu.h"
 
+#include "app/untPaciente.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
 #include "platform/os/System.h"
@@ -450,7 +451,17 @@ void TfrmMenu::ModuloIndisponivel(const QString& modulo)
 
 void TfrmMenu::btnPacienteClick()
 {
-    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
+    try {
+        paciente->Selecionar(PacienteAtual());
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    ui::showModal(paciente);
+    // Changes of the record appear in the list.
+    ReabrePacientes();
+    LimpaBusca();
 }
 
 void TfrmMenu::btnConsultasClick()
