@@ -195,7 +195,7 @@ TfrmPaciente::TfrmPaciente(QWidget* parent)
     // Creation: the payment forms, then the view state.
     CarregarFormas();
     MudaEstadoCampos(false);
-    CorrigeBotoes(false);
+    ui::setTag(txtCodigo, ui::NoEnterAdvance); // in the view state Enter loads the typed code
 }
 
 TfrmPaciente::~TfrmPaciente()
