@@ -464,3 +464,47 @@ TEST_F(PatientRecord, TheControlPanelWithAnEmptyList)
     EXPECT_TRUE(aberto);
     EXPECT_EQ(rec.count(), 0);
 }
+
+TEST_F(PatientRecord, TwoWorkstationsAndTheSameRow)
+{
+    inicia(pactest::pacientesPadrao());
+    ui::MessageRecorder rec;
+    // Two windows with transactions of their own stand for two workstations.
+    TfrmPaciente a(painel->menu());
+    TfrmPaciente b(painel->menu());
+    a.Selecionar(0);
+    b.Selecionar(0);
+
+    // Both propose 113; the second placeholder fails at once, and that
+    // window stays in the view state.
+    a.btnNovo->click();
+    EXPECT_EQ(a.NovoCodigo, 113);
+    b.btnNovo->click();
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+    EXPECT_FALSE(editando(&b));
+    EXPECT_TRUE(b.btnNovo->isEnabled());
+    EXPECT_EQ(ui::tag(b.txtCodigo), ui::NoEnterAdvance);
+    preencheValido(&a);
+    a.btnConfirmar->click();
+    EXPECT_EQ(rec.count(), 1);
+    b.btnNovo->click();
+    EXPECT_EQ(b.NovoCodigo, 114);
+    b.btnCancelar->click();
+
+    // A patient deleted elsewhere while it is edited here: the save is not
+    // reported as done, and the edit stays open.
+    rec.clear();
+    b.Selecionar(40);
+    b.btnAlterar->click();
+    executa("DELETE FROM PACIENTES WHERE PAC_COD__ = 40");
+    b.txtEtinia->setStoredText("BRANCO");
+    b.txtPeso->setValue(55);
+    b.btnConfirmar->click();
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+    EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("não foi encontrado"))) << rec.last().text.toStdString();
+    EXPECT_TRUE(editando(&b));
+    b.btnCancelar->click();
+    EXPECT_TRUE(b.txtNome->text().isEmpty());
+}
