@@ -1,5 +1,6 @@
 #include "app/untMenu.h"
 
+#include "app/untPaciente.h"
 #include "app/untSplash.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolheModuloF.h"
@@ -458,7 +459,17 @@ void TfrmMenu::ModuloIndisponivel(const QString& modulo)
 
 void TfrmMenu::btnPacienteClick()
 {
-    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
+    try {
+        paciente->Selecionar(PacienteAtual());
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    ui::showModal(paciente);
+    // Changes of the record appear in the list.
+    ReabrePacientes();
+    LimpaBusca();
 }
 
 void TfrmMenu::btnConsultasClick()

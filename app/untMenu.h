@@ -108,6 +108,11 @@ public:
     // How long the splash stays (ms); tests shorten it.
     static int TempoSplash;
 
+    // After a module window: clears both search fields, focus on txtBusca.
+    void LimpaBusca();
+    // The information box of a module that this version does not have yet.
+    void ModuloIndisponivel(const QString& modulo);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -115,7 +120,6 @@ protected:
 
 private:
     void MontaTela();
-    void LimpaBusca();
     void SincronizaGrade();
     bool m_splashShown = false;
     bool m_syncing = false;

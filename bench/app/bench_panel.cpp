@@ -12,7 +12,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
-#include <firebird/Interface.h>
+#include "bench/common/FloorFetch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,30 +22,11 @@
 #include <cstdio>
 #include <vector>
 
-using namespace Firebird;
-
 static double floorFetch(const QString& path)
 {
     db::Database database;
     database.open(path);
-    ThrowStatusWrapper st(db::Database::master()->getStatus());
-    QElapsedTimer t;
-    t.start();
-    ITransaction* tra = database.attachment()->startTransaction(&st, 0, nullptr);
-    IStatement* stmt = database.attachment()->prepare(&st, tra, 0, "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__",
-                                                      3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-    }
-    rs->close(&st);
-    meta->release();
-    stmt->release();
-    tra->commit(&st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    st.dispose();
-    return ms;
+    return bench::floorFetch(database, "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__");
 }
 
 int main(int argc, char** argv)
