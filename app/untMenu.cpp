@@ -2,9 +2,9 @@
 
 #include "app/untPaciente.h"
 #include "app/untSplash.h"
+#include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolheModuloF.h"
-#include "calc/untFuncoes.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"

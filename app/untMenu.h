@@ -98,8 +98,6 @@ public:
     static bool TelaCompacta(int screenHeight) { return screenHeight < 768; }
     // Reopens the patient list keeping the current patient when it is still there.
     void ReabrePacientes();
-    // The information box of a module this version does not have yet.
-    void ModuloIndisponivel(const QString& modulo);
 
     // The texts of the status bar's two panels.
     QString StatusData() const;

@@ -1,6 +1,7 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untMenu.h"
+#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "platform/ui/Errors.h"
@@ -1172,7 +1173,19 @@ void TfrmConsultas::ModuloIndisponivel(const QString& nome)
 
 void TfrmConsultas::JvBitBtn1Click()
 {
-    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+    // The patient record, read-only: without its editing buttons.
+    const int codigo = int(ui::parseInteger(txtCodigo->text()).value_or(0));
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
+    try {
+        paciente->Selecionar(codigo);
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    for (QPushButton* b : {paciente->btnNovo, paciente->btnAlterar, paciente->btnExcluir, paciente->btnLocalizar,
+                           paciente->btnConfirmar, paciente->btnCancelar})
+        b->hide();
+    ui::showModal(paciente);
 }
 
 void TfrmConsultas::btnGraficoClick()

@@ -6,6 +6,7 @@
 
 #include "ConsultasTestSupport.h"
 #include "app/untMenu.h"
+#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolhaModulo.h"
@@ -161,6 +162,26 @@ TEST_F(ConsultasTest, OpeningSelectsTheLatestConsultationAndItsModule)
     EXPECT_DOUBLE_EQ(c->txtPesoC->value(), 80);
     EXPECT_EQ(c->NivelAtividade, 2);
     EXPECT_EQ(c->ValorGET, 1800);
+}
+
+TEST_F(ConsultasTest, PatientViewShowsTheRecordWithoutItsEditingButtons)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    consultatest::Respondedor resp;
+    QString nome;
+    QStringList visiveis;
+    resp.r.outra = [&](QDialog& d) {
+        auto* p = qobject_cast<TfrmPaciente*>(&d);
+        ASSERT_NE(p, nullptr);
+        nome = p->txtNome->text();
+        for (QPushButton* b : {p->btnNovo, p->btnAlterar, p->btnExcluir, p->btnLocalizar, p->btnConfirmar, p->btnCancelar})
+            if (!b->isHidden())
+                visiveis << b->objectName();
+    };
+    c->JvBitBtn1->click();
+    EXPECT_EQ(resp.r.vistas, QStringList{"frmPaciente"});
+    EXPECT_EQ(nome, "CARLOS ANDRADE");
+    EXPECT_TRUE(visiveis.isEmpty()) << visiveis.join(", ").toStdString();
 }
 
 TEST_F(ConsultasTest, WeightChartRangeIncludesTheProgrammedWeight)

@@ -169,6 +169,8 @@ Respondedor::Respondedor()
             if (r.consultas)
                 r.consultas(*c);
             c->btnFechar->click();
+        } else if (r.outra) {
+            r.outra(d);
         }
     });
 }

@@ -21,6 +21,7 @@ class Transaction;
 namespace ui {
 class ScopedModalRunner;
 }
+class QDialog;
 class TfrmConsultas;
 class TfrmEscolhaModulo;
 class TfrmTipoPlano;
@@ -87,6 +88,7 @@ struct Respostas {
     std::function<void(TfrmEscolhaPlano&)> escolhaPlano;
     std::function<void(TfrmEscolheModuloF&)> moduloF;
     std::function<void(TfrmConsultas&)> consultas; // the window opened by the control panel
+    std::function<void(QDialog&)> outra;           // any other window
     QStringList vistas;                            // objectNames of the windows shown, in order
 };
 class Respondedor {
