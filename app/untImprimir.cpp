@@ -252,6 +252,7 @@ void TfrmImprimir::btnPDFClick()
     dlgSalvar->setAcceptMode(QFileDialog::AcceptSave);
     dlgSalvar->setFileMode(QFileDialog::AnyFile);
     dlgSalvar->setDefaultSuffix(QStringLiteral("PDF"));
+    dlgSalvar->setOption(QFileDialog::DontConfirmOverwrite); // the export overwrites an existing file
     dlgSalvar->selectFile(QDir::home().filePath(NomeArquivoPDF()));
     if (ui::showModal(dlgSalvar) != QDialog::Accepted)
         return;
