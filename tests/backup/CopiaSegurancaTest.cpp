@@ -81,6 +81,9 @@ void comLimiteDeArquivo(rlim_t bytes, F&& f)
     std::signal(SIGXFSZ, sinal);
 }
 
+// Calls on a file that nobody holds pass EsperaPadraoMs, as the window
+// does: the engine may take a moment to let go of a file whose last
+// connection has just closed. Calls that expect the file in use pass 0.
 class CopiaSeguranca : public ::testing::Test {
 protected:
     testsupport::TempDatabase banco;
@@ -129,7 +132,7 @@ TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
     ::chmod(QFile::encodeName(banco.path()).constData(), 0640);
     const QByteArray original = le(banco.path());
 
-    const ResultadoBackup r = CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    const ResultadoBackup r = CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     EXPECT_FALSE(r.bancoEmUso);
     EXPECT_EQ(r.gravado.tamanho, original.size());
     EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
@@ -139,7 +142,7 @@ TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
     ASSERT_NE(le(banco.path()), original);
 
     const arquivobackup::Entrada e = EntradaRestauravel(arquivo(), "DADOS.FDB");
-    Restaura(arquivo(), e, banco.path(), 0);
+    Restaura(arquivo(), e, banco.path(), EsperaPadraoMs);
     EXPECT_EQ(le(banco.path()), original);
     EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
     struct stat st;
@@ -150,9 +153,9 @@ TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
 
 TEST_F(CopiaSeguranca, TwoBackupsOfTheSameNameLeaveOneArchive)
 {
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     inserePaciente(banco.path(), 5, "SEGUNDO");
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
     EXPECT_EQ(backuptest::primeiraEntrada(le(arquivo())).dados, le(banco.path()));
 }
@@ -161,11 +164,11 @@ TEST_F(CopiaSeguranca, RestoreKeepsTheOwnerAndPermissionsOfTheOldFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the file to another user";
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     const QByteArray p = QFile::encodeName(banco.path());
     ASSERT_EQ(::chown(p.constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(p.constData(), 0660), 0);
-    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), 0);
+    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs);
     struct stat st;
     ASSERT_EQ(::stat(p.constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
@@ -175,7 +178,7 @@ TEST_F(CopiaSeguranca, RestoreKeepsTheOwnerAndPermissionsOfTheOldFile)
 
 TEST_F(CopiaSeguranca, RestoreOfAMissingFileCreatesIt)
 {
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     QTemporaryDir outra;
     const QString novo = outra.filePath("DADOS.FDB");
     Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), novo, 0);
@@ -185,14 +188,14 @@ TEST_F(CopiaSeguranca, RestoreOfAMissingFileCreatesIt)
 
 TEST_F(CopiaSeguranca, AFullDiskLeavesNoArchiveAndNoChangedDatabase)
 {
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     const QByteArray bom = le(arquivo());
     const QByteArray original = le(banco.path());
 
     // Backup: the second archive fails part-way; the first one stays.
     const QString outro = destino.filePath("SelkoBK_02012026_101010.ZIP");
     comLimiteDeArquivo(std::max<rlim_t>(bom.size() / 2, 4096), [&] {
-        EXPECT_THROW(CriaBackup(banco.path(), outro, banco.path(), 0), arquivobackup::Erro);
+        EXPECT_THROW(CriaBackup(banco.path(), outro, banco.path(), EsperaPadraoMs), arquivobackup::Erro);
     });
     EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
     EXPECT_EQ(le(arquivo()), bom);
@@ -202,7 +205,7 @@ TEST_F(CopiaSeguranca, AFullDiskLeavesNoArchiveAndNoChangedDatabase)
     const QByteArray atual = le(banco.path());
     comLimiteDeArquivo(rlim_t(original.size() / 2), [&] {
         try {
-            Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), 0);
+            Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs);
             ADD_FAILURE() << "the restore reported success";
         } catch (const arquivobackup::Erro& e) {
             EXPECT_TRUE(e.mensagem().contains("Erro de gravação")) << e.what();
@@ -216,7 +219,7 @@ TEST_F(CopiaSeguranca, AnArchiveThatIsNoDatabaseIsNotPutInPlace)
 {
     backuptest::grava(arquivo(), backuptest::entrada("", "DADOS.FDB", QByteArray(100000, 'x')));
     const QByteArray original = le(banco.path());
-    EXPECT_THROW(Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), 0), arquivobackup::Erro);
+    EXPECT_THROW(Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs), arquivobackup::Erro);
     EXPECT_EQ(le(banco.path()), original);
     EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
 }
@@ -267,7 +270,7 @@ TEST_F(CopiaSeguranca, AnotherProgramHoldingTheFileIsRefusedBothWays)
     const QString isql = QStandardPaths::findExecutable("isql-fb");
     if (isql.isEmpty())
         GTEST_SKIP() << "isql-fb is not installed";
-    CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
     inserePaciente(banco.path(), 20, "DEPOIS");
 
     // Another program on this computer with the file open through its own engine.
