@@ -1,6 +1,7 @@
 #include "app/untMenu.h"
 
 #include "app/untBackup.h"
+#include "app/untPaciente.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
 #include "platform/os/System.h"
@@ -17,6 +18,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,6 +95,9 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     MontaTela();
+    // Centred, unless a stored placement says otherwise (applied when shown).
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     ui::keepPlacement(this, ui::KeepPosition | ui::KeepSize | ui::KeepState);
     ui::runGuarded([this] { FormCreate(); });
 }
@@ -233,7 +239,8 @@ void TfrmMenu::MontaTela()
         {QStringLiteral("PAC_FON_1"), QStringLiteral("Fone"), {}, Qt::AlignLeft | Qt::AlignVCenter},
     });
     QHeaderView* h = grdResultado->horizontalHeader();
-    const int widths[] = {60, 500, 50, 70, 85};
+    // The design widths, widened where this platform's font needs it.
+    const int widths[] = {60, 500, 50, 90, 110};
     for (int i = 0; i < 5; ++i) {
         h->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
         h->resizeSection(i, widths[i]);
@@ -451,7 +458,17 @@ void TfrmMenu::ModuloIndisponivel(const QString& modulo)
 
 void TfrmMenu::btnPacienteClick()
 {
-    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
+    try {
+        paciente->Selecionar(PacienteAtual());
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    ui::showModal(paciente);
+    // Changes of the record appear in the list.
+    ReabrePacientes();
+    LimpaBusca();
 }
 
 void TfrmMenu::btnConsultasClick()
