@@ -274,6 +274,15 @@ int main(int argc, char** argv)
     std::printf("  restore %8.2f s, memory +%ld KB beyond the panel's  [%s]\n", tJanelaRestauracao,
                 kbJanelaRestauracao, qPrintable(fimRestauracao));
     std::printf("  progress bar repaints in the restore: %d\n", janela->Repinturas());
+    {
+        // What the panel's disconnect and reconnect alone cost (its normal use).
+        Memoria m;
+        const double s = mede([&] {
+            menu->Desconectar();
+            menu->Conectar(banco);
+        });
+        std::printf("  the panel's disconnect and reconnect alone: %.2f s, memory +%ld KB\n", s, m.para());
+    }
 
     delete janela;
     frmMenu = nullptr;
