@@ -1,5 +1,6 @@
 #include "app/untMenu.h"
 
+#include "app/untBackup.h"
 #include "app/untPaciente.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
@@ -532,7 +533,11 @@ void TfrmMenu::JvXPButton1Click()
 
 void TfrmMenu::btnBackupClick()
 {
-    ModuloIndisponivel(QStringLiteral("Backup"));
+    grdResultado->setUpdatesEnabled(false);
+    ui::showModalOnce(frmBackup, this);
+    grdResultado->setUpdatesEnabled(true);
+    txtBusca->setFocus();
+    txtBusca->clear();
 }
 
 void TfrmMenu::btnSobreClick()

@@ -372,6 +372,10 @@ void Database::close()
             }
         }
     }
+    // A statement belongs to the connection it was prepared on; the queries
+    // prepare theirs again on the next connection.
+    for (Transaction* t : std::as_const(m_transactions))
+        t->releaseStatements();
     Status st;
     try {
         m_attachment->detach(&st);
@@ -664,6 +668,12 @@ struct Query::Impl {
         ++rows;
     }
 };
+
+void Transaction::releaseStatements()
+{
+    for (Query* q : std::as_const(m_queries))
+        q->d->releaseStatement();
+}
 
 Query::Query(Transaction& transaction, const QString& sql, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>()), m_tr(&transaction)

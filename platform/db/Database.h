@@ -182,6 +182,7 @@ private:
     friend class Database;
     friend class Query;
     void endQueries();
+    void releaseStatements(); // the connection closes: its prepared statements go with it
     void finish(bool commit);
     Database* m_db;
     TransactionParams m_params;

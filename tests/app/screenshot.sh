@@ -32,7 +32,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   done
   sleep 1.5
   import -window root "'"$out"'"
+  # A termination signal ends the program the normal way.
   kill $pid 2>/dev/null || true
+  for i in $(seq 1 40); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
+  if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "Selko did not end on SIGTERM"; exit 1; fi
   [ -n "$panel" ] || { echo "the control panel did not appear"; cat "'"$work"'/run.log"; exit 1; }
 '
 colours=$(convert "$out" -format %k info:)

@@ -113,6 +113,24 @@ TEST_F(DataLayer, SecondWriterOfTheSameRowFailsAtOnceAsInUse)
     EXPECT_EQ(Query::scalar(reader, "SELECT ITE_NOM__ FROM ITENS WHERE ITE_COD__ = 1").toString(), "BIA");
 }
 
+TEST_F(DataLayer, QueriesRunAgainAfterTheConnectionIsClosedAndOpened)
+{
+    // The control panel keeps its queries while the backup window closes
+    // and reopens the connection.
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query q(tr, "SELECT COUNT(*) AS N FROM ITENS");
+    Query p(tr, "SELECT COUNT(*) AS N FROM ITENS WHERE ITE_COD__ > :C");
+    p.setParam("C", 0);
+    q.open();
+    p.open();
+    database.close();
+    database.open(path);
+    q.open();
+    p.open();
+    EXPECT_EQ(q["N"].asInteger(), 0);
+    EXPECT_EQ(p["N"].asInteger(), 0);
+}
+
 TEST_F(DataLayer, ReadCommittedSeesOnlyCommittedRows)
 {
     Transaction writer(database), reader(database, TransactionParams::readOnlyCommitted());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops a private Firebird server for the tests that need one.
-#   fbserver.sh start <dir> <port>   root files, lock folder and data folder under <dir>
+#   fbserver.sh start <dir> <port>   root files, lock folder and data folder under <dir>;
+#                                    the port is a first choice: when it is taken
+#                                    (another build's tests), the next free one is used
 #   fbserver.sh stop  <dir>
 # It listens on 127.0.0.1 only, runs as the firebird user, and keeps its own
 # security database with a random SYSDBA password written to <dir>/env
@@ -27,6 +29,7 @@ case "$cmd" in
 start)
   port=$3
   stop
+  while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   rm -rf "$dir"
   mkdir -p "$dir"
   if [[ $(id -u) -ne 0 || ! -x /usr/sbin/firebird ]] || ! id firebird >/dev/null 2>&1; then

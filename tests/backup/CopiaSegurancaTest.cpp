@@ -1,0 +1,342 @@
+// Backup and restore of real database files without the window: finding the
+// file, the byte-for-byte round trip, the copy of a file that another
+// connection still uses, another program holding the file, failed writes,
+// owner and permissions of the restored file.
+
+#include <gtest/gtest.h>
+
+#include "BackupTestSupport.h"
+#include "TestSupport.h"
+#include "app/untCopiaSeguranca.h"
+#include "platform/db/Database.h"
+#include "platform/os/System.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace copiaseguranca;
+using backuptest::le;
+
+namespace {
+
+int contaPacientes(db::Database& banco, const QString& onde = "1 = 1")
+{
+    db::Transaction tr(banco, db::TransactionParams::readOnlyCommitted());
+    const int n = db::Query::scalar(tr, "SELECT COUNT(*) FROM PACIENTES WHERE " + onde).toInt();
+    tr.commit();
+    return n;
+}
+
+int contaPacientes(const QString& arquivo, const QString& onde = "1 = 1")
+{
+    db::Database banco;
+    banco.open(arquivo);
+    return contaPacientes(banco, onde);
+}
+
+void inserePaciente(db::Database& banco, int codigo, const QString& nome, bool confirma = true,
+                    db::Transaction* emAberto = nullptr)
+{
+    db::Transaction local(banco);
+    db::Transaction& tr = emAberto ? *emAberto : local;
+    db::Query::execute(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (:C, :N)", {{"C", codigo}, {"N", nome}});
+    if (confirma)
+        tr.commit();
+}
+
+void inserePaciente(const QString& arquivo, int codigo, const QString& nome)
+{
+    db::Database banco;
+    banco.open(arquivo);
+    inserePaciente(banco, codigo, nome);
+}
+
+// Runs `f` with the largest file this process may write limited to `bytes`
+// (a disk that fills up part-way).
+template <class F>
+void comLimiteDeArquivo(rlim_t bytes, F&& f)
+{
+    struct rlimit antes;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = antes;
+    limite.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    try {
+        f();
+    } catch (...) {
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, sinal);
+        throw;
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+}
+
+// Calls on a file that nobody holds pass EsperaPadraoMs, as the window
+// does: the engine may take a moment to let go of a file whose last
+// connection has just closed. Calls that expect the file in use pass 0.
+class CopiaSeguranca : public ::testing::Test {
+protected:
+    testsupport::TempDatabase banco;
+    QTemporaryDir destino;
+    QString arquivo() const { return destino.filePath("SelkoBK_01012026_101010.ZIP"); }
+};
+
+} // namespace
+
+TEST(CopiaSegurancaArquivo, TheDatabaseFileFromTheConnectionString)
+{
+    const QString proprio = os::hostName();
+    struct Caso {
+        QString conexao;
+        std::optional<QString> arquivo;
+    };
+    const Caso casos[] = {
+        {"/dados/clinica/DADOS.FDB", QString("/dados/clinica/DADOS.FDB")},
+        {"127.0.0.1:/dados/clinica/DADOS.FDB", QString("/dados/clinica/DADOS.FDB")},
+        {"127.0.0.1/3051:/dados/DADOS.FDB", QString("/dados/DADOS.FDB")},
+        {"localhost:/dados/DADOS.FDB", QString("/dados/DADOS.FDB")},
+        {"LocalHost:/dados/DADOS.FDB", QString("/dados/DADOS.FDB")},
+        {"127.0.1.1:/dados/DADOS.FDB", QString("/dados/DADOS.FDB")},
+        {proprio + ":/dados/DADOS.FDB", QString("/dados/DADOS.FDB")},
+        {"servidor:/dados/DADOS.FDB", std::nullopt},
+        {"192.168.0.10:/dados/DADOS.FDB", std::nullopt},
+        {"127.0.0.1:clinica", std::nullopt}, // an alias of the server
+        {"", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.conexao.toStdString());
+        EXPECT_EQ(ArquivoLocal(c.conexao), c.arquivo);
+    }
+    EXPECT_EQ(ArquivoLocal("DADOS.FDB"), QDir::current().absoluteFilePath("DADOS.FDB"));
+}
+
+TEST(CopiaSegurancaArquivo, ArchiveNameFromDateAndTime)
+{
+    EXPECT_EQ(NomeArquivoBackup(QDateTime(QDate(2026, 12, 14), QTime(17, 30, 5))), "SelkoBK_14122026_173005.ZIP");
+    EXPECT_EQ(NomeArquivoBackup(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 0))), "SelkoBK_02012026_030400.ZIP");
+}
+
+TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
+{
+    inserePaciente(banco.path(), 1, "ANTES DO BACKUP");
+    ::chmod(QFile::encodeName(banco.path()).constData(), 0640);
+    const QByteArray original = le(banco.path());
+
+    const ResultadoBackup r = CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    EXPECT_FALSE(r.bancoEmUso);
+    EXPECT_EQ(r.gravado.tamanho, original.size());
+    EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
+    EXPECT_EQ(backuptest::primeiraEntrada(le(arquivo())).dados, original);
+
+    inserePaciente(banco.path(), 2, "DEPOIS DO BACKUP");
+    ASSERT_NE(le(banco.path()), original);
+
+    const arquivobackup::Entrada e = EntradaRestauravel(arquivo(), "DADOS.FDB");
+    Restaura(arquivo(), e, banco.path(), EsperaPadraoMs);
+    EXPECT_EQ(le(banco.path()), original);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(banco.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(contaPacientes(banco.path()), 1);
+}
+
+TEST_F(CopiaSeguranca, TwoBackupsOfTheSameNameLeaveOneArchive)
+{
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    inserePaciente(banco.path(), 5, "SEGUNDO");
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
+    EXPECT_EQ(backuptest::primeiraEntrada(le(arquivo())).dados, le(banco.path()));
+}
+
+TEST_F(CopiaSeguranca, RestoreKeepsTheOwnerAndPermissionsOfTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another user";
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    const QByteArray p = QFile::encodeName(banco.path());
+    ASSERT_EQ(::chown(p.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(p.constData(), 0660), 0);
+    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs);
+    struct stat st;
+    ASSERT_EQ(::stat(p.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+TEST_F(CopiaSeguranca, RestoreOfAMissingFileCreatesIt)
+{
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    QTemporaryDir outra;
+    const QString novo = outra.filePath("DADOS.FDB");
+    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), novo, 0);
+    EXPECT_EQ(le(novo), le(banco.path()));
+    EXPECT_EQ(backuptest::conteudo(outra.path()), QStringList{"DADOS.FDB"});
+}
+
+TEST_F(CopiaSeguranca, AFullDiskLeavesNoArchiveAndNoChangedDatabase)
+{
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    const QByteArray bom = le(arquivo());
+    const QByteArray original = le(banco.path());
+
+    // Backup: the second archive fails part-way; the first one stays.
+    const QString outro = destino.filePath("SelkoBK_02012026_101010.ZIP");
+    comLimiteDeArquivo(std::max<rlim_t>(bom.size() / 2, 4096), [&] {
+        EXPECT_THROW(CriaBackup(banco.path(), outro, banco.path(), EsperaPadraoMs), arquivobackup::Erro);
+    });
+    EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_101010.ZIP"});
+    EXPECT_EQ(le(arquivo()), bom);
+
+    // Restore: the inflated file cannot be written whole.
+    inserePaciente(banco.path(), 9, "DEPOIS");
+    const QByteArray atual = le(banco.path());
+    comLimiteDeArquivo(rlim_t(original.size() / 2), [&] {
+        try {
+            Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs);
+            ADD_FAILURE() << "the restore reported success";
+        } catch (const arquivobackup::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains("Erro de gravação")) << e.what();
+        }
+    });
+    EXPECT_EQ(le(banco.path()), atual);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+}
+
+TEST_F(CopiaSeguranca, AnArchiveThatIsNoDatabaseIsNotPutInPlace)
+{
+    backuptest::grava(arquivo(), backuptest::entrada("", "DADOS.FDB", QByteArray(100000, 'x')));
+    const QByteArray original = le(banco.path());
+    EXPECT_THROW(Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), EsperaPadraoMs), arquivobackup::Erro);
+    EXPECT_EQ(le(banco.path()), original);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+}
+
+TEST_F(CopiaSeguranca, WhileAnotherConnectionIsOpenTheBackupIsAConsistentCopyAndTheRestoreRefuses)
+{
+    // A second connection in this process (the same engine): one patient
+    // committed, one still uncommitted.
+    db::Database outra;
+    outra.open(banco.path());
+    inserePaciente(outra, 10, "CONFIRMADO");
+    db::Transaction aberta(outra);
+    inserePaciente(outra, 11, "NAO CONFIRMADO", false, &aberta);
+
+    const ResultadoBackup r = CriaBackup(banco.path(), arquivo(), banco.path(), 0);
+    EXPECT_TRUE(r.bancoEmUso);
+    // The live file is back to normal: no delta file, no backup state, and
+    // the other connection goes on working.
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+    {
+        db::Transaction tr(outra, db::TransactionParams::readOnlyCommitted());
+        EXPECT_EQ(db::Query::scalar(tr, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").toInt(), 0);
+    }
+    aberta.commit();
+    inserePaciente(outra, 12, "DEPOIS DO BACKUP");
+
+    // The copy opens as a normal database with what was committed when it was made.
+    QTemporaryDir restaurado;
+    const QString copia = restaurado.filePath("DADOS.FDB");
+    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), copia, 0);
+    EXPECT_EQ(contaPacientes(copia, "PAC_COD__ = 10"), 1);
+    EXPECT_EQ(contaPacientes(copia, "PAC_COD__ IN (11, 12)"), 0);
+    EXPECT_EQ(backuptest::conteudo(restaurado.path()), QStringList{"DADOS.FDB"});
+
+    // The restore does not replace a file that is open.
+    try {
+        Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), 0);
+        ADD_FAILURE() << "the restore replaced a file in use";
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.mensagem(), mensagem::BancoEmUso);
+    }
+    EXPECT_EQ(contaPacientes(outra, "PAC_COD__ IN (10, 11, 12)"), 3);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+}
+
+TEST_F(CopiaSeguranca, AnotherProgramHoldingTheFileIsRefusedBothWays)
+{
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb is not installed";
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    inserePaciente(banco.path(), 20, "DEPOIS");
+
+    // Another program on this computer with the file open through its own engine.
+    QProcess outro;
+    outro.start(isql, {"-user", "SYSDBA", banco.path()});
+    ASSERT_TRUE(outro.waitForStarted());
+    outro.write("SELECT 'PRONTO' FROM RDB$DATABASE;\n");
+    QByteArray saida;
+    while (!saida.contains("PRONTO") && outro.waitForReadyRead(10000))
+        saida += outro.readAllStandardOutput();
+    ASSERT_TRUE(saida.contains("PRONTO")) << outro.readAllStandardError().toStdString();
+
+    QTemporaryDir outroDestino;
+    try {
+        CriaBackup(banco.path(), outroDestino.filePath("x.ZIP"), banco.path(), 0);
+        ADD_FAILURE() << "copied a file that another program holds";
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.mensagem(), mensagem::BancoAbertoPorOutroPrograma);
+    }
+    EXPECT_TRUE(backuptest::conteudo(outroDestino.path()).isEmpty());
+    try {
+        Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), banco.path(), 0);
+        ADD_FAILURE() << "replaced a file that another program holds";
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.mensagem(), mensagem::BancoEmUso);
+    }
+    outro.closeWriteChannel();
+    ASSERT_TRUE(outro.waitForFinished(10000));
+    EXPECT_EQ(contaPacientes(banco.path(), "PAC_COD__ = 20"), 1);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+}
+
+TEST_F(CopiaSeguranca, WhatMayBeRestored)
+{
+    const QByteArray dados = le(banco.path());
+    const QByteArray bom = backuptest::entrada("", "DADOS.FDB", dados);
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;
+        QString recusa; // empty: accepted
+    };
+    const QString outroConteudo = mensagem::BackupDeOutroConteudo.arg("DADOS.FDB");
+    const Caso casos[] = {
+        {"the backup", bom, {}},
+        {"name in lower case", backuptest::entrada("", "dados.fdb", dados), {}},
+        {"empty file", {}, mensagem::BackupVazio},
+        {"cut inside the data", bom.left(bom.size() - 10),
+         QString::fromUtf8("Impossível Continuar. O arquivo de backup termina no meio de uma entrada.")},
+        {"negative size", backuptest::entrada("", "DADOS.FDB", dados, -1),
+         QString::fromUtf8("Impossível Continuar. O arquivo de backup tem uma entrada de tamanho negativo.")},
+        {"another name", backuptest::entrada("", "OUTRO.FDB", dados), outroConteudo},
+        {"steps up in the name", backuptest::entrada("", "../DADOS.FDB", dados), outroConteudo},
+        {"absolute name", backuptest::entrada("", "/tmp/DADOS.FDB", dados), outroConteudo},
+        {"a directory", backuptest::entrada("..", "DADOS.FDB", dados), outroConteudo},
+        {"a second entry", bom + backuptest::entrada("", "LEIAME.TXT", "x"), outroConteudo},
+        {"the database twice", bom + bom, outroConteudo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        backuptest::grava(arquivo(), c.arquivo);
+        try {
+            const arquivobackup::Entrada e = EntradaRestauravel(arquivo(), "DADOS.FDB");
+            EXPECT_TRUE(c.recusa.isEmpty()) << "accepted";
+            EXPECT_EQ(e.tamanho, dados.size());
+        } catch (const Recusa& r) {
+            EXPECT_EQ(r.mensagem(), c.recusa);
+        }
+    }
+}
