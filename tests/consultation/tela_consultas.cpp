@@ -7,6 +7,7 @@
 #include "consultation/untConsultas.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
+#include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 
 #include <QTimer>
@@ -64,6 +65,7 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
+    os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: tela_consultas <database file>\n");
