@@ -1,5 +1,7 @@
 #include "app/untMenu.h"
 
+#include "app/untAjuda.h"
+#include "app/untSobre.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
 #include "platform/os/System.h"
@@ -488,12 +490,12 @@ void TfrmMenu::btnBackupClick()
 
 void TfrmMenu::btnSobreClick()
 {
-    ModuloIndisponivel(QStringLiteral("Sobre"));
+    ui::showModalOnce(frmSobre, this);
 }
 
 void TfrmMenu::btnAjudaClick()
 {
-    ModuloIndisponivel(QStringLiteral("Ajuda"));
+    ui::showModalOnce(frmAjuda, this);
 }
 
 void TfrmMenu::btnConfiguracaoClick()
