@@ -1,6 +1,9 @@
 #include "app/untMenu.h"
 
 #include "app/untAjuda.h"
+#include "app/untReceitaEscolha.h"
+#include "app/untReceitaLocalizacao.h"
+#include "app/untReceitas.h"
 #include "app/untSobre.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
@@ -480,7 +483,28 @@ void TfrmMenu::btnPesquisasClick()
 
 void TfrmMenu::JvXPButton1Click()
 {
-    ModuloIndisponivel(QStringLiteral("Impressos Gerais"));
+    // A document always belongs to a patient.
+    if (PacienteAtual() <= 0) {
+        ui::informacao(QStringLiteral("Impossível Carregar um Impresso sem um Paciente Selecionado."), this);
+        return;
+    }
+    const int escolha = ui::showModalOnce(frmReceitaEscolha, this);
+    if (escolha != TfrmReceitaEscolha::Novo && escolha != TfrmReceitaEscolha::Carregar)
+        return;
+    if (escolha == TfrmReceitaEscolha::Carregar) {
+        ui::showModalOnce(frmReceitaLocalizacao, this, [this](TfrmReceitaLocalizacao& w) {
+            w.qryReceitas.setParam(QStringLiteral("PACIENTE"), PacienteAtual());
+            w.qryReceitas.open();
+        });
+    }
+    TfrmReceitas* editor = ui::createOnce(frmReceitas, this);
+    if (escolha == TfrmReceitaEscolha::Carregar && editor->CodigoReceita == -1) {
+        delete editor; // nothing was loaded: the editor goes unseen
+        return;
+    }
+    editor->Modo = escolha;
+    ui::showModal(editor);
+    LimpaBusca();
 }
 
 void TfrmMenu::btnBackupClick()
