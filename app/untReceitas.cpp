@@ -33,7 +33,7 @@ TfrmReceitas::TfrmReceitas(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmReceitas"));
     setWindowTitle(QStringLiteral("Impressos Gerais"));
-    setFixedSize(760, 640);
+    setFixedSize(840, 640);
 
     auto* layout = new QVBoxLayout(this);
     auto* topo = new QGridLayout;

@@ -68,9 +68,10 @@ TfrmSobre::TfrmSobre(QWidget* parent) : ui::Dialog(parent, Qt::Dialog | Qt::Fram
     lblCreditos->setObjectName(QStringLiteral("lblCreditos"));
     lblCreditos->setTextFormat(Qt::PlainText);
     lblCreditos->setAlignment(Qt::AlignCenter);
+    lblCreditos->setWordWrap(true);
     lblCreditos->setText(QStringLiteral(
-        "Selko - Sistema para Elaboração de Plano Alimentar, para consultórios de nutrição clínica.\n"
-        "Grupos de alimentos e plano padrão: Guia Alimentar para a População Brasileira."));
+        "Selko - Sistema para Elaboração de Plano Alimentar para a nutrição clínica.\n"
+        "Base: Guia Alimentar para a População Brasileira, Ministério da Saúde."));
     layout->addWidget(lblCreditos);
 
     // The food composition table asks to be cited wherever its data is shown.
