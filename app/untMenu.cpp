@@ -21,6 +21,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,6 +98,9 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     MontaTela();
+    // Centred, unless a stored placement says otherwise (applied when shown).
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     ui::keepPlacement(this, ui::KeepPosition | ui::KeepSize | ui::KeepState);
     ui::runGuarded([this] { FormCreate(); });
 }
@@ -237,7 +242,8 @@ void TfrmMenu::MontaTela()
         {QStringLiteral("PAC_FON_1"), QStringLiteral("Fone"), {}, Qt::AlignLeft | Qt::AlignVCenter},
     });
     QHeaderView* h = grdResultado->horizontalHeader();
-    const int widths[] = {60, 500, 50, 70, 85};
+    // The design widths, widened where this platform's font needs it.
+    const int widths[] = {60, 500, 50, 90, 110};
     for (int i = 0; i < 5; ++i) {
         h->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
         h->resizeSection(i, widths[i]);

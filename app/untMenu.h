@@ -106,6 +106,11 @@ public:
     // How long the splash stays (ms); tests shorten it.
     static int TempoSplash;
 
+    // After a module window: clears both search fields, focus on txtBusca.
+    void LimpaBusca();
+    // The information box of a module that this version does not have yet.
+    void ModuloIndisponivel(const QString& modulo);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -113,9 +118,7 @@ protected:
 
 private:
     void MontaTela();
-    void LimpaBusca();
     void SincronizaGrade();
-    void ModuloIndisponivel(const QString& modulo);
     bool m_splashShown = false;
     bool m_syncing = false;
 };

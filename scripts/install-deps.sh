@@ -8,7 +8,7 @@ BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev zlib1g-dev libgtest-dev fonts-liberation2
   qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good)
-TEST_PKGS=(xvfb xauth python3-aiosmtpd poppler-utils imagemagick firebird3.0-server
+TEST_PKGS=(xvfb xauth xdotool python3-aiosmtpd poppler-utils imagemagick firebird3.0-server
   openssl ca-certificates)
 
 want=("${BUILD_PKGS[@]}")

@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 
-#include <firebird/Interface.h>
+#include "bench/common/FloorFetch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,31 +17,11 @@
 #include <cstdio>
 #include <vector>
 
-using namespace Firebird;
-
 static const char* kList = "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__";
 
 static double floorFetch(db::Database& database, int& rows)
 {
-    IMaster* master = db::Database::master();
-    ThrowStatusWrapper st(master->getStatus());
-    QElapsedTimer t;
-    t.start();
-    ITransaction* tra = database.attachment()->startTransaction(&st, 0, nullptr);
-    IStatement* stmt = database.attachment()->prepare(&st, tra, 0, kList, 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    rows = 0;
-    while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
-        ++rows;
-    rs->close(&st);
-    meta->release();
-    stmt->release();
-    tra->commit(&st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    st.dispose();
-    return ms;
+    return bench::floorFetch(database, kList, &rows);
 }
 
 static double layerFetch(db::Database& database, int& rows)
