@@ -1,6 +1,7 @@
 #include "app/untMenu.h"
 
 #include "app/untAjuda.h"
+#include "app/untPaciente.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"
 #include "app/untReceitas.h"
@@ -461,7 +462,17 @@ void TfrmMenu::ModuloIndisponivel(const QString& modulo)
 
 void TfrmMenu::btnPacienteClick()
 {
-    ModuloIndisponivel(QStringLiteral("Cadastro de Pacientes"));
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
+    try {
+        paciente->Selecionar(PacienteAtual());
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    ui::showModal(paciente);
+    // Changes of the record appear in the list.
+    ReabrePacientes();
+    LimpaBusca();
 }
 
 void TfrmMenu::btnConsultasClick()
