@@ -1,5 +1,6 @@
 #include "app/untReceitasCadastro.h"
 
+#include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "app/untReceitas.h"
 #include "platform/ui/Errors.h"
@@ -150,7 +151,9 @@ bool TfrmReceiasCadastro::ItemSelecionado() const
 
 void TfrmReceiasCadastro::txtLinhaF2()
 {
-    // The lookup-table dialog for the groups.
+    // The lookup-table dialog for the groups; on "Confirmar" the list is
+    // filled again and keeps the group that was chosen.
+    ManutencaoCadastro(this, QStringLiteral("RECEITAS_GRUPO"), txtLinha, [this] { CarregaGrupos(); });
 }
 
 bool TfrmReceiasCadastro::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using apptest::Paciente;
 
@@ -393,6 +395,37 @@ TEST(ImpressosBanco, AddingRefusesABlankGroupOrTextAndStoresWhatWasTyped)
     EXPECT_TRUE(bank.txtReceita->text().isEmpty());
     EXPECT_EQ(bank.dtsReceitas.rowCount(), 1);
     EXPECT_EQ(bank.focusWidget(), bank.txtLinha);
+    bank.close();
+}
+
+TEST(ImpressosBanco, F2OpensTheGroupListAndKeepsTheChosenGroup)
+{
+    apptest::PainelTeste painel(kPacientes);
+    Banco banco(painel.banco());
+    banco.insereGrupo("DIETA");
+    ui::MessageRecorder rec;
+    TfrmReceiasCadastro bank;
+    bank.show();
+    bank.txtLinha->setStoredText("DIETA");
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "Confirmar" : "Cancelar");
+        int vezes = 0;
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            auto& dlg = como<TfrmManutencaoCadastros>(d);
+            ++vezes;
+            EXPECT_EQ(dlg.Tabela(), "RECEITAS_GRUPO");
+            dlg.txtDescricao->setText(confirma ? "ESPORTE" : "ALERGIAS");
+            dlg.btnAdicionar->click();
+            (confirma ? dlg.btnConfirmar : dlg.btnCancelar)->click();
+        });
+        QTest::keyClick(bank.txtLinha, Qt::Key_F2);
+        ui::processDeferredDeletes();
+        EXPECT_EQ(vezes, 1);
+    }
+    // Only "Confirmar" fills the list again; the chosen group stays.
+    EXPECT_EQ(bank.txtLinha->items(), (QStringList{"ALERGIAS", "DIETA", "ESPORTE", "GERAL"}));
+    EXPECT_EQ(bank.txtLinha->storedText(), "DIETA");
+    EXPECT_TRUE(rec.isEmpty());
     bank.close();
 }
 
