@@ -1,21 +1,20 @@
 #include "app/untReceitas.h"
 
+#include "app/untImprimir.h"
 #include "app/untMenu.h"
+#include "app/untPaciente.h"
 #include "app/untReceitasCadastro.h"
+#include "app/untRelatorioBase.h"
 #include "platform/report/DataSource.h"
-#include "platform/report/PreviewWindow.h"
-#include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 
-#include <QBuffer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -120,23 +119,6 @@ TfrmReceitas::~TfrmReceitas()
         frmReceitas = nullptr;
 }
 
-QImage TfrmReceitas::FiguraArmazenada(const QByteArray& bytes)
-{
-    QByteArray formato;
-    if (bytes.startsWith("BM"))
-        formato = "BMP";
-    else if (bytes.startsWith(QByteArray("\x00\x00\x01\x00", 4)))
-        formato = "ICO";
-    else if (bytes.mid(6, 4) == "JFIF" || bytes.mid(6, 4) == "Exif")
-        formato = "JPG";
-    else
-        return {}; // metafiles and anything unknown show no picture
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader leitor(&buffer, formato);
-    return leitor.read();
-}
-
 void TfrmReceitas::FormCreate()
 {
     CodigoReceita = -1;
@@ -145,7 +127,7 @@ void TfrmReceitas::FormCreate()
     lblClinica->setText(qryConfig[QStringLiteral("CON_CLI__")].asString());
     lblMedico->setText(qryConfig[QStringLiteral("CON_MED__")].asString());
     lblData->setText(ui::formatLongDate(frmMenu->DataAtual.date()));
-    const QImage logo = FiguraArmazenada(qryConfig[QStringLiteral("CON_LOG__")].asBytes());
+    const QImage logo = DecodificaImagem(qryConfig[QStringLiteral("CON_LOG__")].asBytes());
     if (!logo.isNull())
         imgLogo->setPixmap(QPixmap::fromImage(logo.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
@@ -188,7 +170,9 @@ void TfrmReceitas::btnImprimirClick()
 {
     // Printing stores nothing.
     PreparaImpressao();
-    ui::showModal(new report::PreviewWindow(frxReceita.prepare(), this));
+    ui::createOnce(frmImprimir, this);
+    frmImprimir->frxRelatorio = &frxReceita;
+    ui::showModal(frmImprimir);
 }
 
 void TfrmReceitas::btnBancoClick()
@@ -231,32 +215,27 @@ void TfrmReceitas::btnFecharClick()
 void TfrmReceitas::MontaRelatorio(report::Report& relatorio)
 {
     using namespace report;
-    relatorio.addSource(QStringLiteral("qryConfig"),
-                        std::make_shared<QuerySource>(frmMenu->TraBanco, QStringLiteral("SELECT * FROM CONFIGURACOES")));
+    // A4 portrait on the common frame: logo, header text and rule above,
+    // footer text and the product tag below.
+    relatorio::Moldura moldura = relatorio::AplicaMoldura(relatorio, relatorio::VarianteMoldura::Retrato);
+    const double w = moldura.largura; // 190
     // The date of the document is the server's "today".
     relatorio.setBeforePrepare([](Report& r) {
         r.setVariable(QStringLiteral("DATA"), frmMenu ? ui::formatLongDate(frmMenu->DataAtual.date()) : QString());
     });
-    ReportPage& pagina = relatorio.page();
-    pagina.setPaper(QPageSize::A4, QPageLayout::Portrait).setMargins(10, 10, 10, 15);
-    const double w = pagina.printableWidth(); // 190
 
-    Band& cabecalho = pagina.pageHeader().setHeight(46);
-    cabecalho.addPicture(1, 0, 28, 23).setField(QStringLiteral("qryConfig"), QStringLiteral("CON_LOG__")).setName(QStringLiteral("imgLogo"));
-    cabecalho.addText(30, 0, 160, 23, QStringLiteral("[qryConfig.CON_CAB__]"))
-        .setFont(Font(QStringLiteral("Arial"), 16, true, true, true))
-        .setAlign(HAlign::Center, VAlign::Center)
-        .setName(QStringLiteral("memCabecalho"));
-    cabecalho.addHLine(0, 24, w);
-    cabecalho.addText(0, 26, w, 10, QStringLiteral("[qryConfig.CON_MED__]"))
+    Band& cabecalho = *moldura.cabecalho;
+    const double y = moldura.yLivre;
+    cabecalho.addText(0, y + 1, w, 10, QStringLiteral("[qryConfig.CON_MED__]"))
         .setFont(Font(QStringLiteral("Arial"), 20, false, false, true))
         .setAlign(HAlign::Center, VAlign::Center)
         .setName(QStringLiteral("memMedico"));
-    cabecalho.addText(w - 90, 38, 90, 6, QStringLiteral("[DATA]"))
+    cabecalho.addText(w - 90, y + 13, 90, 6, QStringLiteral("[DATA]"))
         .setHAlign(HAlign::Right)
         .setName(QStringLiteral("memData"));
+    cabecalho.setHeight(y + 21);
 
-    DataBand& dados = pagina.body().addData(QStringLiteral("qryReceita"), 186);
+    DataBand& dados = moldura.pagina->body().addData(QStringLiteral("qryReceita"), 186);
     const Font para(QStringLiteral("Arial"), 12, true, true);
     dados.band.addText(0, 2, 17, 7, QStringLiteral("PARA:")).setFont(para).setName(QStringLiteral("memParaRotulo"));
     Font paraSublinhado = para;
@@ -273,15 +252,4 @@ void TfrmReceitas::MontaRelatorio(report::Report& relatorio)
         .setPadding(5, 1)
         .setStretch(Stretch::Fixed)
         .setName(QStringLiteral("memReceita"));
-
-    Band& rodape = pagina.pageFooter().setHeight(14);
-    rodape.addText(0, 0, w, 9, QStringLiteral("[qryConfig.CON_ROD__]"))
-        .setFont(Font(QStringLiteral("Arial"), 10, true))
-        .setAlign(HAlign::Center, VAlign::Center)
-        .setFrame(Frame::Top)
-        .setName(QStringLiteral("memRodape"));
-    rodape.addText(w - 25, 9, 25, 5, QStringLiteral("SELKO"))
-        .setFont(Font(QStringLiteral("Arial"), 8, true, true))
-        .setHAlign(HAlign::Right)
-        .setName(QStringLiteral("memProduto"));
 }

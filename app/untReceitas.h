@@ -68,11 +68,6 @@ public:
     // The document's template (A4 portrait on the report frame).
     static void MontaRelatorio(report::Report& relatorio);
 
-    // The picture of a CON_LOG__ / PAC_FOT__ column: bitmap, icon or JPEG,
-    // told by its first bytes; anything else (metafiles included) gives a
-    // null image.
-    static QImage FiguraArmazenada(const QByteArray& bytes);
-
     // Closing ends the edit: what was not saved is rolled back at once.
     void done(int result) override;
 

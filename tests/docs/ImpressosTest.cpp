@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/untImprimir.h"
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "app/untReceitaEscolha.h"
@@ -158,7 +159,14 @@ TEST(Impressos, NewDocumentPrintedThenClosedLeavesNoRowAndOnePlaceholderOnly)
         Janelas janelas;
         int impressoes = 0, codigo = -1;
         janelas.respostas["frmReceitaEscolha"] = [](QDialog& d) { como<TfrmReceitaEscolha>(d).btnNovo->click(); };
-        janelas.respostas["frmVisualizacao"] = [&](QDialog&) { ++impressoes; };
+        janelas.respostas["frmImprimir"] = [&](QDialog& d) {
+            // The output dialog gets the document's report, ready to prepare.
+            auto& imp = como<TfrmImprimir>(d);
+            ASSERT_NE(imp.frxRelatorio, nullptr);
+            EXPECT_EQ(imp.frxRelatorio->name(), "Receita");
+            EXPECT_EQ(imp.NomeArquivoPDF(), "Receita - MARIA SILVA.pdf");
+            ++impressoes;
+        };
         janelas.respostas["frmReceiasCadastro"] = [&](QDialog& d) {
             rec.answerNext(true);
             como<TfrmReceiasCadastro>(d).btnInserir->click();
@@ -193,8 +201,8 @@ TEST(Impressos, NewDocumentPrintedThenClosedLeavesNoRowAndOnePlaceholderOnly)
         painel.menu()->JvXPButton1->click();
         ui::processDeferredDeletes();
         EXPECT_EQ(impressoes, 2);
-        EXPECT_EQ(janelas.vistas, (QStringList{"frmReceitaEscolha", "frmReceitas", "frmVisualizacao",
-                                              "frmReceiasCadastro", "frmVisualizacao"}));
+        EXPECT_EQ(janelas.vistas, (QStringList{"frmReceitaEscolha", "frmReceitas", "frmImprimir",
+                                              "frmReceiasCadastro", "frmImprimir"}));
         EXPECT_EQ(frmReceitas, nullptr);
         EXPECT_EQ(frmReceiasCadastro, nullptr);
         const QList<Documento> docs = banco.documentos();
@@ -589,14 +597,14 @@ TEST(ImpressosRelatorio, TheTextIsCutAtItsBoxOnOnePage)
         ASSERT_NE(item("memMedico"), nullptr);
         EXPECT_EQ(item("memMedico")->text, medico);
         EXPECT_EQ(item("memData")->text, ui::formatLongDate(painel.menu()->DataAtual.date()));
-        ASSERT_NE(item("memCabecalho"), nullptr);
-        EXPECT_EQ(item("memCabecalho")->text, QString::fromUtf8("CLÍNICA VIDA SAUDÁVEL\nNutrição Clínica"));
-        ASSERT_NE(item("imgLogo"), nullptr);
-        EXPECT_FALSE(item("imgLogo")->image.isNull());
-        ASSERT_NE(item("memProduto"), nullptr);
-        EXPECT_EQ(item("memProduto")->text, "SELKO");
+        ASSERT_NE(item("cabecalho"), nullptr);
+        EXPECT_EQ(item("cabecalho")->text, QString::fromUtf8("CLÍNICA VIDA SAUDÁVEL\nNutrição Clínica"));
+        ASSERT_NE(item("logo"), nullptr);
+        EXPECT_FALSE(item("logo")->image.isNull());
+        ASSERT_NE(item("etiqueta"), nullptr);
+        EXPECT_EQ(item("etiqueta")->text, "SELKO");
         // The box ends above the footer.
-        EXPECT_LT(receita->rect.bottom(), item("memRodape")->rect.top());
+        EXPECT_LT(receita->rect.bottom(), item("rodape")->rect.top());
     }
 
     // The page as it prints (SELKO_IMPRESSO_PDF keeps the file).
