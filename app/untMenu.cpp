@@ -1,7 +1,12 @@
 #include "app/untMenu.h"
 
+#include "app/untAjuda.h"
 #include "app/untBackup.h"
 #include "app/untPaciente.h"
+#include "app/untReceitaEscolha.h"
+#include "app/untReceitaLocalizacao.h"
+#include "app/untReceitas.h"
+#include "app/untSobre.h"
 #include "app/untSplash.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
@@ -528,7 +533,28 @@ void TfrmMenu::btnPesquisasClick()
 
 void TfrmMenu::JvXPButton1Click()
 {
-    ModuloIndisponivel(QStringLiteral("Impressos Gerais"));
+    // A document always belongs to a patient.
+    if (PacienteAtual() <= 0) {
+        ui::informacao(QStringLiteral("Impossível Carregar um Impresso sem um Paciente Selecionado."), this);
+        return;
+    }
+    const int escolha = ui::showModalOnce(frmReceitaEscolha, this);
+    if (escolha != TfrmReceitaEscolha::Novo && escolha != TfrmReceitaEscolha::Carregar)
+        return;
+    if (escolha == TfrmReceitaEscolha::Carregar) {
+        ui::showModalOnce(frmReceitaLocalizacao, this, [this](TfrmReceitaLocalizacao& w) {
+            w.qryReceitas.setParam(QStringLiteral("PACIENTE"), PacienteAtual());
+            w.qryReceitas.open();
+        });
+    }
+    TfrmReceitas* editor = ui::createOnce(frmReceitas, this);
+    if (escolha == TfrmReceitaEscolha::Carregar && editor->CodigoReceita == -1) {
+        delete editor; // nothing was loaded: the editor goes unseen
+        return;
+    }
+    editor->Modo = escolha;
+    ui::showModal(editor);
+    LimpaBusca();
 }
 
 void TfrmMenu::btnBackupClick()
@@ -542,12 +568,12 @@ void TfrmMenu::btnBackupClick()
 
 void TfrmMenu::btnSobreClick()
 {
-    ModuloIndisponivel(QStringLiteral("Sobre"));
+    ui::showModalOnce(frmSobre, this);
 }
 
 void TfrmMenu::btnAjudaClick()
 {
-    ModuloIndisponivel(QStringLiteral("Ajuda"));
+    ui::showModalOnce(frmAjuda, this);
 }
 
 void TfrmMenu::btnConfiguracaoClick()

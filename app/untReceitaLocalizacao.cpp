@@ -1,0 +1,90 @@
+#include "app/untReceitaLocalizacao.h"
+
+#include "app/untMenu.h"
+#include "app/untReceitas.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmReceitaLocalizacao* frmReceitaLocalizacao = nullptr;
+
+TfrmReceitaLocalizacao::TfrmReceitaLocalizacao(QWidget* parent)
+    : ui::Dialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      qryReceitas(frmMenu->TraBanco,
+                  QStringLiteral("SELECT * FROM PACIENTES_RECEITAS WHERE PRC_PAC__ = :PACIENTE ORDER BY PRC_COD__ DESC")),
+      dtsReceitas(qryReceitas)
+{
+    setObjectName(QStringLiteral("frmReceitaLocalizacao"));
+    setWindowTitle(QStringLiteral("Receitas já Emitidas"));
+    setFixedSize(720, 430);
+    auto* layout = new QVBoxLayout(this);
+
+    dtsReceitas.setColumns({
+        {QStringLiteral("PRC_PAC_N"), QStringLiteral("Nome"), {}, Qt::AlignLeft | Qt::AlignTop},
+        {QStringLiteral("PRC_REC__"), QStringLiteral("Item"), {}, Qt::AlignLeft | Qt::AlignTop},
+    });
+    grdReceitas = new QTableView(this);
+    grdReceitas->setObjectName(QStringLiteral("grdReceitas"));
+    grdReceitas->setModel(&dtsReceitas);
+    grdReceitas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdReceitas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdReceitas->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdReceitas->setWordWrap(true);
+    grdReceitas->verticalHeader()->hide();
+    grdReceitas->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdReceitas->verticalHeader()->setDefaultSectionSize(60);
+    grdReceitas->horizontalHeader()->resizeSection(0, 230);
+    grdReceitas->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grdReceitas, 1);
+
+    btnCarregar = new QPushButton(QStringLiteral("Carregar o Impresso Selecionado"), this);
+    btnCarregar->setObjectName(QStringLiteral("btnCarregar"));
+    btnCarregar->setMinimumHeight(36);
+    layout->addWidget(btnCarregar);
+
+    ui::connectClick(btnCarregar, this, &TfrmReceitaLocalizacao::btnCarregarClick);
+    // The list's current row follows the grid, and a freshly opened list
+    // starts on its first document.
+    connect(grdReceitas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid() && qryReceitas.isOpen())
+                    qryReceitas.setRecNo(atual.row());
+            });
+    connect(&qryReceitas, &db::Query::opened, this, [this] { SincronizaGrade(); });
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+TfrmReceitaLocalizacao::~TfrmReceitaLocalizacao()
+{
+    if (frmReceitaLocalizacao == this)
+        frmReceitaLocalizacao = nullptr;
+}
+
+void TfrmReceitaLocalizacao::SincronizaGrade()
+{
+    const int linha = qryReceitas.recNo();
+    if (linha >= 0)
+        grdReceitas->selectionModel()->setCurrentIndex(
+            dtsReceitas.index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TfrmReceitaLocalizacao::btnCarregarClick()
+{
+    // Without a document in the list there is nothing to load.
+    if (!qryReceitas.isOpen() || qryReceitas.isEmpty() || qryReceitas.recNo() < 0)
+        return;
+    // The editor belongs to the panel, which shows it once this list is gone.
+    TfrmReceitas* editor = ui::createOnce(frmReceitas, parentWidget());
+    editor->CodigoReceita = qryReceitas["PRC_COD__"].asInteger();
+    editor->txtPara->setText(qryReceitas["PRC_PAC_N"].asString());
+    editor->txtReceita->setText(qryReceitas["PRC_REC__"].asString());
+    done(1);
+}
