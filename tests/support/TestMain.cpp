@@ -19,9 +19,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome(QDir::tempPath() + "/selko-test-config-XXXXXX");
-    if (qEnvironmentVariableIsEmpty("SELKO_KEEP_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Settings, the private temporary folder and the user's data folder are
+    // the test process's own: tests running side by side never share a file.
+    QTemporaryDir userHome(QDir::tempPath() + "/selko-test-home-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("SELKO_KEEP_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", (userHome.path() + "/config").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (userHome.path() + "/cache").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (userHome.path() + "/data").toLocal8Bit());
+    }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
