@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ReportTestUtil.h"
 #include "ReportsTestSupport.h"
 #include "app/untImprimir.h"
@@ -280,7 +282,9 @@ TEST_F(ImprimirTest, AttachmentInThePrivateFolder)
     EXPECT_EQ(arquivo, PastaTemporaria() + "IMPRESSO.pdf");
     const QFileInfo pasta(QFileInfo(arquivo).path());
     EXPECT_EQ(pasta.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
-    EXPECT_FALSE(arquivo.startsWith("/tmp/"));
+    // Not the shared temporary folder itself, where every user may write.
+    EXPECT_NE(QDir(pasta.absoluteFilePath()).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+    EXPECT_EQ(pasta.ownerId(), ::getuid());
 }
 
 // Errors of preparation, and a dialog without a report, end in the error box.
