@@ -1,5 +1,7 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
@@ -179,8 +180,7 @@ PreviewWindow::PreviewWindow(const Document& document, QWidget* parent)
     m_toolbar->addWidget(m_findEdit);
     QAction* findAction = tool(QStringLiteral("actLocalizar"), QStringLiteral("Localizar"), QKeySequence(), [this] {
         if (!find(m_findEdit->text()) && !m_findEdit->text().isEmpty())
-            QMessageBox::information(this, QStringLiteral("Localizar"),
-                                     QStringLiteral("O texto \"%1\" não foi encontrado.").arg(m_findEdit->text()));
+            ui::informacao(QStringLiteral("O texto \"%1\" não foi encontrado.").arg(m_findEdit->text()), this);
     });
     connect(m_findEdit, &QLineEdit::returnPressed, findAction, &QAction::trigger);
     auto* focusFind = new QAction(this);
@@ -377,7 +377,7 @@ void PreviewWindow::printDocument()
     const bool ok = m_doc.print(printer, &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        QMessageBox::warning(this, QStringLiteral("Imprimir"), QStringLiteral("Ocorreu um Erro Durante a Impressão.\n") + error);
+        ui::aviso(QStringLiteral("Ocorreu um Erro Durante a Impressão.\n") + error, this);
 }
 
 void PreviewWindow::exportPdf()
@@ -397,10 +397,9 @@ void PreviewWindow::exportPdf()
     const bool ok = exportTo(target);
     QApplication::restoreOverrideCursor();
     if (ok)
-        QMessageBox::information(this, QStringLiteral("Exportar PDF"), QStringLiteral("Relatório Exportado com Sucesso."));
+        ui::informacao(QStringLiteral("Relatório Exportado com Sucesso."), this);
     else
-        QMessageBox::information(this, QStringLiteral("Exportar PDF"),
-                                 QStringLiteral("Ocorreu um Erro Durante a Exportação. O Relatório não foi Exportado."));
+        ui::informacao(QStringLiteral("Ocorreu um Erro Durante a Exportação. O Relatório não foi Exportado."), this);
 }
 
 int showPreview(const Document& document, QWidget* parent, const QString& pdfFileName)
