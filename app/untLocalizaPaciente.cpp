@@ -2,6 +2,7 @@
 
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Placement.h"
@@ -38,11 +39,7 @@ TfrmLocalizaPaciente::TfrmLocalizaPaciente(QWidget* parent)
     dtsPacientes.addColumn(QStringLiteral("PAC_NOM__"), QStringLiteral("Nome"));
     grdResultado = new QTableView(this);
     grdResultado->setObjectName(QStringLiteral("grdResultado"));
-    grdResultado->setModel(&dtsPacientes);
-    grdResultado->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdResultado->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdResultado->verticalHeader()->hide();
+    ui::setupReadOnlyGrid(grdResultado, &dtsPacientes);
     grdResultado->horizontalHeader()->setStretchLastSection(true);
     grdResultado->setColumnWidth(0, 70);
     outer->addWidget(grdResultado, 1);

@@ -2,6 +2,7 @@
 
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -110,11 +111,7 @@ TfrmManutencaoCadastros::TfrmManutencaoCadastros(QWidget* parent)
 
     grdCadastros = new QTableView(this);
     grdCadastros->setObjectName(QStringLiteral("grdCadastros"));
-    grdCadastros->setModel(&dtsCadastros);
-    grdCadastros->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCadastros->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdCadastros->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdCadastros->verticalHeader()->hide();
+    ui::setupReadOnlyGrid(grdCadastros, &dtsCadastros);
     grdCadastros->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(grdCadastros, 1);
 

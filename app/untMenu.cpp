@@ -16,6 +16,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
@@ -220,11 +221,7 @@ void TfrmMenu::MontaTela()
 
     grdResultado = new QTableView(central);
     grdResultado->setObjectName(QStringLiteral("grdResultado"));
-    grdResultado->setModel(&dtsPacientes);
-    grdResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdResultado->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdResultado->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdResultado->verticalHeader()->hide();
+    ui::bindGridToQuery(grdResultado, dtsPacientes);
     grdResultado->verticalHeader()->setDefaultSectionSize(20);
     grdResultado->installEventFilter(this);
     right->addWidget(grdResultado, 1);
@@ -281,34 +278,8 @@ void TfrmMenu::MontaTela()
     txtBusca->installEventFilter(this);
     txtCodigo->installEventFilter(this);
 
-    // The grid and the list's current row follow each other.
-    connect(&qryPacientes, &db::Query::currentChanged, this, [this] { SincronizaGrade(); });
-    connect(&qryPacientes, &db::Query::opened, this, [this] { SincronizaGrade(); });
-    connect(grdResultado->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid())
-                    return;
-                m_syncing = true;
-                qryPacientes.setRecNo(current.row());
-                m_syncing = false;
-            });
     // Here Enter does not move like Tab: in the search fields it goes to the
     // grid, in the grid it opens the consultation.
-}
-
-void TfrmMenu::SincronizaGrade()
-{
-    if (m_syncing)
-        return;
-    m_syncing = true;
-    const int row = qryPacientes.recNo();
-    if (row >= 0) {
-        const QModelIndex idx = dtsPacientes.index(row, 0);
-        grdResultado->selectionModel()->setCurrentIndex(
-            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        grdResultado->scrollTo(idx);
-    }
-    m_syncing = false;
 }
 
 QString TfrmMenu::CaminhoLocalPadrao()

@@ -118,9 +118,7 @@ protected:
 
 private:
     void MontaTela();
-    void SincronizaGrade();
     bool m_splashShown = false;
-    bool m_syncing = false;
 };
 
 extern TfrmMenu* frmMenu;

@@ -2,6 +2,7 @@
 
 #include "app/untMenu.h"
 #include "app/untReceitas.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -32,12 +33,8 @@ TfrmReceitaLocalizacao::TfrmReceitaLocalizacao(QWidget* parent)
     });
     grdReceitas = new QTableView(this);
     grdReceitas->setObjectName(QStringLiteral("grdReceitas"));
-    grdReceitas->setModel(&dtsReceitas);
-    grdReceitas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdReceitas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdReceitas->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui::bindGridToQuery(grdReceitas, dtsReceitas);
     grdReceitas->setWordWrap(true);
-    grdReceitas->verticalHeader()->hide();
     grdReceitas->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdReceitas->verticalHeader()->setDefaultSectionSize(60);
     grdReceitas->horizontalHeader()->resizeSection(0, 230);
@@ -50,14 +47,6 @@ TfrmReceitaLocalizacao::TfrmReceitaLocalizacao(QWidget* parent)
     layout->addWidget(btnCarregar);
 
     ui::connectClick(btnCarregar, this, &TfrmReceitaLocalizacao::btnCarregarClick);
-    // The list's current row follows the grid, and a freshly opened list
-    // starts on its first document.
-    connect(grdReceitas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual) {
-                if (atual.isValid() && qryReceitas.isOpen())
-                    qryReceitas.setRecNo(atual.row());
-            });
-    connect(&qryReceitas, &db::Query::opened, this, [this] { SincronizaGrade(); });
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -66,14 +55,6 @@ TfrmReceitaLocalizacao::~TfrmReceitaLocalizacao()
 {
     if (frmReceitaLocalizacao == this)
         frmReceitaLocalizacao = nullptr;
-}
-
-void TfrmReceitaLocalizacao::SincronizaGrade()
-{
-    const int linha = qryReceitas.recNo();
-    if (linha >= 0)
-        grdReceitas->selectionModel()->setCurrentIndex(
-            dtsReceitas.index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TfrmReceitaLocalizacao::btnCarregarClick()

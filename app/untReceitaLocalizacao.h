@@ -26,7 +26,6 @@ public:
     void btnCarregarClick();
 
 private:
-    void SincronizaGrade();
 };
 
 extern TfrmReceitaLocalizacao* frmReceitaLocalizacao;

@@ -3,6 +3,7 @@
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "app/untReceitas.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -66,11 +67,7 @@ TfrmReceiasCadastro::TfrmReceiasCadastro(QWidget* parent)
     });
     grdReceitas = new QTableView(this);
     grdReceitas->setObjectName(QStringLiteral("grdReceitas"));
-    grdReceitas->setModel(&dtsReceitas);
-    grdReceitas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdReceitas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdReceitas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdReceitas->verticalHeader()->hide();
+    ui::bindGridToQuery(grdReceitas, dtsReceitas);
     grdReceitas->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdReceitas->verticalHeader()->setDefaultSectionSize(30);
     grdReceitas->horizontalHeader()->resizeSection(0, 160);
@@ -92,12 +89,6 @@ TfrmReceiasCadastro::TfrmReceiasCadastro(QWidget* parent)
     ui::connectClick(btnInserir, this, &TfrmReceiasCadastro::btnInserirClick);
     ui::connectClick(btnFechar, this, &TfrmReceiasCadastro::btnFecharClick);
     connect(grdReceitas, &QTableView::doubleClicked, this, ui::guarded([this] { grdReceitasDblClick(); }));
-    connect(grdReceitas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual) {
-                if (atual.isValid() && qryReceitas.isOpen())
-                    qryReceitas.setRecNo(atual.row());
-            });
-    connect(&qryReceitas, &db::Query::opened, this, [this] { SincronizaGrade(); });
     ui::installEnterAsTab(this);
 
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -128,14 +119,6 @@ void TfrmReceiasCadastro::CarregaGrupos()
         grupos << qryGrupos[QStringLiteral("DESCRICAO")].asString();
     qryGrupos.close();
     txtLinha->setItems(grupos);
-}
-
-void TfrmReceiasCadastro::SincronizaGrade()
-{
-    const int linha = qryReceitas.recNo();
-    if (linha >= 0)
-        grdReceitas->selectionModel()->setCurrentIndex(
-            dtsReceitas.index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TfrmReceiasCadastro::ReabreLista()

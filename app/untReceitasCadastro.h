@@ -51,7 +51,6 @@ protected:
 
 private:
     void ReabreLista();
-    void SincronizaGrade();
     bool ItemSelecionado() const;
 };
 

@@ -4,6 +4,7 @@
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
@@ -301,11 +302,7 @@ void TfrmConsultas::MontaAbaPlano()
     h5->setSpacing(4);
     grdConsultas = new QTableView(Panel5);
     grdConsultas->setObjectName(QStringLiteral("grdConsultas"));
-    grdConsultas->setModel(&dtsHistorico);
-    grdConsultas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdConsultas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdConsultas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdConsultas->verticalHeader()->hide();
+    ui::setupReadOnlyGrid(grdConsultas, &dtsHistorico);
     grdConsultas->verticalHeader()->setDefaultSectionSize(20);
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     dtsHistorico.setColumns({
@@ -400,11 +397,7 @@ void TfrmConsultas::MontaAbaPlano()
     h6->setSpacing(4);
     grdGrade = new QTableView(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    grdGrade->setModel(&dtsPlano);
-    grdGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdGrade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdGrade->verticalHeader()->hide();
+    ui::setupReadOnlyGrid(grdGrade, &dtsPlano);
     grdGrade->verticalHeader()->setDefaultSectionSize(20);
     dtsPlano.setColumns({
         {QStringLiteral("PLA_REF__"), QStringLiteral("REFEIÇÃO"), {}, Qt::AlignLeft | Qt::AlignVCenter},

@@ -1,6 +1,7 @@
 #include "consultation/untEscolhaPlano.h"
 
 #include "app/untMenu.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Formats.h"
 
 #include <QGuiApplication>
@@ -35,11 +36,7 @@ TfrmEscolhaPlano::TfrmEscolhaPlano(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     grdPlanos = new QTableView(this);
     grdPlanos->setObjectName(QStringLiteral("grdPlanos"));
-    grdPlanos->setModel(&dtsPlanos);
-    grdPlanos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdPlanos->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdPlanos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPlanos->verticalHeader()->hide();
+    ui::bindGridToQuery(grdPlanos, dtsPlanos);
     dtsPlanos.setColumns({
         {QStringLiteral("PLA_COD__"), QStringLiteral("Código"), {}, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("PLA_GRU__"), QStringLiteral("Grupo"), {}, Qt::AlignLeft | Qt::AlignVCenter},
@@ -78,19 +75,6 @@ TfrmEscolhaPlano::TfrmEscolhaPlano(QWidget* parent)
     connect(btnSelecionado, &QPushButton::clicked, this, [this] { done(2); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { done(4); });
 
-    // The grid's current row is the list's.
-    connect(grdPlanos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (!m_sincronizando && i.isValid())
-            qryPlanos.setRecNo(i.row());
-    });
-    connect(&qryPlanos, &db::Query::currentChanged, this, [this](int linha) {
-        if (linha < 0)
-            return;
-        m_sincronizando = true;
-        grdPlanos->selectionModel()->setCurrentIndex(dtsPlanos.index(linha, 0),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_sincronizando = false;
-    });
 }
 
 TfrmEscolhaPlano::~TfrmEscolhaPlano()

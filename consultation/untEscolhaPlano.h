@@ -37,7 +37,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool m_sincronizando = false;
 };
 
 extern TfrmEscolhaPlano* frmEscolhaPlano;
