@@ -52,4 +52,7 @@ QList<QJsonObject> events(Relay relay);
 // A message as Python's e-mail package reads it (mailparse.py).
 QJsonObject parseMessage(const QByteArray& raw);
 
+// A port on 127.0.0.1 where nothing listens (for an unreachable relay).
+int closedPort();
+
 } // namespace mailrelay

@@ -33,20 +33,6 @@ QByteArray pdfBytes()
     return b + "\r\n.\r\n%%EOF\r\n";
 }
 
-// A port on 127.0.0.1 where nothing listens.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // The transcript never holds the password, nor the Base64 lines of AUTH LOGIN.
 void expectNoCredentials(const SendResult& r, const QString& password)
 {
@@ -221,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"WrongPassword", [](MailSettings& s) { s.password = "errada-123"; }, Failure::AuthRefused,
                     false, "535 5.7.8 Authentication credentials invalid"},
-        FailureCase{"UnreachableRelay", [](MailSettings& s) { s.port = closedPort(); }, Failure::ConnectFailed,
+        FailureCase{"UnreachableRelay", [](MailSettings& s) { s.port = mailrelay::closedPort(); }, Failure::ConnectFailed,
                     true, ""},
         FailureCase{"UnknownCertificate", [](MailSettings& s) { s.caFile.clear(); }, Failure::Certificate, true,
                     "certificate"},

@@ -42,19 +42,6 @@ QString unico(const QString& prefixo)
     return prefixo + " " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
 }
 
-int portaFechada()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // The messages with this subject, waiting a little for the relay to store them.
 QList<mailrelay::Received> chegadas(Relay relay, const QString& assunto, int esperados = 1)
 {
@@ -319,7 +306,7 @@ TEST_F(EmailTest, RelayRefusals)
 TEST_F(EmailTest, RelayNotReached)
 {
     mail::MailSettings fechado = mailrelay::settings(Relay::Tls);
-    fechado.port = portaFechada();
+    fechado.port = mailrelay::closedPort();
     mail::MailSettings certificado = mailrelay::settings(Relay::Tls);
     certificado.caFile.clear();
     mail::MailSettings semSenha = mailrelay::settings(Relay::Tls);
@@ -408,7 +395,7 @@ TEST_F(EmailTest, SupportMessageArrives)
 TEST_F(EmailTest, SupportMessageFailures)
 {
     mail::MailSettings fechado = mailrelay::settings(Relay::Tls);
-    fechado.port = portaFechada();
+    fechado.port = mailrelay::closedPort();
     struct Caso {
         const char* nome;
         mail::MailSettings configuracao;
