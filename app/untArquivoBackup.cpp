@@ -33,29 +33,15 @@ QString motivoSistema(int erro) { return QString::fromLocal8Bit(std::strerror(er
     throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(erro)));
 }
 
-// Reads up to `tamanho` bytes; fewer only at the end of the file.
-qint64 leTudo(int fd, char* dados, qint64 tamanho)
+// Reads up to `tamanho` bytes, from the current position or (posicao >= 0)
+// from that offset without moving it; fewer only at the end of the file.
+qint64 leBloco(int fd, char* dados, qint64 tamanho, qint64 posicao = -1)
 {
     qint64 lido = 0;
     while (lido < tamanho) {
-        const ssize_t n = ::read(fd, dados + lido, size_t(tamanho - lido));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            falhaLeitura(errno);
-        }
-        if (n == 0)
-            break;
-        lido += n;
-    }
-    return lido;
-}
-
-qint64 leEm(int fd, char* dados, qint64 tamanho, qint64 posicao)
-{
-    qint64 lido = 0;
-    while (lido < tamanho) {
-        const ssize_t n = ::pread(fd, dados + lido, size_t(tamanho - lido), off_t(posicao + lido));
+        const size_t falta = size_t(tamanho - lido);
+        const ssize_t n = posicao < 0 ? ::read(fd, dados + lido, falta)
+                                      : ::pread(fd, dados + lido, falta, off_t(posicao + lido));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -173,7 +159,7 @@ Gravado gravaEntrada(int destino, const QString& nome, int origem, qint64 total,
     std::vector<char> entrada(static_cast<size_t>(TamanhoBloco));
     std::vector<char> saida(static_cast<size_t>(TamanhoBloco));
 
-    qint64 lido = leTudo(origem, entrada.data(), TamanhoBloco);
+    qint64 lido = leBloco(origem, entrada.data(), TamanhoBloco);
     if (lido == 0)
         return g; // an empty file gives no entry
 
@@ -225,7 +211,7 @@ Gravado gravaEntrada(int destino, const QString& nome, int origem, qint64 total,
                 throw Erro(QStringLiteral("Erro na compactação (%1).").arg(motivoZlib(d.z, r)));
             break;
         }
-        lido = leTudo(origem, entrada.data(), TamanhoBloco);
+        lido = leBloco(origem, entrada.data(), TamanhoBloco);
     }
 
     char tamanhos[8];
@@ -252,7 +238,7 @@ QList<Entrada> leEntradas(int arquivo)
         Entrada e;
         e.posicaoCabecalho = pos;
         auto leCampo = [&](qint64 n) {
-            if (pos + n > tamanhoArquivo || leEm(arquivo, reinterpret_cast<char*>(buf), n, pos) != n)
+            if (pos + n > tamanhoArquivo || leBloco(arquivo, reinterpret_cast<char*>(buf), n, pos) != n)
                 throw Erro(cortado);
             pos += n;
         };
@@ -292,7 +278,7 @@ void extraiEntrada(int arquivo, const Entrada& entrada, int destino, const Progr
         if (falta <= 0)
             throw Erro(danificado.arg(QStringLiteral("unexpected end of data")));
         const qint64 n = std::min(falta, TamanhoBloco);
-        if (leEm(arquivo, entradaBuf.data(), n, entrada.posicaoDados + consumido) != n)
+        if (leBloco(arquivo, entradaBuf.data(), n, entrada.posicaoDados + consumido) != n)
             throw Erro(QStringLiteral("O arquivo de backup termina no meio de uma entrada."));
         consumido += n;
         d.z.next_in = reinterpret_cast<Bytef*>(entradaBuf.data());
