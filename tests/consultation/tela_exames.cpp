@@ -96,11 +96,12 @@ int main(int argc, char** argv)
                 }
                 frmConsultas->qryRelExames.close();
             });
-        });
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmConsultas)
-                frmConsultas->btnFecharClick();
+            // The window stays for a while after the table was written, then
+            // the tool ends by itself.
+            QTimer::singleShot(6000, [] {
+                if (frmConsultas)
+                    frmConsultas->btnFecharClick();
+            });
         });
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
