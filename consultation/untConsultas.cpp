@@ -140,7 +140,8 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
                                "WHERE PLA_CON__ = :CONSULTA")),
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
-      qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__"))
+      qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
+      qryRelExames(frmMenu->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
     // No close box: the window closes only through "Fechar", which is
@@ -152,6 +153,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MontaTela();
     MontaRelatorioPlano();
+    MontaRelatorioExames();
     ui::installEnterAsTab(this);
     LigaEventos();
     ui::runGuarded([this] { FormCreate(); });

@@ -2,7 +2,7 @@
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb). With "plano" the latest
 // consultation is being changed, with the portions window on top of the plan.
-//   tela_consultas <database file> [plano]
+//   tela_consultas <database file> [<report pdf, not written>] [plano]
 
 #include "app/untMenu.h"
 #include "consultation/GraficoPlano.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const bool plano = argc > 2 && QByteArray(argv[2]) == "plano";
+    const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
