@@ -22,8 +22,8 @@ void TfrmConsultas::MontaRelatorioPlano()
 
     // The header text leaves room at the top right for the date of printing:
     // the server's today, as every report of the program.
-    m.textoCabecalho->rect = QRectF(30, 0, 115, 23);
-    m.cabecalho->addText(w - 45, 0, 45, 5,
+    m.textoCabecalho->rect = QRectF(30, 0, 100, 23);
+    m.cabecalho->addText(w - 58, 0, 58, 5,
                          [](const Context&) {
                              return QStringLiteral("CONSULTA REALIZADA EM ")
                                     + ui::formatDate(frmMenu ? frmMenu->DataAtual.date() : QDate());

@@ -15,6 +15,8 @@
 #include "consultation/untOBSPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "consultation/untTipoPlano.h"
+#include "app/untImprimir.h"
+#include "platform/report/Document.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
@@ -415,6 +417,76 @@ TEST_F(PlanoTest, CancelarUndoesThePortions)
     c->btnCancelar->click();
     EXPECT_EQ(linhas(c), antes);
     EXPECT_EQ(frmPorcionamento, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The plan report
+// ---------------------------------------------------------------------------
+
+TEST_F(PlanoTest, PlanReport)
+{
+    struct Caso {
+        const char* nome;
+        int cor;             // CON_COR_R
+        const char* rodape;  // CON_ROD__
+    };
+    const Caso casos[] = {{"black and white, no footer text", 0, ""}, {"colour, footer text", 1, "RUA DAS FLORES, 10"}};
+    TfrmConsultas* c = novaConsulta(1, "A", true);
+    c->txtObsPlano->setText("EVITAR FRITURAS");
+    c->btnConfirmar->click();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        consultatest::executa(banco, {"UPDATE CONFIGURACOES SET CON_COR_R = :COR, CON_ROD__ = :ROD, CON_OBS_P = 'BEBA AGUA'"},
+                              {{"COR", caso.cor}, {"ROD", QString::fromUtf8(caso.rodape)}});
+        std::vector<report::Page> paginas;
+        QStringList vistas;
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            vistas << d.objectName();
+            auto* imprimir = qobject_cast<TfrmImprimir*>(&d);
+            ASSERT_NE(imprimir, nullptr);
+            ASSERT_EQ(imprimir->frxRelatorio, &c->frxPlano);
+            paginas = imprimir->frxRelatorio->prepare().pages;
+        });
+        c->btnImprimirPlano->click();
+        EXPECT_EQ(vistas, QStringList{"frmImprimir"});
+        ASSERT_EQ(paginas.size(), 1u);
+        const report::Page& p = paginas[0];
+        EXPECT_EQ(c->frxPlano.name(), "Plano Alimentar");
+        const auto unidades = p.findTexts(QString::fromUtf8("PORÇÃO(ÕES)   "));
+        EXPECT_EQ(unidades.size(), 18u);
+        ASSERT_NE(p.findText("PARA: CARLOS ANDRADE"), nullptr);
+        EXPECT_NE(p.findText("CONSULTA REALIZADA EM " + ui::formatDate(frmMenu->DataAtual.date())), nullptr);
+        EXPECT_NE(p.findText(QString::fromUtf8("    03 - ALMOÇO")), nullptr);
+        EXPECT_NE(p.findText("Total de 535 calorias  "), nullptr);
+        EXPECT_NE(p.findText(" Total do Plano de 1943 calorias"), nullptr);
+        EXPECT_NE(p.findText("EVITAR FRITURAS"), nullptr);
+        EXPECT_NE(p.findText("BEBA AGUA"), nullptr);
+        // Group 3 (fruits) in its colour when colour printing is chosen.
+        const report::Item* frutas = nullptr;
+        for (const report::Item* i : p.findTexts("FRUTAS"))
+            if (i->name == "grupo")
+                frutas = i;
+        ASSERT_NE(frutas, nullptr);
+        EXPECT_EQ(frutas->style.color, caso.cor ? QColor(244, 162, 36) : QColor(Qt::black));
+        const report::Item* rodape = p.findName("rodape");
+        if (*caso.rodape)
+            EXPECT_TRUE(rodape && rodape->text == caso.rodape);
+        else
+            EXPECT_TRUE(!rodape || rodape->text.isEmpty()) << "no footer text";
+        EXPECT_FALSE(c->datRelPlano.isOpen()) << "closed after the dialog";
+        ui::processDeferredDeletes();
+    }
+}
+
+TEST_F(PlanoTest, PlanReportOfABlankPlanIsRefused)
+{
+    TfrmConsultas* c = novaConsulta(1, "A", false);
+    c->btnConfirmar->click();
+    ui::MessageRecorder rec;
+    consultatest::Respondedor resp;
+    c->btnImprimirPlano->click();
+    EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8("Não existe nenhum item no Plano Alimentar atual.")});
+    EXPECT_TRUE(resp.r.vistas.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
