@@ -1167,18 +1167,7 @@ void TfrmConsultas::ModuloIndisponivel(const QString& nome)
 void TfrmConsultas::JvBitBtn1Click()
 {
     // The patient record, read-only: without its editing buttons.
-    const int codigo = int(ui::parseInteger(txtCodigo->text()).value_or(0));
-    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
-    try {
-        paciente->Selecionar(codigo);
-    } catch (...) {
-        delete paciente; // never shown
-        throw;
-    }
-    for (QPushButton* b : {paciente->btnNovo, paciente->btnAlterar, paciente->btnExcluir, paciente->btnLocalizar,
-                           paciente->btnConfirmar, paciente->btnCancelar})
-        b->hide();
-    ui::showModal(paciente);
+    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
 }
 
 void TfrmConsultas::btnGraficoClick()
