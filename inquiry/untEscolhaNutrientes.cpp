@@ -3,6 +3,7 @@
 #include "inquiry/untInquerito.h"
 #include "inquiry/untNutrientes.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,14 +36,10 @@ TfrmEscolhaNutrientes::TfrmEscolhaNutrientes(TfrmInquerito* inquerito)
     texto->setFont(f);
     raiz->addWidget(texto);
     auto* botoes = new QHBoxLayout;
-    btnDia = new QPushButton(QStringLiteral("Consumo de Nutrientes Dia Atual"), this);
-    btnDia->setObjectName(QStringLiteral("btnDia"));
-    btnMedia = new QPushButton(QStringLiteral("Média Diária de Consumos dos Nutrientes"), this);
-    btnMedia->setObjectName(QStringLiteral("btnMedia"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar e voltar ao Inquérito"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnDia = ui::plainButton(QStringLiteral("btnDia"), QStringLiteral("Consumo de Nutrientes Dia Atual"), this);
+    btnMedia = ui::plainButton(QStringLiteral("btnMedia"), QStringLiteral("Média Diária de Consumos dos Nutrientes"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar e voltar ao Inquérito"), this);
     for (QPushButton* b : {btnDia, btnMedia, btnCancelar}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(48);
         botoes->addWidget(b);
     }

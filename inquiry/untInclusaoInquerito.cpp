@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -185,14 +187,10 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     raiz->addWidget(painel);
 
     auto* botoes = new QHBoxLayout;
-    btnProximoDia = new QPushButton(QStringLiteral("Ir para o próximo Dia"), this);
-    btnProximoDia->setObjectName(QStringLiteral("btnProximoDia"));
-    btnProximaRefeicao = new QPushButton(QStringLiteral("Ir para a próxima Refeição"), this);
-    btnProximaRefeicao->setObjectName(QStringLiteral("btnProximaRefeicao"));
-    btnEncerrar = new QPushButton(QStringLiteral("Encerrar"), this);
-    btnEncerrar->setObjectName(QStringLiteral("btnEncerrar"));
+    btnProximoDia = ui::plainButton(QStringLiteral("btnProximoDia"), QStringLiteral("Ir para o próximo Dia"), this);
+    btnProximaRefeicao = ui::plainButton(QStringLiteral("btnProximaRefeicao"), QStringLiteral("Ir para a próxima Refeição"), this);
+    btnEncerrar = ui::plainButton(QStringLiteral("btnEncerrar"), QStringLiteral("Encerrar"), this);
     for (QPushButton* b : {btnProximoDia, btnProximaRefeicao, btnEncerrar}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(30);
         botoes->addWidget(b);
     }
@@ -244,6 +242,8 @@ void TfrmInclusaoInquerito::showEvent(QShowEvent* event)
     ui::Dialog::showEvent(event);
     if (!m_mostrado) {
         m_mostrado = true;
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - rect().center());
         ui::runGuarded([this] {
             AtualizaRotulos();
             m_inquerito->AtualizaDados();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
@@ -37,43 +38,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Inquérito Alimentar");
 const QString kFormato = QStringLiteral(",0.00");
-
-// Restores a flag on every way out of a block.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagGuard() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
-QLabel* rotulo(const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QLineEdit* campoLeitura(const char* nome, QWidget* parent, int largura = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    ui::setEditable(e, false);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (largura > 0)
-        e->setFixedWidth(largura);
-    return e;
-}
-
-QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString formata(const db::Field& f)
 {
@@ -151,8 +115,8 @@ QStringList TfrmInquerito::MontaRotulosRefeicao()
 void TfrmInquerito::MontaTela()
 {
     setWindowTitle(kCaption);
-    setFixedWidth(992);
-    resize(992, 673);
+    // Single border: the window keeps its size.
+    setFixedSize(992, 673);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
@@ -263,42 +227,18 @@ void TfrmInquerito::MontaCabecalho(QWidget* pai)
     auto* g = new QVBoxLayout(pai);
     g->setContentsMargins(6, 4, 6, 4);
     g->setSpacing(3);
-    auto* linha = new QHBoxLayout;
-    linha->setSpacing(4);
-    txtCodigo = campoLeitura("txtCodigo", pai, 50);
-    JvBitBtn1 = botao("JvBitBtn1", QStringLiteral("..."), pai);
-    JvBitBtn1->setFixedSize(24, 22);
-    JvBitBtn1->setToolTip(QStringLiteral("Visualizar o cadastro do paciente"));
-    txtNome = campoLeitura("txtNome", pai);
-    txtSexo = campoLeitura("txtSexo", pai, 88);
-    txtNascimento = campoLeitura("txtNascimento", pai, 78);
-    txtIdadeP = campoLeitura("txtIdadeP", pai, 32);
-    txtPesoP = new ui::NumberEdit(pai);
-    txtPesoP->setObjectName(QStringLiteral("txtPesoP"));
-    txtPesoP->setFixedWidth(56);
-    ui::setEditable(txtPesoP, false);
-    txtPesoP->setFocusPolicy(Qt::ClickFocus);
-    txtEtinia = campoLeitura("txtEtinia", pai, 112);
-    linha->addWidget(rotulo(QStringLiteral("Pac.:"), pai));
-    linha->addWidget(txtCodigo);
-    linha->addWidget(JvBitBtn1);
-    linha->addWidget(txtNome, 1);
-    linha->addWidget(rotulo(QStringLiteral("Sexo:"), pai));
-    linha->addWidget(txtSexo);
-    linha->addWidget(rotulo(QStringLiteral("Nasc.:"), pai));
-    linha->addWidget(txtNascimento);
-    linha->addWidget(rotulo(QStringLiteral("Idade:"), pai));
-    linha->addWidget(txtIdadeP);
-    linha->addWidget(rotulo(QStringLiteral("Peso Prog.:"), pai));
-    linha->addWidget(txtPesoP);
-    linha->addWidget(rotulo(QStringLiteral("Etnia:"), pai));
-    linha->addWidget(txtEtinia);
-    g->addLayout(linha);
-    txtOBSC = new ui::Memo(pai);
-    txtOBSC->setObjectName(QStringLiteral("txtOBSC"));
-    txtOBSC->setReadOnly(true);
-    ui::setFieldColor(txtOBSC, ui::corInaAtiva());
-    txtOBSC->setPlaceholderText(QStringLiteral("Observações do cadastro do paciente"));
+    m_cabecalho = MontaCabecalhoPaciente(pai);
+    const CabecalhoPaciente& c = m_cabecalho;
+    txtCodigo = c.txtCodigo;
+    JvBitBtn1 = c.JvBitBtn1;
+    txtNome = c.txtNome;
+    txtSexo = c.txtSexo;
+    txtNascimento = c.txtNascimento;
+    txtIdadeP = c.txtIdadeP;
+    txtPesoP = c.txtPesoP;
+    txtEtinia = c.txtEtinia;
+    txtOBSC = c.txtOBSC;
+    g->addLayout(c.linha);
     g->addWidget(txtOBSC, 1);
 }
 
@@ -307,7 +247,7 @@ void TfrmInquerito::MontaPainelAlterar()
     // Placed by hand, so that the compact layout can move the buttons up.
     QWidget* p = pnlAlterar;
     const int largura = 382;
-    auto* lblDias = rotulo(QStringLiteral("Adicionar dias ao Inquérito Atual:"), p);
+    auto* lblDias = ui::plainLabel(QStringLiteral("Adicionar dias ao Inquérito Atual:"), p);
     lblDias->setGeometry(4, 8, 200, 22);
     txtIncremento = new QSpinBox(p);
     txtIncremento->setObjectName(QStringLiteral("txtIncremento"));
@@ -315,7 +255,7 @@ void TfrmInquerito::MontaPainelAlterar()
     txtIncremento->setValue(1);
     txtIncremento->findChild<QLineEdit*>()->setReadOnly(true); // arrows only
     txtIncremento->setGeometry(206, 6, 50, 24);
-    btnAdicionar = botao("btnAdicionar", QStringLiteral("Adicionar"), p);
+    btnAdicionar = ui::plainButton(QStringLiteral("btnAdicionar"), QStringLiteral("Adicionar"), p);
     btnAdicionar->setGeometry(262, 5, largura - 262 + 4, 26);
 
     const struct {
@@ -334,7 +274,7 @@ void TfrmInquerito::MontaPainelAlterar()
         {&JvXPButton9, "JvXPButton9", "...:: Limpar o Inquérito Atual e Reiniciar a Entrada de Dados ::...", 272, 38},
     };
     for (const auto& b : botoes) {
-        *b.botao = botao(b.nome, QString::fromUtf8(b.texto), p);
+        *b.botao = ui::plainButton(QString::fromLatin1(b.nome), QString::fromUtf8(b.texto), p);
         (*b.botao)->setGeometry(4, b.y, largura, b.altura);
     }
     QPalette vermelho = JvXPButton9->palette();
@@ -357,15 +297,15 @@ void TfrmInquerito::MontaBarraBotoes(QWidget* barra)
     auto* h = new QHBoxLayout(barra);
     h->setContentsMargins(6, 4, 6, 4);
     h->setSpacing(4);
-    btnNovo = botao("btnNovo", QStringLiteral("Novo"), barra);
-    btnAlterar = botao("btnAlterar", QStringLiteral("Alterar"), barra);
-    btnExcluir = botao("btnExcluir", QStringLiteral("Excluir"), barra);
-    btnConfirmar = botao("btnConfirmar", QStringLiteral("Confirmar"), barra);
-    btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"), barra);
-    btnImprimirPlano = botao("btnImprimirPlano", QStringLiteral("Imprimir Inquérito Atual"), barra);
-    btnObsPlano = botao("btnObsPlano", QStringLiteral("Observação"), barra);
-    btnNutrientes = botao("btnNutrientes", QStringLiteral("Exibir Nutrientes"), barra);
-    btnFechar = botao("btnFechar", QStringLiteral("Fechar"), barra);
+    btnNovo = ui::plainButton(QStringLiteral("btnNovo"), QStringLiteral("Novo"), barra);
+    btnAlterar = ui::plainButton(QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), barra);
+    btnExcluir = ui::plainButton(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), barra);
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), barra);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), barra);
+    btnImprimirPlano = ui::plainButton(QStringLiteral("btnImprimirPlano"), QStringLiteral("Imprimir Inquérito Atual"), barra);
+    btnObsPlano = ui::plainButton(QStringLiteral("btnObsPlano"), QStringLiteral("Observação"), barra);
+    btnNutrientes = ui::plainButton(QStringLiteral("btnNutrientes"), QStringLiteral("Exibir Nutrientes"), barra);
+    btnFechar = ui::plainButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), barra);
     for (QPushButton* b : {btnNovo, btnAlterar, btnExcluir, btnConfirmar, btnCancelar, btnImprimirPlano, btnObsPlano,
                            btnNutrientes, btnFechar}) {
         b->setMinimumHeight(34);
@@ -437,26 +377,14 @@ void TfrmInquerito::AbrePaciente(int PosicionarEm)
     datPaciente.close();
     datPaciente.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
     datPaciente.open();
-    const bool tem = !datPaciente.isEmpty();
-    auto texto = [&](const char* coluna) { return tem ? datPaciente[QString::fromLatin1(coluna)].asString() : QString(); };
-    txtCodigo->setText(tem ? QString::number(datPaciente[QStringLiteral("PAC_COD__")].asInteger()) : QString());
-    txtNome->setText(texto("PAC_NOM__"));
-    txtSexo->setText(texto("PAC_SEX__"));
-    const QDate nascimento = tem ? datPaciente[QStringLiteral("PAC_NAS__")].asDate() : QDate();
-    txtNascimento->setText(ui::formatDate(nascimento));
-    txtIdadeP->setText(QString::number(CalculaIdade(nascimento, frmMenu->DataAtual.date())));
-    txtPesoP->setValue(tem ? datPaciente[QStringLiteral("PAC_PES__")].asDouble() : 0.0);
-    txtOBSC->setText(texto("PAC_OBS_C"));
-    txtEtinia->setText(texto("PAC_ETN__"));
-    for (QLineEdit* e : {txtCodigo, txtNome, txtSexo, txtNascimento, txtIdadeP, static_cast<QLineEdit*>(txtPesoP), txtEtinia})
-        e->setCursorPosition(0);
+    PreencheCabecalhoPaciente(m_cabecalho, datPaciente, frmMenu->DataAtual.date());
     AbreHistorico(PosicionarEm);
 }
 
 void TfrmInquerito::AbreHistorico(int Codigo)
 {
     {
-        FlagGuard suspende(m_suspendeRolagem);
+        const QScopedValueRollback suspende(m_suspendeRolagem, true);
         datHistorico.close();
         datHistorico.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
         datHistorico.open();
@@ -488,7 +416,7 @@ int TfrmInquerito::DiasDoInquerito() const
 
 void TfrmInquerito::MontaAbas(int Dias)
 {
-    FlagGuard montando(m_montandoAbas);
+    const QScopedValueRollback montando(m_montandoAbas, true);
     while (tabDia->count() > 0)
         tabDia->removeTab(0);
     for (int d = 1; d <= std::min(Dias, 7); ++d)
@@ -681,8 +609,7 @@ void TfrmInquerito::JvBitBtn1Click()
 
 void TfrmInquerito::AplicaLayoutCompacto()
 {
-    setMinimumHeight(550);
-    resize(width(), 550);
+    setFixedSize(width(), 550);
     update();
     Panel6->setFixedHeight(220);
     const struct {

@@ -16,6 +16,7 @@
 //   untInqueritoEdicao.cpp      "Novo", the day and food operations of an edit
 //   untInqueritoRelatorio.cpp   the inquiry report frxPlano
 
+#include "app/untCabecalhoPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 #include "platform/report/Report.h"
@@ -63,7 +64,7 @@ public:
     // ======================================================================
     // True while an inquiry is being created or changed ("Novo" or "Alterar"
     // up to "Confirmar" or "Cancelar"). Every window that needs to know asks this.
-    bool EmEdicao() const { return m_editando; }
+    Q_INVOKABLE bool EmEdicao() const { return m_editando; }
 
     // ======================================================================
     // Data (all on frmMenu->BancoDeDados)
@@ -214,6 +215,7 @@ private:
     // The food entry for days PrimeiroDia..UltimoDia with the chosen meals.
     void MostraInclusao(int PrimeiroDia, int UltimoDia, const std::array<bool, 14>& Refeicoes);
 
+    CabecalhoPaciente m_cabecalho;
     bool m_editando = false;
     bool m_mostrado = false;
     bool m_suspendeRolagem = false;

@@ -99,12 +99,9 @@ TfrmInqueritoConfig::TfrmInqueritoConfig(QWidget* parent)
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), this);
     for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
         b->setMinimumSize(100, 30);
         botoes->addWidget(b);
     }

@@ -135,7 +135,10 @@ TfrmNutrientes::~TfrmNutrientes()
 
 void TfrmNutrientes::MontaTela()
 {
-    setFixedSize(992, 357);
+    // The width is fixed; the height may grow.
+    setFixedWidth(992);
+    setMinimumHeight(357);
+    resize(992, 357);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(6, 6, 6, 6);
     raiz->setSpacing(6);
@@ -203,14 +206,10 @@ void TfrmNutrientes::MontaTela()
     raiz->addWidget(pnlReferencias, 1);
 
     auto* botoes = new QHBoxLayout;
-    btnReferencias = new QPushButton(kMostrarReferencias, this);
-    btnReferencias->setObjectName(QStringLiteral("btnReferencias"));
-    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnReferencias = ui::plainButton(QStringLiteral("btnReferencias"), kMostrarReferencias, this);
+    btnImprimir = ui::plainButton(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), this);
+    btnFechar = ui::plainButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), this);
     for (QPushButton* b : {btnReferencias, btnImprimir, btnFechar}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(32);
     }
     btnReferencias->setMinimumWidth(260);
