@@ -7,6 +7,7 @@
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untNutrientes.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
@@ -527,6 +528,18 @@ void TfrmInquerito::btnAlterarClick()
 {
     if (!datHistorico.isOpen() || datHistorico.isEmpty())
         return;
+    const int codigo = CodigoInquerito;
+    // Held until "Confirmar" or "Cancelar": another workstation can change
+    // neither the inquiry nor its days meanwhile (it is refused at once).
+    if (!db::lockRow(Transacao, QStringLiteral("INQUERITOS"), {{QStringLiteral("INQ_COD__"), codigo}})) {
+        AbreHistorico();
+        CorrigeBotoes(false);
+        ui::informacao(QStringLiteral("Impossível Continuar. O inquérito não foi encontrado no banco de dados; "
+                                      "ele pode ter sido excluído em outra estação."), this);
+        return;
+    }
+    // The latest saved values, not those loaded when the list was opened.
+    AbreHistorico(codigo);
     CorrigeBotoes(true);
 }
 

@@ -12,6 +12,7 @@
 #include "inquiry/untInquerito.h"
 #include "inquiry/untInqueritoConfig.h"
 #include "platform/report/Document.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
@@ -466,6 +467,47 @@ TEST_F(InqueritoTest, AddingFoodsToTheMealOfTheCurrentRow)
     ASSERT_EQ(rec.count(), 1);
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. Essa Refeição não existe mais na Configuração."));
     EXPECT_TRUE(resp.r.vistas.isEmpty());
+}
+
+TEST_F(InqueritoTest, AlterarHoldsTheInquiryAgainstAnotherWorkstation)
+{
+    TfrmInquerito* w = inqtest::abreInquerito(3);
+    ASSERT_EQ(w->CodigoInquerito, 20);
+    {
+        // Another workstation changed the inquiry and has not saved yet.
+        db::Transaction outra(frmMenu->BancoDeDados);
+        db::Query::execute(outra, "UPDATE INQUERITOS SET INQ_DIA__ = 2 WHERE INQ_COD__ = 20");
+        ui::MessageRecorder rec;
+        w->btnAlterar->click();
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+        EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(w->tabDia->count(), 3);
+        outra.commit();
+    }
+    // Saved: the edit starts from it, and the other workstation now waits for this one.
+    w->btnAlterar->click();
+    ASSERT_TRUE(w->EmEdicao());
+    EXPECT_EQ(w->tabDia->count(), 2);
+    db::Transaction outra(frmMenu->BancoDeDados);
+    try {
+        db::Query::execute(outra, "UPDATE INQUERITOS SET INQ_PES__ = 1 WHERE INQ_COD__ = 20");
+        ADD_FAILURE() << "the other workstation changed an inquiry being edited";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::InUse);
+    }
+    outra.rollback();
+
+    // Deleted elsewhere meanwhile: refused, and the list shows it is gone.
+    w->btnCancelar->click();
+    consultatest::executa(banco, {"DELETE FROM INQUERITOS WHERE INQ_COD__ = 20"});
+    ui::MessageRecorder rec;
+    w->btnAlterar->click();
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("excluído em outra estação")));
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(w->datHistorico.recordCount(), 0);
 }
 
 TEST_F(InqueritoTest, EscAndTheCloseBoxNeverEndAnEdit)
