@@ -8,7 +8,6 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -118,10 +117,7 @@ TfrmAjuda::~TfrmAjuda()
 
 bool TfrmAjuda::AbreArquivo(const QString& nome)
 {
-    const QFileInfo arquivo(Pasta + nome);
-    if (!arquivo.isFile())
-        return false; // a file the installation does not have: nothing happens
-    return os::openDocument(arquivo.absoluteFilePath());
+    return os::openProgramFile(nome, Pasta);
 }
 
 void TfrmAjuda::btnAjudaClick()

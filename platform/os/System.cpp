@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -133,6 +134,14 @@ Launcher setLauncher(Launcher launcher)
 bool openDocument(const QString& path)
 {
     return launch({OpenRequest::Kind::Document, path, {}, {}});
+}
+
+bool openProgramFile(const QString& name, const QString& folder)
+{
+    const QFileInfo file(folder + name);
+    if (!file.isFile())
+        return false;
+    return openDocument(file.absoluteFilePath());
 }
 
 bool openUrl(const QUrl& url)

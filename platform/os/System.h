@@ -81,6 +81,12 @@ Launcher setLauncher(Launcher launcher);
 
 // A local file with the desktop's default application for its type.
 bool openDocument(const QString& path);
+// A file beside the program (the manual, the help videos, the exchange-list
+// document): `name` in `folder` (by default the program's own folder, ending
+// with "/") with the desktop's default application. A file the installation
+// does not have does nothing; returns whether it was handed to the desktop.
+// Stands for ShellExecute on a file next to the program.
+bool openProgramFile(const QString& name, const QString& folder = programFolder());
 // A web page (or mailto: address) in the default browser.
 bool openUrl(const QUrl& url);
 // A program, detached, with its arguments passed as they are (no shell).
