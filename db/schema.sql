@@ -488,7 +488,8 @@ CREATE TABLE CONSULTAS_EXAMESP (
 
 /* ---------------------------------------------------------------------
  * Saved menu lists. The generator gives user lists codes from 1 on; the
- * delivered standard lists have the codes 0 and -1.
+ * delivered standard lists have the codes 0 and -1. A name is used once
+ * among all lists, also when two workstations save it at the same moment.
  * ------------------------------------------------------------------- */
 
 CREATE GENERATOR GEN_LISTAS_ID;
@@ -497,7 +498,8 @@ CREATE TABLE LISTAS (
     LIS_COD__  INTEGER NOT NULL,
     LIS_DES__  VARCHAR(50) CHARACTER SET WIN1252,
     LIS_MOD__  VARCHAR(1) CHARACTER SET WIN1252,
-    CONSTRAINT PK_LISTAS PRIMARY KEY (LIS_COD__)
+    CONSTRAINT PK_LISTAS PRIMARY KEY (LIS_COD__),
+    CONSTRAINT UQ_LISTAS_DES UNIQUE (LIS_DES__)
 );
 
 CREATE GENERATOR GEN_LISTAS_ITENS_ID;
