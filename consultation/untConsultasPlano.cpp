@@ -10,6 +10,8 @@
 #include "consultation/GruposAlimentares.h"
 #include "consultation/Porcoes.h"
 #include "consultation/Refeicoes.h"
+#include "consultation/untModelo.h"
+#include "consultation/untMontaCardapio.h"
 #include "consultation/untOBSPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/db/RowLock.h"
@@ -234,7 +236,14 @@ void TfrmConsultas::btnObsPlanoClick()
 
 void TfrmConsultas::btnMontaCardapioClick()
 {
-    ModuloIndisponivel(QStringLiteral("Montagem do Cardápio"));
+    // The menu of the consultation shown (the button is there while browsing).
+    if (!datHistorico.isOpen() || datHistorico.isEmpty())
+        return;
+    const int consulta = datHistorico[QStringLiteral("CON_COD__")].asInteger();
+    ui::showModalOnce(frmMontaCardapio, this, [this, consulta](TfrmMontaCardapio& d) {
+        d.Consulta = consulta;
+        d.Modulo = Modulo;
+    });
 }
 
 void TfrmConsultas::btnPorcoesClick()
@@ -251,7 +260,7 @@ void TfrmConsultas::btnOBSClick()
 void TfrmConsultas::btnPiramideClick()
 {
     JanelaPorcoesSuspensa porcoes(this);
-    ModuloIndisponivel(QStringLiteral("Referências Nutricionais"));
+    ui::showModalOnce(frmModelo, this, [this](TfrmModelo& d) { d.Modulo = Modulo; });
 }
 
 void TfrmConsultas::btnTutorialClick()

@@ -407,7 +407,7 @@ TEST_F(ConsultasTest, PlanSourcesFillThePlan)
              };
          },
          1, 3, 4 * 70},
-        // A first consultation: no plan to repeat, the standard menu of the adult foods.
+        // A first consultation: no plan to repeat, the standard menu of the 64 adult foods.
         {"first consultation, default plan", 2,
          [](auto& r) {
              r.tipoPlano = [](TfrmTipoPlano& d) {
@@ -415,7 +415,7 @@ TEST_F(ConsultasTest, PlanSourcesFillThePlan)
                  d.btnPadrao->click();
              };
          },
-         18, 2, 1943},
+         18, 64, 1943},
         {"pediatric default plan", 3,
          [](auto& r) {
              r.modulo = [](TfrmEscolhaModulo& d) { d.btnPediatrico->click(); };
@@ -424,7 +424,7 @@ TEST_F(ConsultasTest, PlanSourcesFillThePlan)
                  d.btnPadrao->click();
              };
          },
-         16, 1, 1094},
+         16, 64, 1094},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -117,10 +117,7 @@ void insereExamesEAlimentos(const QString& connectionString)
     executa(connectionString,
             {"UPDATE EXAMES SET EXA_EXI__ = CASE WHEN EXA_COD__ IN (1, 6) THEN 'S' ELSE 'N' END",
              "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (1, 'VITAMINA D', 'ng/mL', 1, 1)",
-             "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (2, 'ZINCO', 'ug/dL', 1, 1)",
-             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (1, 1, 'ARROZ BRANCO')",
-             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (2, 3, 'BANANA')",
-             "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (3, 11, 'PAO FRANCES')"});
+             "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (2, 'ZINCO', 'ug/dL', 1, 1)"});
 }
 
 QVariant comprometido(const QString& sql, const QList<QPair<QString, QVariant>>& params)

@@ -68,7 +68,8 @@ void atualizaPaciente(const QString& connectionString, int codigo, const QVarian
                       const QString& etnia = QStringLiteral("BRANCO"));
 
 // Two of the delivered built-in exams shown (1 glucose, 6 cholesterol; the
-// others hidden), two custom exams and a few foods of the exchange lists.
+// others hidden) and two custom exams. The foods of the exchange lists are
+// the delivered ones (keys 1 to 64 adult, 65 to 128 pediatric).
 void insereExamesEAlimentos(const QString& connectionString);
 
 // A value read through the control panel's read-only transaction: what is

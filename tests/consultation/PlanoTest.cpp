@@ -392,10 +392,24 @@ TEST_F(PlanoTest, WindowClosesWhenEditingEndsAndAroundDialogs)
     // Not shown again when it was closed before the dialog.
     FechaJanelaPorcoes();
     {
-        ui::MessageRecorder rec;
+        ui::ScopedModalRunner runner([](QDialog& d) { EXPECT_EQ(d.objectName(), "frmModelo"); });
         c->btnPiramide->click();
     }
     EXPECT_EQ(frmPorcionamento, nullptr);
+    // The model foods: closed while they are shown, shown again afterwards.
+    porcoes(c);
+    abertaDurante = true;
+    {
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), "frmModelo");
+            abertaDurante = frmPorcionamento != nullptr;
+        });
+        c->btnPiramide->click();
+    }
+    EXPECT_FALSE(abertaDurante);
+    ASSERT_NE(frmPorcionamento, nullptr);
+    EXPECT_FALSE(frmPorcionamento->isHidden());
+    FechaJanelaPorcoes();
     porcoes(c);
     c->btnConfirmar->click();
     EXPECT_FALSE(c->EmEdicao());

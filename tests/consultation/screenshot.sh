@@ -6,7 +6,8 @@
 # The tool may also write a report as a PDF (its second argument); with a
 # fourth argument its first page is kept as that PNG. A fifth argument is
 # handed to the tool after the PDF ("plano": the consultation is being
-# changed and the portions window stands on top of the plan).
+# changed and the portions window stands on top of the plan; "cardapio": the
+# menu window stands on top and its one-page report is the PDF).
 #   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
 build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}

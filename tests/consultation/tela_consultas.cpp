@@ -2,12 +2,16 @@
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb). With "plano" the latest
 // consultation is being changed, with the portions window on top of the plan.
-//   tela_consultas <database file> [<report pdf, not written>] [plano]
+// With "cardapio" the menu window of the latest consultation stands on top,
+// some foods highlighted and some left out, and its one-page report is
+// written as the PDF.
+//   tela_consultas <database file> [<report pdf>] [plano|cardapio]
 
 #include "app/untMenu.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
+#include "consultation/untMontaCardapio.h"
 #include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
@@ -66,6 +70,15 @@ static void semeia(const QString& arquivo)
         pla.setParam("QTD", p.porcoes);
         pla.exec();
     }
+    // Its menu: the standard adult foods, some highlighted, some left out.
+    db::Query::execute(tr, "INSERT INTO CONSULTAS_CARDAPIO (CAR_CON__, CAR_ITE__, CAR_EXC__, CAR_DES__, CAR_MOD__) "
+                           "SELECT 8, ITE_ITE__, ITE_EXC__, ITE_DES__, ITE_MOD__ FROM LISTAS_ITENS WHERE ITE_LIS__ = 0");
+    db::Query::execute(tr, "UPDATE CONSULTAS_CARDAPIO SET CAR_DES__ = 1 WHERE CAR_CON__ = 8 AND CAR_ITE__ IN "
+                           "(SELECT ITE_COD__ FROM REFERENCIAS_ITENS WHERE ITE_DES__ IN "
+                           "('ARROZ, TIPO 1, COZIDO', 'FEIJÃO, CARIOCA, COZIDO', 'BANANA, PRATA, CRUA'))");
+    db::Query::execute(tr, "UPDATE CONSULTAS_CARDAPIO SET CAR_EXC__ = 1 WHERE CAR_CON__ = 8 AND CAR_ITE__ IN "
+                           "(SELECT ITE_COD__ FROM REFERENCIAS_ITENS WHERE ITE_DES__ IN "
+                           "('MANDIOCA, COZIDA', 'MEL, DE ABELHA'))");
     tr.commit();
     database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
 }
@@ -79,7 +92,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
+    const bool cardapio = argc > 3 && QByteArray(argv[3]) == "cardapio";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -90,7 +105,7 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [plano] {
+    QTimer::singleShot(300, frmMenu, [plano, cardapio, pdf] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         if (plano)
             QTimer::singleShot(800, [] {
@@ -106,8 +121,24 @@ int main(int argc, char** argv)
                     frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
                 });
             });
+        if (cardapio)
+            QTimer::singleShot(800, [pdf] {
+                QTimer::singleShot(300, [pdf] {
+                    ui::runGuarded([pdf] {
+                        if (!frmMontaCardapio)
+                            return;
+                        frmMontaCardapio->move(frmConsultas->geometry().center() - frmMontaCardapio->rect().center());
+                        QString erro;
+                        if (!pdf.isEmpty() && !frmMontaCardapio->RelatorioCardapio(false).prepare().writePdf(pdf, &erro))
+                            std::fprintf(stderr, "%s\n", qPrintable(erro));
+                    });
+                });
+                ui::runGuarded([] { frmConsultas->btnMontaCardapio->click(); });
+            });
         // The window stays for a while, then the tool ends by itself.
         QTimer::singleShot(6000, [] {
+            if (frmMontaCardapio)
+                frmMontaCardapio->btnFecharClick();
             if (frmConsultas) {
                 if (frmConsultas->EmEdicao())
                     frmConsultas->btnCancelar->click();
