@@ -55,6 +55,17 @@ QString NomeGrupo(int codigo)
     return NomeGrupo(codigo, frmMenu->qryConfig);
 }
 
+QString SqlNomeGrupo(const QString& codigo, const QString& prefixo)
+{
+    QString nomes;
+    for (int n = 1; n <= QtdGrupos; ++n)
+        nomes += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
+    return QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 8 OR %1 BETWEEN 11 AND 18 "
+                          "THEN %2(SELECT FIRST 1 CASE %1 %3END FROM CONFIGURACOES C) "
+                          "ELSE 'NAO ATRIBUIDO' END")
+        .arg(codigo, prefixo, nomes);
+}
+
 QString NomeCurtoGrupo(int numero, bool pediatrico, const db::Query& config)
 {
     if (numero < 1 || numero > QtdGrupos)

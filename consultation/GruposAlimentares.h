@@ -32,6 +32,10 @@ int CaloriasPorcao(int numero, bool pediatrico);
 // other code.
 QString NomeGrupo(int codigo, const db::Query& config);
 QString NomeGrupo(int codigo); // from the control panel's settings row
+// The same name inside a statement: an SQL expression over the group-code
+// column `codigo` ("P.PLA_ITE__") that reads the settings row, with the SQL
+// expression `prefixo` (may be empty) before the name, or 'NAO ATRIBUIDO'.
+QString SqlNomeGrupo(const QString& codigo, const QString& prefixo = {});
 // The short name of the portion buttons (CON_GA1_A.. / CON_GA1_P..).
 QString NomeCurtoGrupo(int numero, bool pediatrico, const db::Query& config);
 // The caption of a group panel: "GRUPO 01 - " + short name, CR, "1 PORÇÃO = 150 CALORIAS".

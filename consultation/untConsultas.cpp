@@ -6,6 +6,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/GraficoPlano.h"
+#include "consultation/GruposAlimentares.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -56,20 +57,15 @@ namespace {
 // portions. `extra` narrows the rows (the report: portions above 0).
 QString sqlPlano(const char* extra)
 {
-    QString grupos;
-    for (int n = 1; n <= 8; ++n)
-        grupos += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
     return QStringLiteral(
                "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, "
-               "CASE WHEN P.PLA_ITE__ BETWEEN 1 AND 8 OR P.PLA_ITE__ BETWEEN 11 AND 18 "
-               "THEN (SELECT FIRST 1 CASE P.PLA_ITE__ %1END FROM CONFIGURACOES C) "
-               "ELSE 'NAO ATRIBUIDO' END AS PLA_ITE_D, "
+               "%1 AS PLA_ITE_D, "
                "CAST('PORÇÃO(ÕES)' AS VARCHAR(20)) AS PLA_UNI__, "
                "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
                "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__, P.PLA_QTD__ "
                "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
                "WHERE P.PLA_CON__ = :CON_COD__%2 ORDER BY P.PLA_REF__, P.PLA_COD__")
-        .arg(grupos, QString::fromLatin1(extra));
+        .arg(plano::SqlNomeGrupo(QStringLiteral("P.PLA_ITE__")), QString::fromLatin1(extra));
 }
 
 const QString kCaption = QStringLiteral("Consultas e Andamento do Paciente");

@@ -28,19 +28,11 @@ namespace {
 // The menu rows with the food and the group title "0n - <group name>".
 QString sqlCardapio()
 {
-    QString nomes;
-    for (int n = 1; n <= 8; ++n)
-        nomes += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
-    return QStringLiteral(
-               "SELECT M.CAR_COD__, M.CAR_CON__, I.ITE_REF__, "
-               "CASE WHEN I.ITE_REF__ BETWEEN 1 AND 8 OR I.ITE_REF__ BETWEEN 11 AND 18 "
-               "THEN '0' || (MOD(I.ITE_REF__, 10)) || ' - ' || "
-               "(SELECT FIRST 1 CASE I.ITE_REF__ %1END FROM CONFIGURACOES C) "
-               "ELSE 'NAO ATRIBUIDO' END AS REF_DES__, "
-               "M.CAR_ITE__, I.ITE_DES__, M.CAR_EXC__, M.CAR_DES__, M.CAR_MOD__ "
-               "FROM CONSULTAS_CARDAPIO M JOIN REFERENCIAS_ITENS I ON I.ITE_COD__ = M.CAR_ITE__ "
-               "WHERE M.CAR_CON__ = :CON_COD__ ORDER BY I.ITE_REF__, I.ITE_DES__")
-        .arg(nomes);
+    return QStringLiteral("SELECT M.CAR_COD__, M.CAR_CON__, I.ITE_REF__, %1 AS REF_DES__, "
+                          "M.CAR_ITE__, I.ITE_DES__, M.CAR_EXC__, M.CAR_DES__, M.CAR_MOD__ "
+                          "FROM CONSULTAS_CARDAPIO M JOIN REFERENCIAS_ITENS I ON I.ITE_COD__ = M.CAR_ITE__ "
+                          "WHERE M.CAR_CON__ = :CON_COD__ ORDER BY I.ITE_REF__, I.ITE_DES__")
+        .arg(plano::SqlNomeGrupo(QStringLiteral("I.ITE_REF__"), QStringLiteral("'0' || MOD(I.ITE_REF__, 10) || ' - ' || ")));
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
