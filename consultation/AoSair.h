@@ -2,6 +2,7 @@
 // The "exit" of a control: a handler that runs whenever the control loses
 // the focus (typing in a field and leaving it with Tab, Enter or the mouse).
 // The handler runs guarded: an error ends it in the error box.
+// Also: a handler run at a typed key (aoDigitar).
 
 #include <functional>
 
@@ -10,5 +11,10 @@ class QWidget;
 namespace consulta {
 
 void aoSair(QWidget* controle, std::function<void()> handler);
+
+// A handler run when a key that types (a character or Backspace) is pressed
+// in the control; Tab, Enter and Esc keep their own meaning. The key still
+// reaches the control (a read-only field ignores it).
+void aoDigitar(QWidget* controle, std::function<void()> handler);
 
 } // namespace consulta
