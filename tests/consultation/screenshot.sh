@@ -3,9 +3,10 @@
 # consultations, opened from the control panel under Xvfb, with its weight
 # chart. Checks that the window appeared and the picture is not blank; the
 # PNG stays in the build folder.
-#   screenshot.sh <build dir> <tela_consultas> <output png>
+#   screenshot.sh <build dir> <tela_consultas> <output png> [tool mode]
+# (mode "avaliacao": the adult assessment tab with every measurement typed)
 set -euo pipefail
-build=$1 tool=$2 out=$3
+build=$1 tool=$2 out=$3 mode=${4:-}
 for t in xvfb-run xdotool import convert; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
@@ -15,7 +16,7 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$wor
 cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
 rm -f "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  "$1" "$2" > "$3/tool.log" 2>&1 &
+  "$1" "$2" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
   for i in $(seq 1 80); do
@@ -30,7 +31,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   kill -KILL $pid 2>/dev/null || true
   [ -n "$win" ] || { echo "the consultation window did not appear"; cat "$3/tool.log"; exit 1; }
-' _ "$tool" "$work/DADOS.FDB" "$work" "$out"
+' _ "$tool" "$work/DADOS.FDB" "$work" "$out" "$mode"
 grep -q "UTILIZANDO MÓDULO ADULTO" "$work/titulo" || { echo "the window does not show the adult module"; exit 1; }
 colours=$(convert "$out" -format %k info:)
 echo "screenshot $out: $colours colours"

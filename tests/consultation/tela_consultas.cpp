@@ -1,17 +1,46 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file>
+//   tela_consultas <database file> [avaliacao]
+// With "avaliacao" the window shows the adult assessment tab of the latest
+// consultation being changed, every measurement typed in and every result
+// derived.
 
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
+#include "platform/ui/Fields.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+// The professional changes the latest consultation and types the
+// measurements of the adult tab.
+static void preencheAvaliacao()
+{
+    TfrmConsultas* c = frmConsultas;
+    if (!c)
+        return;
+    c->PageControl1->setCurrentWidget(c->tabAvaliacao);
+    c->btnAlterar->click();
+    const std::pair<ui::NumberEdit*, double> medidas[] = {
+        {c->txtDT, 15},   {c->txtDSE, 18}, {c->txtDSI, 20},         {c->txtDA, 25},
+        {c->txtCA, 93.5}, {c->txtPB, 31},  {c->txtGorduraBIA, 22.5}, {c->txtCP, 17.5},
+    };
+    for (const auto& [campo, valor] : medidas)
+        campo->setValue(valor);
+    // Today's weighing, typed in the header: leaving the weight and the
+    // stature derives what depends on them.
+    c->txtPesoC->setValue(84.6);
+    c->txtEstaturaExit();
+    c->txtPesoCExit();
+    c->txtIdadeAN->setFocus();
+}
 
 static void semeia(const QString& arquivo)
 {
@@ -72,6 +101,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    const bool avaliacao = argc > 2 && QByteArray(argv[2]) == "avaliacao";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -82,12 +112,17 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [] {
+    QTimer::singleShot(300, frmMenu, [avaliacao] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
+        if (avaliacao)
+            QTimer::singleShot(800, [] { ui::runGuarded(preencheAvaliacao); });
         // The window stays for a while, then the tool ends by itself.
         QTimer::singleShot(6000, [] {
-            if (frmConsultas)
+            if (frmConsultas) {
+                if (frmConsultas->EmEdicao())
+                    ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
                 frmConsultas->btnFecharClick();
+            }
         });
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
