@@ -1,8 +1,8 @@
 #pragma once
 // The "exit" of a control: a handler that runs whenever the control loses
-// the focus (typing in a field and leaving it with Tab, Enter or the mouse).
-// The handler runs guarded: an error ends it in the error box.
-// Also: a handler run at a typed key (aoDigitar).
+// the focus (typing in a field and leaving it with Tab, Enter or the mouse);
+// its "enter": whenever it gets the focus; and a handler run at a typed key
+// (aoDigitar). The handler runs guarded: an error ends it in the error box.
 
 #include <functional>
 
@@ -11,6 +11,7 @@ class QWidget;
 namespace consulta {
 
 void aoSair(QWidget* controle, std::function<void()> handler);
+void aoEntrar(QWidget* controle, std::function<void()> handler);
 
 // A handler run when a key that types (a character or Backspace) is pressed
 // in the control; Tab, Enter and Esc keep their own meaning. The key still

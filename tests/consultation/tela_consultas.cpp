@@ -1,7 +1,7 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file> [avaliacao]
+//   tela_consultas <database file> [<report pdf, not written> [avaliacao]]
 // With "avaliacao" the window shows the adult assessment tab of the latest
 // consultation being changed, every measurement typed in and every result
 // derived.
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const bool avaliacao = argc > 2 && QByteArray(argv[2]) == "avaliacao";
+    const bool avaliacao = argc > 3 && QByteArray(argv[3]) == "avaliacao";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
