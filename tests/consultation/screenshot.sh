@@ -24,7 +24,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
-  for i in $(seq 1 80); do
+  for i in $(seq 1 240); do
     win=$(xdotool search --onlyvisible --name "Consultas e Andamento" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.25

@@ -114,16 +114,26 @@ int main(int argc, char** argv)
     frmMenu->show();
     QTimer::singleShot(300, frmMenu, [avaliacao] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
-        if (avaliacao)
-            QTimer::singleShot(800, [] { ui::runGuarded(preencheAvaliacao); });
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmConsultas) {
-                if (frmConsultas->EmEdicao())
-                    ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
-                frmConsultas->btnFecharClick();
-            }
+        // Once the consultation window shows (however long the machine
+        // takes), the mode's actions; then the window stays for a while and
+        // the tool ends by itself.
+        auto* espera = new QTimer(frmMenu);
+        espera->setInterval(100);
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao] {
+            if (!frmConsultas || !frmConsultas->isVisible())
+                return;
+            espera->stop();
+            if (avaliacao)
+                ui::runGuarded(preencheAvaliacao);
+            QTimer::singleShot(6000, [] {
+                if (frmConsultas) {
+                    if (frmConsultas->EmEdicao())
+                        ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
+                    frmConsultas->btnFecharClick();
+                }
+            });
         });
+        espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });
