@@ -1,18 +1,22 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file> [<report pdf, not written> [avaliacao]]
+//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano]
 // With "avaliacao" the window shows the adult assessment tab of the latest
 // consultation being changed, every measurement typed in and every result
-// derived.
+// derived; with "plano" the latest consultation is being changed, with the
+// portions window on top of the plan.
 
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
-#include "platform/ui/Fields.h"
+#include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -101,7 +105,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const bool avaliacao = argc > 3 && QByteArray(argv[3]) == "avaliacao";
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool avaliacao = modo == "avaliacao";
+    const bool plano = modo == "plano";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -112,19 +118,31 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [avaliacao] {
+    QTimer::singleShot(300, frmMenu, [avaliacao, plano] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         // Once the consultation window shows (however long the machine
         // takes), the mode's actions; then the window stays for a while and
         // the tool ends by itself.
         auto* espera = new QTimer(frmMenu);
         espera->setInterval(100);
-        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao] {
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano] {
             if (!frmConsultas || !frmConsultas->isVisible())
                 return;
             espera->stop();
             if (avaliacao)
                 ui::runGuarded(preencheAvaliacao);
+            if (plano)
+                ui::runGuarded([] {
+                    frmConsultas->btnAlterar->click();
+                    frmConsultas->btnPorcoes->click();
+                    // Two more portions of fruit at lunch.
+                    frmPorcionamento->txtRefeicao->setCurrentIndex(4);
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
+                                           frmConsultas->geometry().top() + 20);
+                    frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
+                });
             QTimer::singleShot(6000, [] {
                 if (frmConsultas) {
                     if (frmConsultas->EmEdicao())
