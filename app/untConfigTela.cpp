@@ -3,6 +3,7 @@
 #include "app/untConfig.h"
 
 #include "app/untPaciente.h"
+#include "consultation/untExamesRef.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
@@ -320,12 +321,7 @@ void TfrmConfig::MontaAbaExames(QWidget* aba)
     vp->addWidget(grdExamesP, 2);
     grdExamesPRef = new QTableView(pers);
     grdExamesPRef->setObjectName(QStringLiteral("grdExamesPRef"));
-    dtsExamesPRef.setColumns({{QStringLiteral("EXR_SEX__"), QStringLiteral("Sexo")},
-                              {QStringLiteral("EXR_IDA_1"), QStringLiteral("Idade 01")},
-                              {QStringLiteral("EXR_IDA_2"), QStringLiteral("Idade 02")},
-                              {QStringLiteral("EXR_REF__"), QStringLiteral("Referencia")},
-                              {QStringLiteral("EXR_VAL_1"), QStringLiteral("Valor 01")},
-                              {QStringLiteral("EXR_VAL_2"), QStringLiteral("Valor 02")}});
+    ColunasReferenciasP(dtsExamesPRef);
     ui::setupReadOnlyGrid(grdExamesPRef, &dtsExamesPRef);
     grdExamesPRef->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     vp->addWidget(grdExamesPRef, 1);

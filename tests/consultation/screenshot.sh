@@ -29,9 +29,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     [ -n "$win" ] && break
     sleep 0.25
   done
+  # Its title now, while it surely shows (a slow machine may end the tool
+  # soon after the picture).
+  [ -n "$win" ] && xdotool getwindowname "$win" > "$3/titulo" 2>/dev/null || true
   sleep 1.5
   import -window root "$4"
-  xdotool search --name "$JANELA" getwindowname %@ > "$3/titulo" 2>/dev/null || true
+  xdotool search --name "$JANELA" getwindowname %@ >> "$3/titulo" 2>/dev/null || true
   # The tool closes its window and ends by itself a little later.
   for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   kill -KILL $pid 2>/dev/null || true
