@@ -1,11 +1,13 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
-// sees it (for the screenshot under Xvfb). With "plano" the latest
-// consultation is being changed, with the portions window on top of the plan.
-// With "cardapio" the menu window of the latest consultation stands on top,
-// some foods highlighted and some left out, and its one-page report is
-// written as the PDF.
-//   tela_consultas <database file> [<report pdf>] [plano|cardapio]
+// sees it (for the screenshot under Xvfb).
+//   tela_consultas <database file> [<report pdf>] [avaliacao|plano|cardapio]
+// With "avaliacao" the window shows the adult assessment tab of the latest
+// consultation being changed, every measurement typed in and every result
+// derived; with "plano" the latest consultation is being changed, with the
+// portions window on top of the plan; with "cardapio" the menu window of the
+// latest consultation stands on top, some foods highlighted and some left
+// out, and its one-page report is written as the PDF.
 
 #include "app/untMenu.h"
 #include "consultation/GraficoPlano.h"
@@ -20,9 +22,32 @@
 #include "platform/ui/Fields.h"
 
 #include <QPushButton>
-
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+// The professional changes the latest consultation and types the
+// measurements of the adult tab.
+static void preencheAvaliacao()
+{
+    TfrmConsultas* c = frmConsultas;
+    if (!c)
+        return;
+    c->PageControl1->setCurrentWidget(c->tabAvaliacao);
+    c->btnAlterar->click();
+    const std::pair<ui::NumberEdit*, double> medidas[] = {
+        {c->txtDT, 15},   {c->txtDSE, 18}, {c->txtDSI, 20},         {c->txtDA, 25},
+        {c->txtCA, 93.5}, {c->txtPB, 31},  {c->txtGorduraBIA, 22.5}, {c->txtCP, 17.5},
+    };
+    for (const auto& [campo, valor] : medidas)
+        campo->setValue(valor);
+    // Today's weighing, typed in the header: leaving the weight and the
+    // stature derives what depends on them.
+    c->txtPesoC->setValue(84.6);
+    c->txtEstaturaExit();
+    c->txtPesoCExit();
+    c->txtIdadeAN->setFocus();
+}
 
 static void semeia(const QString& arquivo)
 {
@@ -93,8 +118,10 @@ int main(int argc, char** argv)
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
     const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
-    const bool cardapio = argc > 3 && QByteArray(argv[3]) == "cardapio";
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool avaliacao = modo == "avaliacao";
+    const bool plano = modo == "plano";
+    const bool cardapio = modo == "cardapio";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -105,10 +132,20 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [plano, cardapio, pdf] {
+    QTimer::singleShot(300, frmMenu, [avaliacao, plano, cardapio, pdf] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
-        if (plano)
-            QTimer::singleShot(800, [] {
+        // Once the consultation window shows (however long the machine
+        // takes), the mode's actions; then the window stays for a while and
+        // the tool ends by itself.
+        auto* espera = new QTimer(frmMenu);
+        espera->setInterval(100);
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano, cardapio, pdf] {
+            if (!frmConsultas || !frmConsultas->isVisible())
+                return;
+            espera->stop();
+            if (avaliacao)
+                ui::runGuarded(preencheAvaliacao);
+            if (plano)
                 ui::runGuarded([] {
                     frmConsultas->btnAlterar->click();
                     frmConsultas->btnPorcoes->click();
@@ -120,31 +157,33 @@ int main(int argc, char** argv)
                                            frmConsultas->geometry().top() + 20);
                     frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
                 });
-            });
-        if (cardapio)
-            QTimer::singleShot(800, [pdf] {
-                QTimer::singleShot(300, [pdf] {
-                    ui::runGuarded([pdf] {
-                        if (!frmMontaCardapio)
-                            return;
-                        frmMontaCardapio->move(frmConsultas->geometry().center() - frmMontaCardapio->rect().center());
-                        QString erro;
-                        if (!pdf.isEmpty() && !frmMontaCardapio->RelatorioCardapio(false).prepare().writePdf(pdf, &erro))
-                            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            if (cardapio)
+                // After this step: the menu window is modal and the timer
+                // below must already run.
+                QTimer::singleShot(0, [pdf] {
+                    QTimer::singleShot(300, [pdf] {
+                        ui::runGuarded([pdf] {
+                            if (!frmMontaCardapio)
+                                return;
+                            frmMontaCardapio->move(frmConsultas->geometry().center() - frmMontaCardapio->rect().center());
+                            QString erro;
+                            if (!pdf.isEmpty() && !frmMontaCardapio->RelatorioCardapio(false).prepare().writePdf(pdf, &erro))
+                                std::fprintf(stderr, "%s\n", qPrintable(erro));
+                        });
                     });
+                    ui::runGuarded([] { frmConsultas->btnMontaCardapio->click(); });
                 });
-                ui::runGuarded([] { frmConsultas->btnMontaCardapio->click(); });
+            QTimer::singleShot(6000, [] {
+                if (frmMontaCardapio)
+                    frmMontaCardapio->btnFecharClick();
+                if (frmConsultas) {
+                    if (frmConsultas->EmEdicao())
+                        ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
+                    frmConsultas->btnFecharClick();
+                }
             });
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmMontaCardapio)
-                frmMontaCardapio->btnFecharClick();
-            if (frmConsultas) {
-                if (frmConsultas->EmEdicao())
-                    frmConsultas->btnCancelar->click();
-                frmConsultas->btnFecharClick();
-            }
         });
+        espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });
