@@ -167,10 +167,20 @@ void LimpaPontosPacienteOMS(QChart* chart)
 
 void AdicionaPontoPacienteOMS(QChart* chart, double IdadeMeses, double IMC)
 {
+    AdicionaPontosPacienteOMS(chart, {QPointF(IdadeMeses, IMC)});
+}
+
+void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos)
+{
     QScatterSeries* paciente = SeriePacienteOMS(chart);
-    if (!paciente)
+    if (!paciente || pontos.isEmpty())
         return;
-    paciente->append(IdadeMeses, IMC);
-    paciente->setPointConfiguration(paciente->count() - 1, QXYSeries::PointConfiguration::Color,
-                                    kCorPontoPaciente);
+    // All points and their colours at once: the series redraws every point
+    // it holds at each change, so one point at a time grows with the square.
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> configuracao = paciente->pointsConfiguration();
+    const int primeiro = paciente->count();
+    for (int p = 0; p < pontos.size(); ++p)
+        configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = kCorPontoPaciente;
+    paciente->append(pontos);
+    paciente->setPointsConfiguration(configuracao);
 }

@@ -914,23 +914,29 @@ void TfrmConsultas::MontaGraficoConsultas()
     // some of them, so that the labels stay readable.
     const int passo = std::max(1, (n + 11) / 12);
     const QColor marrom(128, 0, 0);
-    QList<QPointF> pontos;
+    // Points and colours are built in one pass and handed over at once: a
+    // series redraws all its points at every change.
+    QList<QPointF> pontos, pontosOMS;
     pontos.reserve(n);
+    pontosOMS.reserve(n);
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
+    cores.reserve(n);
     QString ultimaData;
     int i = 0;
     for (q.first(); !q.eof(); q.next()) {
         ++i;
         pontos.append(QPointF(i, q[QStringLiteral("CON_PES__")].asDouble()));
+        cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
         ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
             // Category labels must differ: same months get invisible marks.
             eixoConsultas->append(ultimaData + QString(i, QChar(0x200B)), i);
         }
-        AdicionaPontoPacienteOMS(omsChart, q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble());
+        pontosOMS.append(QPointF(q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble()));
     }
     seriePeso->replace(pontos);
-    for (int p = 0; p < n; ++p)
-        seriePeso->setPointConfiguration(p, QXYSeries::PointConfiguration::Color, marrom);
+    seriePeso->setPointsConfiguration(cores);
+    AdicionaPontosPacienteOMS(omsChart, pontosOMS);
     seriePesoProgramado->append(0, programado);
     seriePesoProgramado->append(n + 0.1, programado);
     Q_UNUSED(ultimaData);

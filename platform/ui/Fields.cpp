@@ -131,6 +131,33 @@ private:
     IntegerEdit* m_edit;
 };
 
+// What may stand in a number field while it is typed: an optional sign,
+// digits and up to `decimals` digits after the comma. Each form is compiled
+// once: a field is validated at every keystroke and every program change.
+QRegularExpression makeTypingPattern(bool allowNegative, int decimals)
+{
+    const QString sign = allowNegative ? QStringLiteral("-?") : QString();
+    const QString frac = decimals > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(decimals) : QString();
+    QRegularExpression re(QStringLiteral("^") + sign + QStringLiteral("[0-9]*") + frac + QStringLiteral("$"));
+    re.optimize();
+    return re;
+}
+
+const QRegularExpression& typingPattern(bool allowNegative, int decimals)
+{
+    constexpr int kForms = 16;
+    static QRegularExpression forms[2][kForms];
+    if (decimals < 0 || decimals >= kForms) {
+        static thread_local QRegularExpression other;
+        other = makeTypingPattern(allowNegative, decimals);
+        return other;
+    }
+    QRegularExpression& re = forms[allowNegative ? 1 : 0][decimals];
+    if (re.pattern().isEmpty())
+        re = makeTypingPattern(allowNegative, decimals);
+    return re;
+}
+
 class NumberValidator : public QValidator {
 public:
     NumberValidator(NumberEdit* edit) : QValidator(edit), m_edit(edit) {}
@@ -142,12 +169,7 @@ public:
             input[pos - 1] = QLatin1Char(',');
         if (input.isEmpty())
             return Acceptable;
-        const QString sign = m_edit->allowNegative() ? QStringLiteral("-?") : QString();
-        const QString frac = m_edit->decimals() > 0
-            ? QStringLiteral("(,[0-9]{0,%1})?").arg(m_edit->decimals())
-            : QString();
-        const QRegularExpression typing(QStringLiteral("^") + sign + QStringLiteral("[0-9]*") + frac + QStringLiteral("$"));
-        if (typing.match(input).hasMatch())
+        if (typingPattern(m_edit->allowNegative(), m_edit->decimals()).match(input).hasMatch())
             return (input == QLatin1String("-") || input == QLatin1String(",") || input == QLatin1String("-,"))
                 ? Intermediate
                 : Acceptable;
