@@ -42,12 +42,8 @@ void semeia(db::Database& database, int paciente, int consultas, int primeira, b
                            "VALUES (:P, 'PACIENTE DE LONGA DATA', 'FEMININO', '1960-01-01', 65, 'BRANCO', 100)",
                        {{"P", paciente}});
     if (exames) {
-        db::Query exa(tr, "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (:C, :D, 'mg/dL', 'S')");
-        for (int e = 1; e <= 40; ++e) {
-            exa.setParam("C", e);
-            exa.setParam("D", QStringLiteral("EXAME %1").arg(e));
-            exa.exec();
-        }
+        // 40 of the delivered built-in exams shown.
+        db::Query::execute(tr, "UPDATE EXAMES SET EXA_EXI__ = CASE WHEN EXA_COD__ <= 40 THEN 'S' ELSE 'N' END");
         db::Query exp(tr, "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_SEX__, EXP_IDA__) VALUES (:C, :D, 1, 1)");
         for (int e = 1; e <= 10; ++e) {
             exp.setParam("C", e);
@@ -189,7 +185,7 @@ int main(int argc, char** argv)
             bench::floorFetch(database, sql.constData());
             piso = bench::floorFetch(database, sql.constData());
         }
-        const QString dados = QStringLiteral("%1 consultations, 18 plan and 50 exam rows each").arg(consultas);
+        const QString dados = QStringLiteral("%1 consultations, 18 plan rows and every exam each").arg(consultas);
         if (erro)
             std::fprintf(stderr, "the window did not show the latest consultation or did not move\n");
         const QString alvo = QStringLiteral("< 300 ms at 2,000");
