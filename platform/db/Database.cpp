@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -727,6 +728,7 @@ struct Query::Impl {
     IResultSet* cursor = nullptr;
     std::vector<unsigned char> fetchBuf;
     int reported = 0; // rows that table models were told of
+    bool holdReports = false; // a locate tells them once, at its end
 
     // The last partial-key locate, so that a longer key (the next keystroke
     // of a search) starts where the shorter one matched.
@@ -1313,7 +1315,7 @@ bool Query::hasRow(int row) const
 
 void Query::reportFetched()
 {
-    if (d->rows <= d->reported)
+    if (d->rows <= d->reported || d->holdReports)
         return;
     const int first = d->reported;
     d->reported = d->rows;
@@ -1435,6 +1437,17 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
                      && column.charset != kCharsetOctets;
     if (raw && !toAnsi(wanted, key))
         return found(-1); // no stored text holds that character
+    // Table models hear of the rows read on the way once, before the move.
+    struct Hold {
+        Query* q;
+        explicit Hold(Query* q) : q(q) { q->d->holdReports = true; }
+        ~Hold()
+        {
+            q->d->holdReports = false;
+            q->reportFetched();
+        }
+    };
+    std::optional<Hold> hold(std::in_place, this);
     for (int r = start; hasRow(r); ++r) {
         bool match;
         if (raw) {
@@ -1451,9 +1464,12 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
                 match = f.value() == value;
             }
         }
-        if (match)
+        if (match) {
+            hold.reset();
             return found(r);
+        }
     }
+    hold.reset();
     return found(-1);
 }
 
