@@ -165,7 +165,18 @@ ErrorKind classify(const std::vector<intptr_t>& codes)
 
 Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
 {
-    IStatus* st = e.getStatus();
+    return errorFromStatus(e.getStatus(), fallback);
+}
+
+[[noreturn]] void usage(const QString& text)
+{
+    throw Error(ErrorKind::Usage, text);
+}
+
+} // namespace
+
+Error errorFromStatus(IStatus* st, ErrorKind fallback)
+{
     char buf[2048];
     buf[0] = 0;
     fbMaster()->getUtilInterface()->formatStatus(buf, sizeof(buf), st);
@@ -195,10 +206,7 @@ Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
     return Error(kind, serverText(buf).trimmed(), std::move(codes), sqlCode);
 }
 
-[[noreturn]] void usage(const QString& text)
-{
-    throw Error(ErrorKind::Usage, text);
-}
+namespace {
 
 // A character that Windows-1252 cannot hold, as the server reports it.
 [[noreturn]] void untransliterable()
