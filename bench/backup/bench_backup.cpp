@@ -218,7 +218,7 @@ int main(int argc, char** argv)
     janela->show();
     ui::MessageRecorder rec;
     rec.setDefaultAnswer(ui::MessageButton::Yes);
-    bench::Amostras alemBackup, alemRestauracao, reconexao;
+    bench::Amostras janelaBackup, janelaRestauracao, reconexao;
     QString fimBackup, fimRestauracao;
     for (int i = 0; i < kAmostras; ++i) {
         for (const QString& f : QDir(pastaBackup).entryList(QDir::Files))
@@ -234,18 +234,27 @@ int main(int argc, char** argv)
         rec.clear();
         const double tJanelaRestauracao = mede([&] { janela->btnIniciar->click(); });
         fimRestauracao = rec.isEmpty() ? QString() : rec.last().text;
-        alemBackup.junta(1000 * tJanelaBackup - backup.mediana());
-        alemRestauracao.junta(1000 * tJanelaRestauracao - restauracao.mediana());
+        janelaBackup.junta(1000 * tJanelaBackup);
+        janelaRestauracao.junta(1000 * tJanelaRestauracao);
         reconexao.junta(1000 * mede([&] {
             menu->Desconectar();
             menu->Conectar(banco);
         }));
     }
+    // The window's whole time against the archive step alone (measured
+    // above on the same file): what the window adds is the difference of the
+    // medians, never a per-sample subtraction that a busy machine can make
+    // negative.
     const QString d2 = dados + QStringLiteral(", the panel's reconnect included");
-    bench::linha("backup window end to end, beyond the backup itself", d2 + " [" + fimBackup + "]", alemBackup, "ms", 0, {},
-                 "< 2 s", alemBackup.mediana() < 2000);
-    bench::linha("restore window end to end, beyond the restore itself", d2 + " [" + fimRestauracao + "]", alemRestauracao, "ms",
-                 0, {}, "< 2 s", alemRestauracao.mediana() < 2000);
+    const double alemBackup = janelaBackup.mediana() - backup.mediana();
+    const double alemRestauracao = janelaRestauracao.mediana() - restauracao.mediana();
+    bench::linha("backup window end to end", d2 + " [" + fimBackup + "], beyond the archive: " + bench::ms(alemBackup),
+                 janelaBackup, "ms", backup.mediana(), QStringLiteral("the archive alone"), "< 2 s beyond the archive",
+                 alemBackup < 2000);
+    bench::linha("restore window end to end",
+                 d2 + " [" + fimRestauracao + "], beyond the restore: " + bench::ms(alemRestauracao), janelaRestauracao,
+                 "ms", restauracao.mediana(), QStringLiteral("the restore alone"), "< 2 s beyond the restore",
+                 alemRestauracao < 2000);
     bench::linha("the panel's disconnect and reconnect alone", dados, reconexao, "ms", 0, {}, {}, -1);
 
     delete janela;
