@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
+
 #include "ConsultasTestSupport.h"
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
@@ -677,6 +679,11 @@ TEST_F(ConsultasTest, CompactLayout)
     EXPECT_EQ(c->Panel6->height(), 180);
     EXPECT_EQ(c->btnOBS->height(), 24);
     EXPECT_EQ(c->btnPiramide->height(), 24);
+    c->PageControl1->setCurrentWidget(c->tabPlano);
+    c->tabPlano->layout()->activate();
+    EXPECT_EQ(c->btnOBS->y(), 457);
+    EXPECT_EQ(c->btnPiramide->y(), 457);
+    EXPECT_EQ(c->txtOBSC->height(), 38); // the table leaves the patient's notes as they are
     EXPECT_EQ(c->btnGrafico->pos(), QPoint(365, 3));
     EXPECT_EQ(c->Panel9->y(), 7);
     EXPECT_EQ(c->Panel10->y(), 7);

@@ -1,10 +1,16 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
-// sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file>
+// sees it (for the screenshots under Xvfb, screenshot.sh).
+//   tela_consultas <database file> [adulto | crianca | modulo]
+// adulto (default): a man with eight adult consultations and his weight
+// chart; crianca: a boy of six with pediatric consultations and the WHO
+// BMI-for-age chart; modulo: the same boy's window with "Novo" pressed, the
+// module dialog showing its suggestion. Prints "pronto" when the window is
+// on the screen and stays until a termination signal ends it.
 
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
+#include "consultation/untEscolhaModulo.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
@@ -12,6 +18,36 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+
+// A boy of six (today of the server) with four pediatric consultations.
+static void semeiaCrianca(db::Transaction& tr)
+{
+    const QDate hoje = db::Query::scalar(tr, "SELECT CAST('TODAY' AS DATE) FROM RDB$DATABASE").toDate();
+    const QDate nascimento = hoje.addYears(-6).addMonths(-3);
+    db::Query::execute(tr,
+                       "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__, PAC_OBS_C) "
+                       "VALUES (2, 'PEDRO HENRIQUE SOUZA', 'MASCULINO', :NAS, 0, 'BRANCO', 120, "
+                       "'ALERGIA A CAMARÃO. VEM COM A MÃE.')",
+                       {{"NAS", nascimento}});
+    const double pesos[] = {19.8, 20.6, 21.5, 22.1};
+    const double estaturas[] = {1.12, 1.14, 1.16, 1.17};
+    db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES_P, CON_IDA__, CON_PES__, "
+                      "CON_EST__, CON_IMC__, CON_TRI__, CON_CAB__) "
+                      "VALUES (:COD, 2, :DAT, 'P', 0, :IDA, :PES, :EST, :IMC, :TRI, :CAB)");
+    for (int i = 0; i < 4; ++i) {
+        const QDate data = hoje.addMonths(-9 + 3 * i);
+        ins.setParam("COD", 20 + i);
+        ins.setParam("DAT", data);
+        ins.setParam("IDA", CalculaIdade(nascimento, data));
+        ins.setParam("PES", pesos[i]);
+        ins.setParam("EST", estaturas[i]);
+        ins.setParam("IMC", CalculaIMC(pesos[i], estaturas[i]));
+        ins.setParam("TRI", 9.0 + i * 0.5);
+        ins.setParam("CAB", 54.0 + i);
+        ins.exec();
+    }
+}
 
 static void semeia(const QString& arquivo)
 {
@@ -59,8 +95,28 @@ static void semeia(const QString& arquivo)
         pla.setParam("QTD", p.porcoes);
         pla.exec();
     }
+    semeiaCrianca(tr);
     tr.commit();
-    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
+    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 23");
+}
+
+// "pronto" once the window is shown and painted.
+static void avisaQuandoVisivel(const std::function<QWidget*()>& janela)
+{
+    auto* relogio = new QTimer(qApp);
+    QObject::connect(relogio, &QTimer::timeout, [relogio, janela] {
+        QWidget* w = janela();
+        if (!w || !w->isVisible())
+            return;
+        relogio->stop();
+        relogio->deleteLater();
+        w->raise();
+        w->activateWindow();
+        w->repaint();
+        std::printf("pronto\n");
+        std::fflush(stdout);
+    });
+    relogio->start(100);
 }
 
 int main(int argc, char** argv)
@@ -68,10 +124,11 @@ int main(int argc, char** argv)
     os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file>\n");
+        std::fprintf(stderr, "usage: tela_consultas <database file> [adulto | crianca | modulo]\n");
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    const QString modo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("adulto");
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -82,13 +139,25 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [] {
-        frmMenu->qryPacientes.locate("PAC_COD__", 1);
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmConsultas)
-                frmConsultas->btnFecharClick();
-        });
+    QTimer::singleShot(300, frmMenu, [modo] {
+        frmMenu->qryPacientes.locate("PAC_COD__", modo == QLatin1String("adulto") ? 1 : 2);
+        if (modo == QLatin1String("modulo")) {
+            // Inside the consultation's modal run: "Novo" opens the module dialog.
+            QTimer::singleShot(0, [] {
+                auto* espera = new QTimer(qApp);
+                QObject::connect(espera, &QTimer::timeout, [espera] {
+                    if (!frmConsultas || !frmConsultas->isVisible())
+                        return;
+                    espera->stop();
+                    espera->deleteLater();
+                    QTimer::singleShot(0, [] { ui::runGuarded([] { frmConsultas->btnNovoClick(); }); });
+                });
+                espera->start(100);
+            });
+            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmEscolhaModulo); });
+        } else {
+            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmConsultas); });
+        }
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });

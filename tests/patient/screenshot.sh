@@ -12,11 +12,14 @@ mkdir -p "$work/config"
 rm -f "$SAIDA"
 
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c '
-  "$1" 15000 >"$2/saida" 2>"$2/erros" & p=$!
-  for _ in $(seq 1 100); do grep -q pronto "$2/saida" && break; sleep 0.1; done
-  sleep 1.5
+  "$1" 600000 >"$2/saida" 2>"$2/erros" & p=$!
+  # As long as the machine needs ("pronto" comes once the window is painted;
+  # the test has its own time-out), and no fixed wait after it.
+  until grep -q pronto "$2/saida"; do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
   import -window root "$3"
-  kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA"
+  kill "$p" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.25; done
+  kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA"
 
 [[ -s "$SAIDA" ]] || { echo "no screenshot was taken" >&2; cat "$work/erros" >&2 || true; exit 1; }
 cores=$(convert "$SAIDA" -format '%k' info:)

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "app/untMenu.h"
+#include "platform/os/Termination.h"
 #include "app/untPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Errors.h"
@@ -58,6 +59,7 @@ QByteArray retrato()
 
 int main(int argc, char** argv)
 {
+    os::quitOnTerminationSignals(); // the screenshot script ends it with SIGTERM
     ui::Application app(argc, argv);
     const int duracao = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8000;
 
@@ -71,7 +73,7 @@ int main(int argc, char** argv)
             "UPDATE PACIENTES SET PAC_INC__ = '2024-02-05', PAC_ETN__ = 'BRANCO', PAC_PES__ = 62, "
             "PAC_END__ = 'RUA DAS PALMEIRAS, 245 - APTO 32', PAC_CID__ = 'CAMPINAS', PAC_UF__ = 'SP', "
             "PAC_BAI__ = 'CAMBUI', PAC_CEP__ = '13.025-320', PAC_FON_2 = '(  )     -    ', "
-            "PAC_FON_3 = '(  )     -    ', PAC_CEL__ = '(19) 9812-3456', PAC_EMA__ = 'ana.mendes@exemplo.com.br', "
+            "PAC_FON_3 = '(  )     -    ', PAC_CEL__ = '(19) 98123-4567', PAC_EMA__ = 'ana.mendes@exemplo.com.br', "
             "PAC_CON__ = 'UNIMED', PAC_VAL__ = 180, PAC_OBS_C = :OBSC, PAC_OBS__ = :OBS, PAC_FOT__ = :FOTO "
             "WHERE PAC_COD__ = 27",
             {{"OBSC", QString::fromUtf8("PREFERE CONSULTAS NO PERÍODO DA TARDE.\nINDICADA PELA DRA. LÚCIA.")},
@@ -91,7 +93,8 @@ int main(int argc, char** argv)
     w->activateWindow();
     w->txtCodigo->setFocus();
     w->txtCodigo->selectAll();
-    QTimer::singleShot(500, [] {
+    QTimer::singleShot(0, [w] {
+        w->repaint(); // painted before the picture is taken
         std::printf("pronto\n");
         std::fflush(stdout);
     });
