@@ -76,6 +76,20 @@ TfrmLocalizaPaciente::~TfrmLocalizaPaciente()
         frmLocalizaPaciente = nullptr;
 }
 
+QString TfrmLocalizaPaciente::SqlBusca()
+{
+    // The code written in decimal is compared with the text as typed. Both
+    // patterns carry the length of the search field (plus the two "%"): a
+    // parameter compared with a shorter expression takes that expression's
+    // length, and a longer text would fail with "string right truncation"
+    // instead of finding nothing.
+    return QStringLiteral("SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES "
+                          "WHERE PAC_NOM__ LIKE CAST(:NOME AS VARCHAR(%1)) "
+                          "OR CAST(PAC_COD__ AS VARCHAR(11)) LIKE CAST(:CODIGO AS VARCHAR(%2)) ORDER BY PAC_NOM__")
+        .arg(TamanhoBusca + 2)
+        .arg(TamanhoBusca);
+}
+
 void TfrmLocalizaPaciente::txtBuscaEnter()
 {
     const QString texto = txtBusca->text();
@@ -83,17 +97,7 @@ void TfrmLocalizaPaciente::txtBuscaEnter()
     if (texto.trimmed().isEmpty()) {
         qryPacientes.setSql(QStringLiteral("SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES ORDER BY PAC_NOM__"));
     } else {
-        // The code written in decimal is compared with the text as typed.
-        // Both patterns carry the length of the search field (plus the two
-        // "%"): a parameter compared with a shorter expression would take
-        // that expression's length, and a longer text would fail with
-        // "string right truncation" instead of finding nothing.
-        qryPacientes.setSql(QStringLiteral(
-            "SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES "
-            "WHERE PAC_NOM__ LIKE CAST(:NOME AS VARCHAR(%1)) "
-            "OR CAST(PAC_COD__ AS VARCHAR(11)) LIKE CAST(:CODIGO AS VARCHAR(%2)) ORDER BY PAC_NOM__")
-                                .arg(TamanhoBusca + 2)
-                                .arg(TamanhoBusca));
+        qryPacientes.setSql(SqlBusca());
         qryPacientes.setParam(QStringLiteral("NOME"), QStringLiteral("%") + texto + QStringLiteral("%"));
         qryPacientes.setParam(QStringLiteral("CODIGO"), texto);
     }

@@ -83,6 +83,9 @@ QChart* CriaGraficoOMS()
     for (QValueAxis* eixo : {eixoX, eixoY}) {
         eixo->setLabelsFont(fonteRotulos);
         eixo->setTitleFont(fonteTituloEixo);
+        // Turned on their side the numbers never meet; Qt's own estimate of
+        // the room would still cut them to "...".
+        eixo->setTruncateLabels(false);
     }
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);

@@ -120,7 +120,8 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
                                "FROM CONSULTAS_PLANO INNER JOIN REFERENCIAS ON (PLA_ITE__ = REF_COD__) "
                                "WHERE PLA_CON__ = :CONSULTA")),
       dtsHistorico(datHistorico),
-      dtsPlano(datPlano)
+      dtsPlano(datPlano),
+      qryRelExames(frmMenu->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
     // No close box: the window closes only through "Fechar", which is
@@ -131,6 +132,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MontaTela();
+    MontaRelatorioExames();
     ui::installEnterAsTab(this);
     LigaEventos();
     ui::runGuarded([this] { FormCreate(); });
@@ -911,6 +913,10 @@ void TfrmConsultas::txtDataExit()
 // Weight chart and the patient's BMI points
 // ===========================================================================
 
+namespace {
+const double MargemEixoConsultas = 0.5;
+} // namespace
+
 void TfrmConsultas::MontaGraficoConsultas()
 {
     // Committed consultations only: through the control panel's read-only
@@ -940,11 +946,13 @@ void TfrmConsultas::MontaGraficoConsultas()
     maior = std::max(maior, programado);
     menor = std::min(menor, programado);
 
+    // Half a step before the first consultation and after the last: the
+    // value labels of the end points stay clear of the axis and the edge.
     eixoConsultas->setMin(0);
     eixoPeso->setMin(0);
-    eixoConsultas->setMax(n + 0.1);
+    eixoConsultas->setMax(n + MargemEixoConsultas);
     eixoPeso->setMax(maior + 5);
-    eixoConsultas->setMin(1);
+    eixoConsultas->setMin(1 - MargemEixoConsultas);
     eixoPeso->setMin(menor - 5);
 
     seriePeso->clear();
@@ -976,7 +984,7 @@ void TfrmConsultas::MontaGraficoConsultas()
     for (int p = 0; p < n; ++p)
         seriePeso->setPointConfiguration(p, QXYSeries::PointConfiguration::Color, marrom);
     seriePesoProgramado->append(0, programado);
-    seriePesoProgramado->append(n + 0.1, programado);
+    seriePesoProgramado->append(n + MargemEixoConsultas, programado);
     Q_UNUSED(ultimaData);
 }
 

@@ -45,7 +45,7 @@ public:
         // push button is on Windows; Qt's buttons outside a dialog's default
         // handling would let the key pass unused.
         if (auto* button = qobject_cast<QAbstractButton*>(target);
-            button && tag(button) == NoEnterAdvance && button->hasFocus()) {
+            button && tag(button) == NoEnterAdvance && button->window()->focusWidget() == button) {
             if (!key->isAutoRepeat() && button->isEnabled())
                 button->click();
             return true;

@@ -1,7 +1,7 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshots under Xvfb, screenshot.sh).
-//   tela_consultas <database file> [adulto | crianca | modulo]
+//   tela_consultas <database file> [<report.pdf, not written>] [adulto | crianca | modulo]
 // adulto (default): a man with eight adult consultations and his weight
 // chart; crianca: a boy of six with pediatric consultations and the WHO
 // BMI-for-age chart; modulo: the same boy's window with "Novo" pressed, the
@@ -124,11 +124,13 @@ int main(int argc, char** argv)
     os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file> [adulto | crianca | modulo]\n");
+        std::fprintf(stderr, "usage: tela_consultas <database file> [<report.pdf>] [adulto | crianca | modulo]\n");
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const QString modo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("adulto");
+    // The second argument is the report the screenshot script offers to
+    // every tool; this one writes none.
+    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("adulto");
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);

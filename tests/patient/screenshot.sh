@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The patient record, filled with a patient and a photograph, as a real
-# window under Xvfb; saves a picture of the screen.
-#   screenshot.sh <tela_paciente> <out.png>
+# window under Xvfb; saves a picture of the screen. With "em-uso", the
+# record as another workstation edits the patient and "Alterar" is pressed.
+#   screenshot.sh <tela_paciente> <out.png> [em-uso]
 set -euo pipefail
 PROG=$1
 SAIDA=$2
+MODO=${3:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,14 +14,14 @@ mkdir -p "$work/config"
 rm -f "$SAIDA"
 
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c '
-  "$1" 600000 >"$2/saida" 2>"$2/erros" & p=$!
-  # As long as the machine needs ("pronto" comes once the window is painted;
+  "$1" 600000 $4 >"$2/saida" 2>"$2/erros" & p=$!
+  # As long as the machine needs ("pronto" comes once the window is shown;
   # the test has its own time-out), and no fixed wait after it.
   until grep -q pronto "$2/saida"; do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
   import -window root "$3"
   kill "$p" 2>/dev/null || true
   for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.25; done
-  kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA"
+  kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA" "$MODO"
 
 [[ -s "$SAIDA" ]] || { echo "no screenshot was taken" >&2; cat "$work/erros" >&2 || true; exit 1; }
 cores=$(convert "$SAIDA" -format '%k' info:)

@@ -537,9 +537,12 @@ TEST_F(Schema, PregnancyFollowUpHoldsIdealWeightAndExpectedGain)
     EXPECT_EQ(failure("SELECT GES_COD__ FROM GESTANTES WHERE GES_COD__ = 0"), std::nullopt);
 }
 
-// Every statement the windows run, with all parameters NULL: each must find
+// The statements of the windows, with all parameters NULL: each must find
 // its tables and columns. A NULL may break a not-null rule or a reference,
-// never the structure.
+// never the structure. This checks the structure only: what a statement does
+// with real values (a long search text, a nine-digit phone) is tested by the
+// window that runs it, on its own statement (PatientSearchTest,
+// PatientRecordTest, ConsultasTest), never on a copy here.
 TEST_F(Schema, StatementsOfTheWindowsMatchTheStructure)
 {
     const char* statements[] = {
@@ -549,7 +552,6 @@ TEST_F(Schema, StatementsOfTheWindowsMatchTheStructure)
         "SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;",
         "SELECT * FROM PACIENTES WHERE PAC_COD__ = 0;",
         "SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES",
-        "SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES WHERE PAC_NOM__ LIKE :NOME OR CAST(PAC_COD__ AS VARCHAR(12)) LIKE :CODIGO ORDER BY PAC_NOM__",
         "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__ AND PAC_NOM__ <> :PAC_NOM__",
         "INSERT INTO PACIENTES (PAC_COD__) VALUES (:PAC_COD__)",
         "DELETE FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__",
