@@ -1,21 +1,28 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshots under Xvfb, screenshot.sh).
-//   tela_consultas <database file> [<report.pdf, not written>] [adulto | crianca | modulo]
+//   tela_consultas <database file> [<report.pdf, not written>] [adulto | crianca | modulo | plano]
 // adulto (default): a man with eight adult consultations and his weight
 // chart; crianca: a boy of six with pediatric consultations and the WHO
 // BMI-for-age chart; modulo: the same boy's window with "Novo" pressed, the
-// module dialog showing its suggestion. Prints "pronto" when the window is
-// on the screen and stays until a termination signal ends it.
+// module dialog showing its suggestion; plano: the man's latest consultation
+// being changed, with the portions window on top of the plan. Prints
+// "pronto" when the window is on the screen and stays until a termination
+// signal ends it.
 
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolhaModulo.h"
+#include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -100,16 +107,23 @@ static void semeia(const QString& arquivo)
     database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 23");
 }
 
-// "pronto" once the window is shown and painted.
-static void avisaQuandoVisivel(const std::function<QWidget*()>& janela)
+// "pronto" once the window is shown and painted. With antes: what is done to
+// it first, and the window that ends on top (frente).
+static void avisaQuandoVisivel(const std::function<QWidget*()>& janela, const std::function<void()>& antes = {},
+                               const std::function<QWidget*()>& frente = {})
 {
     auto* relogio = new QTimer(qApp);
-    QObject::connect(relogio, &QTimer::timeout, [relogio, janela] {
+    QObject::connect(relogio, &QTimer::timeout, [relogio, janela, antes, frente] {
         QWidget* w = janela();
         if (!w || !w->isVisible())
             return;
         relogio->stop();
         relogio->deleteLater();
+        if (antes) {
+            ui::runGuarded(antes);
+            if (QWidget* f = frente ? frente() : nullptr)
+                w = f;
+        }
         w->raise();
         w->activateWindow();
         w->repaint();
@@ -124,7 +138,7 @@ int main(int argc, char** argv)
     os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file> [<report.pdf>] [adulto | crianca | modulo]\n");
+        std::fprintf(stderr, "usage: tela_consultas <database file> [<report.pdf>] [adulto | crianca | modulo | plano]\n");
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
@@ -142,7 +156,8 @@ int main(int argc, char** argv)
     frmMenu = new TfrmMenu;
     frmMenu->show();
     QTimer::singleShot(300, frmMenu, [modo] {
-        frmMenu->qryPacientes.locate("PAC_COD__", modo == QLatin1String("adulto") ? 1 : 2);
+        const bool crianca = modo == QLatin1String("crianca") || modo == QLatin1String("modulo");
+        frmMenu->qryPacientes.locate("PAC_COD__", crianca ? 2 : 1);
         if (modo == QLatin1String("modulo")) {
             // Inside the consultation's modal run: "Novo" opens the module dialog.
             QTimer::singleShot(0, [] {
@@ -157,6 +172,22 @@ int main(int argc, char** argv)
                 espera->start(100);
             });
             avisaQuandoVisivel([] { return static_cast<QWidget*>(frmEscolhaModulo); });
+        } else if (modo == QLatin1String("plano")) {
+            // Once the consultation is shown: "Alterar", then the portions
+            // window, which stays on top of the plan.
+            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmConsultas); },
+                               [] {
+                                   frmConsultas->btnAlterar->click();
+                                   frmConsultas->btnPorcoes->click();
+                                   // Two more portions of fruit at lunch.
+                                   frmPorcionamento->txtRefeicao->setCurrentIndex(4);
+                                   frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                                   frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                                   frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
+                                                          frmConsultas->geometry().top() + 20);
+                                   frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
+                               },
+                               [] { return static_cast<QWidget*>(frmPorcionamento); });
         } else {
             avisaQuandoVisivel([] { return static_cast<QWidget*>(frmConsultas); });
         }
