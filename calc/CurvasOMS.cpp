@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -78,7 +79,7 @@ QChart* CriaGraficoOMS()
     eixoY->setRange(10, 38);
     eixoY->setTickType(QValueAxis::TicksDynamic);
     eixoY->setTickAnchor(10);
-    eixoY->setTickInterval(4); // 10, 14, ... 38: readable in the compact height too
+    eixoY->setTickInterval(4); // 10, 14, ... 38
     eixoY->setLabelFormat(QStringLiteral("%d"));
     for (QValueAxis* eixo : {eixoX, eixoY}) {
         eixo->setLabelsFont(fonteRotulos);
@@ -89,6 +90,16 @@ QChart* CriaGraficoOMS()
     }
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
+    // In the compact layout the plot is about 80 pixels high: a label every
+    // 4 would overlap its neighbours and the chart would leave out some of
+    // them, 38 among them. Where the room is short, a label every 7 (10, 17,
+    // 24, 31, 38) still shows both ends.
+    const int alturaRotulo = QFontMetrics(fonteRotulos).height();
+    QObject::connect(chart, &QChart::plotAreaChanged, eixoY, [eixoY, alturaRotulo](const QRectF& area) {
+        const double intervalo = area.height() / 7 < alturaRotulo * 1.4 ? 7 : 4;
+        if (eixoY->tickInterval() != intervalo)
+            eixoY->setTickInterval(intervalo);
+    });
 
     for (const Curva& curva : kCurvas) {
         auto* serie = new QLineSeries(chart);

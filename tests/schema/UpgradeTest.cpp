@@ -35,14 +35,14 @@ void escreve(const QString& path, const QString& text)
 }
 
 // A database file built the way selko-criabanco builds one, from a schema
-// text and a data folder.
+// text and a data folder (and the pictures this build drew, build/db).
 void constroi(const QString& path, const QString& schema, const QString& dataDir)
 {
     db::Database d;
     d.create(path);
     for (const QString& s : dbbuild::splitSqlScript(schema))
         d.executeImmediate(s);
-    dbbuild::loadDeliveredData(d, dataDir);
+    dbbuild::loadDeliveredData(d, dataDir, testsupport::binaryDir() + "/db");
 }
 
 // The project's data folder copied, so that a test can change what it holds.
