@@ -13,4 +13,10 @@ namespace consulta {
 void aoSair(QWidget* controle, std::function<void()> handler);
 void aoEntrar(QWidget* controle, std::function<void()> handler);
 
+// Ends the exits and enters of every control of the window. Its destructor
+// calls it first: while the window goes, the focus leaves its controls (to
+// another window, or as each control is deleted), and a handler would then
+// run on a window already half destroyed.
+void desligaAoSairEntrar(QWidget* janela);
+
 } // namespace consulta

@@ -151,6 +151,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
 
 TfrmConsultas::~TfrmConsultas()
 {
+    consulta::desligaAoSairEntrar(this);
     // Transacao rolls back what is still open when it goes (after the
     // queries, declared after it).
     if (frmConsultas == this)

@@ -85,6 +85,7 @@ TfrmEscolhaModulo::TfrmEscolhaModulo(TfrmConsultas* consulta)
 
 TfrmEscolhaModulo::~TfrmEscolhaModulo()
 {
+    consulta::desligaAoSairEntrar(this);
     if (frmEscolhaModulo == this)
         frmEscolhaModulo = nullptr;
 }
