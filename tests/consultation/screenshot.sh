@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Seen as a user: the consultation window opened from the control panel under
-# Xvfb by a test tool (tela_consultas, tela_exames). Checks that the window
-# appeared and the picture is not blank; the PNG stays in the build folder.
+# Seen as a user: the consultation window of a patient with eight adult
+# consultations, opened from the control panel under Xvfb, with its weight
+# chart. Checks that the window appeared and the picture is not blank; the
+# PNG stays in the build folder.
 # The tool may also write a report as a PDF (its second argument); with a
-# fourth argument its first page is kept as that PNG. A fifth argument is the
-# tool's mode (tela_consultas: adulto, crianca: a boy of six with the WHO
-# chart, modulo: his new consultation's module dialog).
-#   screenshot.sh <build dir> <tool> <output png> [<report page png>] [<mode>]
-# No fixed waits: the tool says "pronto" once its window is painted, however
-# long the machine takes (the test has its own time-out).
+# fourth argument its first page is kept as that PNG ("-" or "": none). A
+# fifth is the tool's mode (its third argument): tela_consultas "avaliacao"
+# shows the adult assessment tab with every measurement typed, "pediatria" a
+# child's pediatric tab with its references and lights, "plano" the
+# consultation being changed with the portions window on top of the plan.
+# Other windows: JANELA is the title to wait for, TITULO what it must
+# contain (the consultation window's by default).
+#   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
-build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-adulto}
+export JANELA=${JANELA:-Consultas e Andamento}
+build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}
+[ "$pagina" = - ] && pagina=""
+if [ "$modo" = pediatria ]; then
+  TITULO=${TITULO:-UTILIZANDO MÓDULO PEDIÁTRICO}
+else
+  TITULO=${TITULO:-UTILIZANDO MÓDULO ADULTO}
+fi
 for t in xvfb-run xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
@@ -20,25 +30,27 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$wor
 cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
 rm -f "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  "$1" "$2" "$3/relatorio.pdf" "$5" > "$3/tool.log" 2>&1 &
+  "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
-  until grep -q pronto "$3/tool.log" 2>/dev/null; do
-    kill -0 $pid 2>/dev/null || { echo "the tool ended before its window appeared"; cat "$3/tool.log"; exit 1; }
-    sleep 0.2
+  win=""
+  for i in $(seq 1 240); do
+    win=$(xdotool search --onlyvisible --name "$JANELA" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.25
   done
-  xdotool search --onlyvisible --name "Consultas e Andamento" getwindowname %@ > "$3/titulo" 2>/dev/null || true
-  xdotool search --onlyvisible --name "Escolha do M" getwindowname %@ > "$3/dialogo" 2>/dev/null || true
+  # Its title now, while it surely shows (a slow machine may end the tool
+  # soon after the picture).
+  [ -n "$win" ] && xdotool getwindowname "$win" > "$3/titulo" 2>/dev/null || true
+  sleep 1.5
+  [ -n "$5" ] && sleep 1.5
   import -window root "$4"
-  # A termination signal ends the tool the normal way.
-  kill $pid 2>/dev/null || true
+  xdotool search --name "$JANELA" getwindowname %@ >> "$3/titulo" 2>/dev/null || true
+  # The tool closes its window and ends by itself a little later.
   for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   kill -KILL $pid 2>/dev/null || true
+  [ -n "$win" ] || { echo "the window \"$JANELA\" did not appear"; cat "$3/tool.log"; exit 1; }
 ' _ "$tool" "$work/DADOS.FDB" "$work" "$out" "$modo"
-case $modo in
-  crianca) grep -q "UTILIZANDO MÓDULO PEDIÁTRICO" "$work/titulo" || { echo "the window does not show the pediatric module"; exit 1; } ;;
-  modulo) grep -q "Escolha do Módulo a Utilizar" "$work/dialogo" || { echo "the module dialog did not appear"; exit 1; } ;;
-  *) grep -q "UTILIZANDO MÓDULO ADULTO" "$work/titulo" || { echo "the window does not show the adult module"; exit 1; } ;;
-esac
+grep -q "$TITULO" "$work/titulo" || { echo "the window's title does not show \"$TITULO\""; exit 1; }
 if [ -n "$pagina" ]; then
   [ -s "$work/relatorio.pdf" ] || { echo "the report was not written"; cat "$work/tool.log"; exit 1; }
   pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$work/relatorio.pdf" "${pagina%.png}"

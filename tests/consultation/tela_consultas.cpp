@@ -1,20 +1,16 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
-// sees it (for the screenshots under Xvfb, screenshot.sh).
-//   tela_consultas <database file> [<report.pdf, not written>] [adulto | crianca | modulo | plano]
-// adulto (default): a man with eight adult consultations and his weight
-// chart; crianca: a boy of six with pediatric consultations and the WHO
-// BMI-for-age chart; modulo: the same boy's window with "Novo" pressed, the
-// module dialog showing its suggestion; plano: the man's latest consultation
-// being changed, with the portions window on top of the plan. Prints
-// "pronto" when the window is on the screen and stays until a termination
-// signal ends it.
+// sees it (for the screenshot under Xvfb).
+//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano]
+// With "avaliacao" the window shows the adult assessment tab of the latest
+// consultation being changed, every measurement typed in and every result
+// derived; with "plano" the latest consultation is being changed, with the
+// portions window on top of the plan.
 
 #include "app/untMenu.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
-#include "consultation/untEscolhaModulo.h"
 #include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
@@ -23,37 +19,31 @@
 #include "platform/ui/Fields.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 
-// A boy of six (today of the server) with four pediatric consultations.
-static void semeiaCrianca(db::Transaction& tr)
+// The professional changes the latest consultation and types the
+// measurements of the adult tab.
+static void preencheAvaliacao()
 {
-    const QDate hoje = db::Query::scalar(tr, "SELECT CAST('TODAY' AS DATE) FROM RDB$DATABASE").toDate();
-    const QDate nascimento = hoje.addYears(-6).addMonths(-3);
-    db::Query::execute(tr,
-                       "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__, PAC_OBS_C) "
-                       "VALUES (2, 'PEDRO HENRIQUE SOUZA', 'MASCULINO', :NAS, 0, 'BRANCO', 120, "
-                       "'ALERGIA A CAMARÃO. VEM COM A MÃE.')",
-                       {{"NAS", nascimento}});
-    const double pesos[] = {19.8, 20.6, 21.5, 22.1};
-    const double estaturas[] = {1.12, 1.14, 1.16, 1.17};
-    db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES_P, CON_IDA__, CON_PES__, "
-                      "CON_EST__, CON_IMC__, CON_TRI__, CON_CAB__) "
-                      "VALUES (:COD, 2, :DAT, 'P', 0, :IDA, :PES, :EST, :IMC, :TRI, :CAB)");
-    for (int i = 0; i < 4; ++i) {
-        const QDate data = hoje.addMonths(-9 + 3 * i);
-        ins.setParam("COD", 20 + i);
-        ins.setParam("DAT", data);
-        ins.setParam("IDA", CalculaIdade(nascimento, data));
-        ins.setParam("PES", pesos[i]);
-        ins.setParam("EST", estaturas[i]);
-        ins.setParam("IMC", CalculaIMC(pesos[i], estaturas[i]));
-        ins.setParam("TRI", 9.0 + i * 0.5);
-        ins.setParam("CAB", 54.0 + i);
-        ins.exec();
-    }
+    TfrmConsultas* c = frmConsultas;
+    if (!c)
+        return;
+    c->PageControl1->setCurrentWidget(c->tabAvaliacao);
+    c->btnAlterar->click();
+    const std::pair<ui::NumberEdit*, double> medidas[] = {
+        {c->txtDT, 15},   {c->txtDSE, 18}, {c->txtDSI, 20},         {c->txtDA, 25},
+        {c->txtCA, 93.5}, {c->txtPB, 31},  {c->txtGorduraBIA, 22.5}, {c->txtCP, 17.5},
+    };
+    for (const auto& [campo, valor] : medidas)
+        campo->setValue(valor);
+    // Today's weighing, typed in the header: leaving the weight and the
+    // stature derives what depends on them.
+    c->txtPesoC->setValue(84.6);
+    c->txtEstaturaExit();
+    c->txtPesoCExit();
+    c->txtIdadeAN->setFocus();
 }
 
 static void semeia(const QString& arquivo)
@@ -102,35 +92,8 @@ static void semeia(const QString& arquivo)
         pla.setParam("QTD", p.porcoes);
         pla.exec();
     }
-    semeiaCrianca(tr);
     tr.commit();
-    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 23");
-}
-
-// "pronto" once the window is shown and painted. With antes: what is done to
-// it first, and the window that ends on top (frente).
-static void avisaQuandoVisivel(const std::function<QWidget*()>& janela, const std::function<void()>& antes = {},
-                               const std::function<QWidget*()>& frente = {})
-{
-    auto* relogio = new QTimer(qApp);
-    QObject::connect(relogio, &QTimer::timeout, [relogio, janela, antes, frente] {
-        QWidget* w = janela();
-        if (!w || !w->isVisible())
-            return;
-        relogio->stop();
-        relogio->deleteLater();
-        if (antes) {
-            ui::runGuarded(antes);
-            if (QWidget* f = frente ? frente() : nullptr)
-                w = f;
-        }
-        w->raise();
-        w->activateWindow();
-        w->repaint();
-        std::printf("pronto\n");
-        std::fflush(stdout);
-    });
-    relogio->start(100);
+    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
 }
 
 int main(int argc, char** argv)
@@ -138,13 +101,13 @@ int main(int argc, char** argv)
     os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file> [<report.pdf>] [adulto | crianca | modulo | plano]\n");
+        std::fprintf(stderr, "usage: tela_consultas <database file>\n");
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    // The second argument is the report the screenshot script offers to
-    // every tool; this one writes none.
-    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("adulto");
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool avaliacao = modo == "avaliacao";
+    const bool plano = modo == "plano";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -155,42 +118,40 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [modo] {
-        const bool crianca = modo == QLatin1String("crianca") || modo == QLatin1String("modulo");
-        frmMenu->qryPacientes.locate("PAC_COD__", crianca ? 2 : 1);
-        if (modo == QLatin1String("modulo")) {
-            // Inside the consultation's modal run: "Novo" opens the module dialog.
-            QTimer::singleShot(0, [] {
-                auto* espera = new QTimer(qApp);
-                QObject::connect(espera, &QTimer::timeout, [espera] {
-                    if (!frmConsultas || !frmConsultas->isVisible())
-                        return;
-                    espera->stop();
-                    espera->deleteLater();
-                    QTimer::singleShot(0, [] { ui::runGuarded([] { frmConsultas->btnNovoClick(); }); });
+    QTimer::singleShot(300, frmMenu, [avaliacao, plano] {
+        frmMenu->qryPacientes.locate("PAC_COD__", 1);
+        // Once the consultation window shows (however long the machine
+        // takes), the mode's actions; then the window stays for a while and
+        // the tool ends by itself.
+        auto* espera = new QTimer(frmMenu);
+        espera->setInterval(100);
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano] {
+            if (!frmConsultas || !frmConsultas->isVisible())
+                return;
+            espera->stop();
+            if (avaliacao)
+                ui::runGuarded(preencheAvaliacao);
+            if (plano)
+                ui::runGuarded([] {
+                    frmConsultas->btnAlterar->click();
+                    frmConsultas->btnPorcoes->click();
+                    // Two more portions of fruit at lunch.
+                    frmPorcionamento->txtRefeicao->setCurrentIndex(4);
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
+                                           frmConsultas->geometry().top() + 20);
+                    frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
                 });
-                espera->start(100);
+            QTimer::singleShot(6000, [] {
+                if (frmConsultas) {
+                    if (frmConsultas->EmEdicao())
+                        ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
+                    frmConsultas->btnFecharClick();
+                }
             });
-            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmEscolhaModulo); });
-        } else if (modo == QLatin1String("plano")) {
-            // Once the consultation is shown: "Alterar", then the portions
-            // window, which stays on top of the plan.
-            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmConsultas); },
-                               [] {
-                                   frmConsultas->btnAlterar->click();
-                                   frmConsultas->btnPorcoes->click();
-                                   // Two more portions of fruit at lunch.
-                                   frmPorcionamento->txtRefeicao->setCurrentIndex(4);
-                                   frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
-                                   frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
-                                   frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
-                                                          frmConsultas->geometry().top() + 20);
-                                   frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
-                               },
-                               [] { return static_cast<QWidget*>(frmPorcionamento); });
-        } else {
-            avisaQuandoVisivel([] { return static_cast<QWidget*>(frmConsultas); });
-        }
+        });
+        espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });

@@ -1,7 +1,10 @@
 // Shows the patient record filled with a patient and a photograph, on a
 // fresh copy of the delivered database, for a screenshot under Xvfb
-// (screenshot.sh). Prints "pronto" when the window is on the screen and
-// ends after the given number of milliseconds (default 8000).
+// (screenshot.sh). Prints "pronto" once the window (and, below, the error
+// box) is on the screen, and ends on SIGTERM the way the program does (the
+// database engine must not see the signal: it would stop the engine under
+// the open connections and leave the closing connection spinning), or after
+// the given number of milliseconds (default 8000).
 // With "em-uso" after the time, another connection (a second workstation)
 // is editing the patient, and "Alterar" is pressed: the screen shows the
 // "in use" error box over the record.
@@ -9,10 +12,10 @@
 #include "AppTestSupport.h"
 
 #include "app/untMenu.h"
-#include "platform/os/Termination.h"
 #include "app/untPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowLock.h"
+#include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -65,7 +68,7 @@ QByteArray retrato()
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals(); // the screenshot script ends it with SIGTERM
+    os::quitOnTerminationSignals(); // before any other thread starts
     ui::Application app(argc, argv);
     const int duracao = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8000;
     const bool emUso = argc > 2 && QByteArray(argv[2]) == "em-uso";
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
             "UPDATE PACIENTES SET PAC_INC__ = '2024-02-05', PAC_ETN__ = 'BRANCO', PAC_PES__ = 62, "
             "PAC_END__ = 'RUA DAS PALMEIRAS, 245 - APTO 32', PAC_CID__ = 'CAMPINAS', PAC_UF__ = 'SP', "
             "PAC_BAI__ = 'CAMBUI', PAC_CEP__ = '13.025-320', PAC_FON_2 = '(  )     -    ', "
-            "PAC_FON_3 = '(  )     -    ', PAC_CEL__ = '(19) 98123-4567', PAC_EMA__ = 'ana.mendes@exemplo.com.br', "
+            "PAC_FON_3 = '(  )     -    ', PAC_CEL__ = '(19) 9812-3456', PAC_EMA__ = 'ana.mendes@exemplo.com.br', "
             "PAC_CON__ = 'UNIMED', PAC_VAL__ = 180, PAC_OBS_C = :OBSC, PAC_OBS__ = :OBS, PAC_FOT__ = :FOTO "
             "WHERE PAC_COD__ = 27",
             {{"OBSC", QString::fromUtf8("PREFERE CONSULTAS NO PERÍODO DA TARDE.\nINDICADA PELA DRA. LÚCIA.")},
@@ -111,10 +114,20 @@ int main(int argc, char** argv)
         // The error box runs its own loop until the program ends.
         QTimer::singleShot(300, w, [w] { w->btnAlterar->click(); });
     }
-    QTimer::singleShot(emUso ? 1200 : 500, [] {
-        std::printf("pronto\n");
-        std::fflush(stdout);
+    // Ready when what is to be seen is shown, however long a busy machine
+    // takes; the short wait after it lets the screen be painted.
+    auto* espera = new QTimer(&app);
+    QObject::connect(espera, &QTimer::timeout, &app, [espera, w, emUso] {
+        QWidget* caixa = QApplication::activeModalWidget();
+        if (!w->isVisible() || (emUso && (!caixa || caixa == w || !caixa->isVisible())))
+            return;
+        espera->stop();
+        QTimer::singleShot(500, [] {
+            std::printf("pronto\n");
+            std::fflush(stdout);
+        });
     });
+    espera->start(100);
     QTimer::singleShot(duracao, &app, [w] {
         // An open error box is closed first; the window goes once its
         // handler has returned.

@@ -449,3 +449,24 @@ TEST(Fields, PickListFollowsTheWholeTextTyped)
     QTest::keyClicks(&cidade, "SAO");
     EXPECT_EQ(cidade.storedText(), "SANTOS");
 }
+
+TEST(Fields, ReadOnlyPickListTellsWhenTheListIsAskedFor)
+{
+    PickList p;
+    p.setItems({"MASCULINO", "FEMININO"});
+    p.setStoredText("FEMININO");
+    setEditable(&p, false);
+    int recusas = 0;
+    QObject::connect(&p, &PickList::popupRefused, [&] { ++recusas; });
+    p.showPopup();                                    // a click on the list
+    QTest::keyClick(&p, Qt::Key_F4);
+    QTest::keyClick(&p, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(&p, Qt::Key_Down);                // not a request for the list
+    EXPECT_EQ(recusas, 3);
+    EXPECT_EQ(p.storedText(), "FEMININO");
+    setEditable(&p, true);
+    p.show();
+    p.showPopup();
+    p.hidePopup();
+    EXPECT_EQ(recusas, 3) << "an editable list opens";
+}
