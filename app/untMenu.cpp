@@ -3,6 +3,7 @@
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
 #include "app/untPaciente.h"
+#include "app/untPesquisas.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"
 #include "app/untReceitas.h"
@@ -499,7 +500,7 @@ void TfrmMenu::btnInqueritoClick()
 
 void TfrmMenu::btnPesquisasClick()
 {
-    ModuloIndisponivel(QStringLiteral("Pesquisas Financeiras"));
+    ui::showModalOnce(frmPesquisas, this);
 }
 
 void TfrmMenu::JvXPButton1Click()

@@ -4,6 +4,7 @@
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
+#include "consultation/untConfirmaConsulta.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -1131,11 +1132,16 @@ void TfrmConsultas::btnConfirmarClick()
 {
     if (!ValidaDados())
         return;
-    Atualizar(ui::tag(txtData));
+    const int codigo = ui::tag(txtData);
+    Atualizar(codigo);
     MudaEstadoCampos(Navegacao);
     ExpandePlano();
     FocaPorAba();
-    // "Finalizar Consulta" and the payment follow here once they exist.
+    // Every confirmed consultation ends with "Finalizar Consulta", from
+    // which the payment is recorded.
+    ui::createOnce(frmConfirmaConsulta, this);
+    frmConfirmaConsulta->ConsultaAtual = QString::number(codigo);
+    ui::showModal(frmConfirmaConsulta);
 }
 
 void TfrmConsultas::btnCancelarClick()
@@ -1179,11 +1185,6 @@ void TfrmConsultas::JvBitBtn1Click()
                            paciente->btnConfirmar, paciente->btnCancelar})
         b->hide();
     ui::showModal(paciente);
-}
-
-void TfrmConsultas::btnGraficoClick()
-{
-    ModuloIndisponivel(QStringLiteral("Impressão do Gráfico"));
 }
 
 // ===========================================================================

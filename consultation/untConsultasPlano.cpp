@@ -6,6 +6,7 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untMenu.h"
+#include "consultation/untOBS.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -251,7 +252,7 @@ void TfrmConsultas::btnPorcoesClick()
 
 void TfrmConsultas::btnOBSClick()
 {
-    ModuloIndisponivel(QStringLiteral("Prontuário"));
+    ui::showModalOnce(frmOBS, this);
 }
 
 void TfrmConsultas::btnPiramideClick()

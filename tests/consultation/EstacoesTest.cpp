@@ -100,7 +100,9 @@ TEST_F(Estacoes, SavingAConsultationHeldByTheOtherWorkstationFailsAtOnceAndKeeps
     outra.commit();
     {
         ui::MessageRecorder rec;
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
         c->btnConfirmar->click();
+        EXPECT_EQ(resp.r.vistas, QStringList{"frmConfirmaConsulta"});
         EXPECT_TRUE(rec.isEmpty()) << (rec.isEmpty() ? "" : rec.last().text.toStdString());
     }
     EXPECT_FALSE(c->EmEdicao());
