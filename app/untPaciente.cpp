@@ -5,6 +5,7 @@
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -646,6 +647,21 @@ void TfrmPaciente::btnNovoClick()
 
 void TfrmPaciente::btnAlterarClick()
 {
+    if (!datRegistros.isOpen() || datRegistros.isEmpty())
+        return;
+    // The row shown, whatever was typed into the code field since.
+    const int codigo = datRegistros[QStringLiteral("PAC_COD__")].asInteger();
+    // Held from here to "Confirmar" or "Cancelar": another workstation's
+    // change of this patient is refused at once instead of being undone by
+    // this window's save. A row held elsewhere ends here in the error box.
+    if (!db::lockRow(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), codigo}})) {
+        Selecionar(codigo);
+        ui::informacao(QStringLiteral("Impossível Continuar. O paciente não foi encontrado no banco de dados; "
+                                      "ele pode ter sido excluído em outra estação."), this);
+        return;
+    }
+    // The latest saved values, not those loaded when the patient was opened.
+    Selecionar(codigo);
     MudaEstadoCampos(true);
     txtNome->setFocus();
 }

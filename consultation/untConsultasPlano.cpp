@@ -7,6 +7,7 @@
 
 #include "app/untMenu.h"
 #include "consultation/untOBS.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -201,6 +202,19 @@ void TfrmConsultas::btnAlterarClick()
 {
     if (!datHistorico.isOpen() || datHistorico.isEmpty())
         return;
+    const int codigo = datHistorico[QStringLiteral("CON_COD__")].asInteger();
+    // Held from here to "Confirmar" or "Cancelar": another workstation's
+    // change of this consultation (or of its plan, which every editor
+    // reaches through this row) is refused at once instead of being undone
+    // by this window's save. A row held elsewhere ends here in the error box.
+    if (!db::lockRow(Transacao, QStringLiteral("CONSULTAS"), {{QStringLiteral("CON_COD__"), codigo}})) {
+        AbreHistorico();
+        ui::informacao(QStringLiteral("Impossível Continuar. A consulta não foi encontrada no banco de dados; "
+                                      "ela pode ter sido excluída em outra estação."), this);
+        return;
+    }
+    // The latest saved values, not those loaded when the list was opened.
+    AbreHistorico(codigo);
     MudaEstadoCampos(Edicao);
     ExpandePlano();
     FocaPorAba();

@@ -32,11 +32,33 @@ QUrl enderecoAjuda(const QString& arquivo)
     return url;
 }
 
+namespace {
+
+// The engine reads a switch after "--" or "-", with or without a value
+// ("--no-sandbox=1" is still the switch): every one of these spellings
+// turns the sandbox off.
+bool desligaSandbox(const QByteArray& flag)
+{
+    QByteArray nome = flag;
+    if (nome.startsWith("--"))
+        nome.remove(0, 2);
+    else if (nome.startsWith('-'))
+        nome.remove(0, 1);
+    else
+        return false;
+    const qsizetype igual = nome.indexOf('=');
+    if (igual >= 0)
+        nome.truncate(igual);
+    return nome.toLower() == "no-sandbox";
+}
+
+} // namespace
+
 QByteArray semNoSandbox(const QByteArray& flags)
 {
     QList<QByteArray> mantidos;
     for (const QByteArray& f : flags.simplified().split(' ')) {
-        if (!f.isEmpty() && f != "--no-sandbox")
+        if (!f.isEmpty() && !desligaSandbox(f))
             mantidos << f;
     }
     return mantidos.join(' ');

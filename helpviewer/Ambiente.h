@@ -26,7 +26,8 @@ QUrl enderecoAjuda(const QString& arquivo);
 void configuraSandbox(bool executandoComoRoot);
 void configuraSandbox();
 
-// The engine's command-line flags without any "--no-sandbox".
+// The engine's command-line flags without the no-sandbox switch in any of
+// its spellings ("--no-sandbox", "-no-sandbox", "--no-sandbox=1", ...).
 QByteArray semNoSandbox(const QByteArray& flags);
 
 } // namespace supportview

@@ -1,5 +1,6 @@
 #include "platform/ui/Errors.h"
 
+#include "platform/db/Database.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Messages.h"
 
@@ -9,11 +10,20 @@
 
 namespace ui {
 
+QString registroEmUso()
+{
+    return QStringLiteral("Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes.");
+}
+
 QString errorText(const std::exception& e)
 {
     // db::Error and settings::Error carry their text in UTF-8; so does every
     // exception of the program's libraries.
     const QString text = QString::fromUtf8(e.what());
+    // The server says "deadlock - update conflicts with concurrent update":
+    // the clinician reads first what it means, the text stays for support.
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && dbError->kind() == db::ErrorKind::InUse)
+        return text.isEmpty() ? registroEmUso() : registroEmUso() + QStringLiteral("\n\n") + text;
     return text.isEmpty() ? QStringLiteral("Erro desconhecido.") : text;
 }
 

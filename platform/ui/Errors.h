@@ -14,7 +14,9 @@
 //   closeEvent, timers, and slots that were not wrapped).
 //
 // The text shown is the library's or the server's own: db::Error::message()
-// (its what() is the same text in UTF-8), std::exception::what().
+// (its what() is the same text in UTF-8), std::exception::what(). A row in
+// use at another workstation (db::ErrorKind::InUse) leads with
+// registroEmUso() and keeps the server's text below it.
 
 #include <QApplication>
 #include <QString>
@@ -25,6 +27,10 @@
 #include <utility>
 
 namespace ui {
+
+// "Este registro está sendo alterado em outra estação de trabalho. Tente
+// novamente em instantes.": the lead of the error box of a row in use.
+QString registroEmUso();
 
 // The text of an error as the error box shows it.
 QString errorText(const std::exception& e);

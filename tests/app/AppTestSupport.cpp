@@ -51,4 +51,35 @@ PainelTeste::~PainelTeste()
     ui::processDeferredDeletes();
 }
 
+OutraEstacao::OutraEstacao()
+{
+    TfrmMenu* esta = frmMenu;
+    frmMenu = nullptr;
+    m_menu = ui::createOnce(frmMenu);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmMenu = esta;
+}
+
+OutraEstacao::~OutraEstacao()
+{
+    TfrmMenu* esta = frmMenu == m_menu ? nullptr : frmMenu;
+    // Freed as the other panel, so it does not end the tests.
+    frmMenu = nullptr;
+    delete m_menu;
+    frmMenu = esta;
+    ui::processDeferredDeletes();
+}
+
+TfrmMenu* OutraEstacao::troca(TfrmMenu* painel)
+{
+    TfrmMenu* esta = frmMenu;
+    frmMenu = painel;
+    return esta;
+}
+
+void OutraEstacao::restaura(TfrmMenu* painel)
+{
+    frmMenu = painel;
+}
+
 } // namespace apptest

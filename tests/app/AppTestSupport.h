@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class TfrmMenu;
 
@@ -38,6 +39,34 @@ public:
 
 private:
     testsupport::TempDatabase m_db;
+    TfrmMenu* m_menu = nullptr;
+};
+
+// The other workstation of a test on the server: a second control panel
+// with a connection of its own to the same database (the connection
+// settings of this workstation's panel, which must be frmMenu). The windows
+// made inside naOutra() belong to it: they take frmMenu's connection when
+// they are created, as every window of the program does.
+class OutraEstacao {
+public:
+    OutraEstacao();
+    ~OutraEstacao();
+    TfrmMenu* painel() const { return m_menu; }
+
+    // Runs f with frmMenu pointing at the other workstation's panel.
+    template <class F>
+    auto naOutra(F&& f)
+    {
+        struct Volta {
+            TfrmMenu* esta;
+            ~Volta() { restaura(esta); }
+        } volta{troca(m_menu)};
+        return std::forward<F>(f)();
+    }
+
+private:
+    static TfrmMenu* troca(TfrmMenu* painel);
+    static void restaura(TfrmMenu* painel);
     TfrmMenu* m_menu = nullptr;
 };
 

@@ -128,14 +128,27 @@ qint64 geradorConsultas()
     return comprometido("SELECT GEN_ID(GEN_CONSULTAS_ID, 0) FROM RDB$DATABASE").toLongLong();
 }
 
-TfrmConsultas* abreConsultas(int paciente)
+namespace {
+
+TfrmConsultas* mostra(TfrmConsultas* w, int paciente)
 {
-    TfrmConsultas* w = ui::createOnce(frmConsultas, frmMenu);
     w->CodigoPaciente = paciente;
     w->QtdExames = contaComprometido("SELECT COUNT(EXA_COD__) FROM EXAMES WHERE EXA_EXI__ = 'S'");
     w->QtdExamesP = contaComprometido("SELECT COUNT(EXP_COD__) FROM EXAMESP");
     w->show();
     return w;
+}
+
+} // namespace
+
+TfrmConsultas* abreConsultas(int paciente)
+{
+    return mostra(ui::createOnce(frmConsultas, frmMenu), paciente);
+}
+
+TfrmConsultas* abreOutraConsultas(int paciente)
+{
+    return mostra(new TfrmConsultas(frmMenu), paciente);
 }
 
 void fechaConsultas()

@@ -79,6 +79,10 @@ qint64 geradorConsultas();
 TfrmConsultas* abreConsultas(int paciente);
 // Frees the window (rolling back what it left open).
 void fechaConsultas();
+// A second consultation window, outside frmConsultas, on frmMenu's
+// connection (another workstation's, inside apptest::OutraEstacao::naOutra);
+// the caller frees it.
+TfrmConsultas* abreOutraConsultas(int paciente);
 
 // Answers the dialogs of "Novo" and "Confirmar" (and any other modal
 // window) without showing them. Unset answers: adult module at the server's

@@ -412,6 +412,27 @@ QStringList comandosDosFilhos(qint64 pid)
     return comandos;
 }
 
+// Every spelling of the switch that the engine reads goes; other flags stay.
+TEST(SupportViewSandbox, TheNoSandboxSwitchGoesInEverySpelling)
+{
+    struct Caso {
+        const char* flags;
+        const char* restam;
+    };
+    const Caso casos[] = {
+        {"--no-sandbox", ""},
+        {"-no-sandbox", ""},
+        {"--no-sandbox=1", ""},
+        {"-no-sandbox=true", ""},
+        {"--NO-SANDBOX", ""},
+        {"--disable-gpu   --no-sandbox\t--lang=pt-BR", "--disable-gpu --lang=pt-BR"},
+        {"--disable-gpu", "--disable-gpu"},
+        {"--no-sandboxes --sandbox no-sandbox", "--no-sandboxes --sandbox no-sandbox"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(supportview::semNoSandbox(c.flags), QByteArray(c.restam)) << c.flags;
+}
+
 // The program as installed: it reads supportview.INI from the user's
 // configuration folder, asks the configured server for the page, and starts
 // the browser engine with its sandbox unless it runs as root.
@@ -450,7 +471,7 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         ambiente.insert("HOME", pasta.path());
         // Whatever the caller's environment says, the program decides.
         ambiente.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ambiente.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        ambiente.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox=1 -no-sandbox");
         programa.setProcessEnvironment(ambiente);
         programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (caso.comoNobody)
@@ -472,7 +493,7 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
 
         ASSERT_FALSE(motores.isEmpty());
-        const bool semSandbox = !motores.filter("--no-sandbox").isEmpty();
+        const bool semSandbox = !motores.filter("no-sandbox").isEmpty();
         EXPECT_EQ(semSandbox, souRoot && !caso.comoNobody) << motores.join('\n').toStdString();
     }
     EXPECT_GT(rodados, 0);

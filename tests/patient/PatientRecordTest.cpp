@@ -492,19 +492,57 @@ TEST_F(PatientRecord, TwoWorkstationsAndTheSameRow)
     EXPECT_EQ(b.NovoCodigo, 114);
     b.btnCancelar->click();
 
-    // A patient deleted elsewhere while it is edited here: the save is not
-    // reported as done, and the edit stays open.
+    // A patient edited here cannot be deleted elsewhere: the row is held
+    // from "Alterar" on, and the save goes through.
     rec.clear();
     b.Selecionar(40);
     b.btnAlterar->click();
-    executa("DELETE FROM PACIENTES WHERE PAC_COD__ = 40");
+    ASSERT_TRUE(editando(&b));
+    try {
+        executa("DELETE FROM PACIENTES WHERE PAC_COD__ = 40");
+        ADD_FAILURE() << "a patient being edited was deleted elsewhere";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::InUse) << e.message().toStdString();
+    }
     b.txtEtinia->setStoredText("BRANCO");
     b.txtPeso->setValue(55);
     b.btnConfirmar->click();
+    EXPECT_EQ(rec.count(), 0) << rec.texts().join("; ").toStdString();
+    EXPECT_FALSE(editando(&b));
+    EXPECT_EQ(valor("SELECT PAC_PES__ FROM PACIENTES WHERE PAC_COD__ = 40").toDouble(), 55);
+
+    // Deleted elsewhere after this window showed it: "Alterar" says so,
+    // shows it gone and stays in the view state.
+    executa("DELETE FROM PACIENTES WHERE PAC_COD__ = 40");
+    b.btnAlterar->click();
     ASSERT_EQ(rec.count(), 1);
-    EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+    EXPECT_EQ(rec.last().caption, ui::caption::Informacao);
     EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("não foi encontrado"))) << rec.last().text.toStdString();
-    EXPECT_TRUE(editando(&b));
-    b.btnCancelar->click();
+    EXPECT_FALSE(editando(&b));
     EXPECT_TRUE(b.txtNome->text().isEmpty());
+    EXPECT_FALSE(b.btnAlterar->isEnabled());
+}
+
+TEST_F(PatientRecord, AlterarEditsWhatIsSavedNowNotWhatWasLoaded)
+{
+    inicia(pactest::pacientesPadrao());
+    ui::MessageRecorder rec;
+    TfrmPaciente* w = abrePaciente(1);
+    // Saved elsewhere while this window shows the patient.
+    executa("UPDATE PACIENTES SET PAC_FON_1 = '(21) 5555-6666', PAC_EMA__ = 'silvia@exemplo.com' WHERE PAC_COD__ = 1");
+    // A code typed but not loaded with Enter does not change which patient is edited.
+    w->txtCodigo->setText("12");
+    w->btnAlterar->click();
+    ASSERT_TRUE(editando(w));
+    EXPECT_EQ(w->txtCodigo->value(), 1);
+    EXPECT_EQ(w->txtNome->text(), "SILVIA REGINA");
+    EXPECT_EQ(w->txtFone01->storedText(), "(21) 5555-6666");
+    w->txtEtinia->setStoredText("BRANCO");
+    w->txtPeso->setValue(60);
+    w->btnConfirmar->click();
+    ASSERT_EQ(rec.count(), 0) << rec.texts().join("; ").toStdString();
+    EXPECT_EQ(valor("SELECT PAC_FON_1 FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "(21) 5555-6666");
+    EXPECT_EQ(valor("SELECT PAC_EMA__ FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "silvia@exemplo.com");
+    EXPECT_EQ(valor("SELECT PAC_PES__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble(), 60);
+    EXPECT_EQ(valor("SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 12").toString(), "BRUNO");
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The patient record, filled with a patient and a photograph, as a real
-# window under Xvfb; saves a picture of the screen.
-#   screenshot.sh <tela_paciente> <out.png>
+# window under Xvfb; saves a picture of the screen. With "em-uso", the
+# record as another workstation edits the patient and "Alterar" is pressed.
+#   screenshot.sh <tela_paciente> <out.png> [em-uso]
 set -euo pipefail
 PROG=$1
 SAIDA=$2
+MODO=${3:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,11 +14,11 @@ mkdir -p "$work/config"
 rm -f "$SAIDA"
 
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c '
-  "$1" 15000 >"$2/saida" 2>"$2/erros" & p=$!
+  "$1" 15000 $4 >"$2/saida" 2>"$2/erros" & p=$!
   for _ in $(seq 1 100); do grep -q pronto "$2/saida" && break; sleep 0.1; done
   sleep 1.5
   import -window root "$3"
-  kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA"
+  kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA" "$MODO"
 
 [[ -s "$SAIDA" ]] || { echo "no screenshot was taken" >&2; cat "$work/erros" >&2 || true; exit 1; }
 cores=$(convert "$SAIDA" -format '%k' info:)

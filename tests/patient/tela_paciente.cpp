@@ -2,20 +2,26 @@
 // fresh copy of the delivered database, for a screenshot under Xvfb
 // (screenshot.sh). Prints "pronto" when the window is on the screen and
 // ends after the given number of milliseconds (default 8000).
+// With "em-uso" after the time, another connection (a second workstation)
+// is editing the patient, and "Alterar" is pressed: the screen shows the
+// "in use" error box over the record.
 
 #include "AppTestSupport.h"
 
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadialGradient>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -60,6 +66,7 @@ int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);
     const int duracao = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8000;
+    const bool emUso = argc > 2 && QByteArray(argv[2]) == "em-uso";
 
     apptest::PainelTeste painel({{27, "ANA CAROLINA MENDES", "FEMININO", QDate(1986, 9, 14), "(11) 3456-7890"}});
     {
@@ -91,14 +98,33 @@ int main(int argc, char** argv)
     w->activateWindow();
     w->txtCodigo->setFocus();
     w->txtCodigo->selectAll();
-    QTimer::singleShot(500, [] {
+
+    // The other workstation: its own connection, editing the same patient.
+    db::Database outraEstacao;
+    std::unique_ptr<db::Transaction> edicao;
+    if (emUso) {
+        outraEstacao.open(painel.banco().path());
+        edicao = std::make_unique<db::Transaction>(outraEstacao);
+        db::lockRow(*edicao, "PACIENTES", {{"PAC_COD__", 27}});
+        // The error box runs its own loop until the program ends.
+        QTimer::singleShot(300, w, [w] { w->btnAlterar->click(); });
+    }
+    QTimer::singleShot(emUso ? 1200 : 500, [] {
         std::printf("pronto\n");
         std::fflush(stdout);
     });
     QTimer::singleShot(duracao, &app, [w] {
-        w->done(0);
-        delete w;
-        QCoreApplication::quit();
+        // An open error box is closed first; the window goes once its
+        // handler has returned.
+        if (QWidget* caixa = QApplication::activeModalWidget(); caixa && caixa != w)
+            caixa->close();
+        QTimer::singleShot(200, w, [w] {
+            w->done(0);
+            delete w;
+            QCoreApplication::quit();
+        });
     });
-    return app.exec();
+    const int r = app.exec();
+    edicao.reset();
+    return r;
 }

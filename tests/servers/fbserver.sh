@@ -29,7 +29,6 @@ case "$cmd" in
 start)
   port=$3
   stop
-  while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   rm -rf "$dir"
   mkdir -p "$dir"
   if [[ $(id -u) -ne 0 || ! -x /usr/sbin/firebird ]] || ! id firebird >/dev/null 2>&1; then
@@ -44,25 +43,52 @@ start)
   cp -L "$FBLIB/intl/libfbintl.so" "$FBLIB/intl/fbintl.conf" "$root/intl/"
   cp -L /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/databases.conf "$root/"
   cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
-  cat > "$root/firebird.conf" <<CONF
-RemoteServicePort = $port
+  # Written before the password is set, so that the password goes into the
+  # private security database, never into the system's.
+  write_conf() {
+    cat > "$root/firebird.conf" <<CONF
+RemoteServicePort = $1
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $root/security3.fdb
 ServerMode = Super
 UdfAccess = None
 CONF
+  }
+  write_conf "$port"
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   echo "create or alter user SYSDBA password '$password';" \
     | FIREBIRD=$root FIREBIRD_LOCK=$dir/lock isql-fb -q -user SYSDBA "$root/security3.fdb"
   chown -R firebird:firebird "$dir"
   chmod 0770 "$dir/data"
-  FIREBIRD=$root FIREBIRD_LOCK=$dir/lock setsid setpriv --reuid=firebird --regid=firebird --init-groups \
-    /usr/sbin/firebird > "$dir/server.log" 2>&1 < /dev/null &
-  echo $! > "$dir/pid"
-  for _ in $(seq 1 100); do
-    if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then break; fi
-    sleep 0.05
+  # Builds side by side start their servers at the same moment: each starts
+  # from a port of its own folder, and a port another server took between
+  # the check and the start is found by logging in with this password.
+  port=$((port + $(printf '%s' "$dir" | cksum | cut -d' ' -f1) % 500))
+  started=
+  for _ in $(seq 1 20); do
+    while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+    write_conf "$port"
+    chown firebird:firebird "$root/firebird.conf"
+    FIREBIRD=$root FIREBIRD_LOCK=$dir/lock setsid setpriv --reuid=firebird --regid=firebird --init-groups \
+      /usr/sbin/firebird > "$dir/server.log" 2>&1 < /dev/null &
+    echo $! > "$dir/pid"
+    for _ in $(seq 1 100); do
+      if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then break; fi
+      sleep 0.05
+    done
+    if fbsvcmgr "127.0.0.1/$port:service_mgr" user SYSDBA password "$password" info_server_version \
+        >/dev/null 2>&1; then
+      started=1
+      break
+    fi
+    stop
+    port=$((port + 1))
   done
+  if [[ -z "$started" ]]; then
+    echo "the test Firebird server did not start" >&2
+    cat "$dir/server.log" >&2 || true
+    exit 1
+  fi
   umask 077
   printf 'port=%s\npassword=%s\ndata=%s\n' "$port" "$password" "$dir/data" > "$dir/env"
   chown root:root "$dir/env"

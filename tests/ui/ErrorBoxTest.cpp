@@ -100,8 +100,34 @@ TEST(ErrorBox, GuardedHandlersShowTheServersOwnText)
     w.btnGuarded->click();
     ASSERT_EQ(rec.count(), 2);
     EXPECT_EQ(rec.last().caption, "Erro");
-    EXPECT_EQ(rec.last().text, "lock conflict on no wait transaction\ndeadlock");
+    // A row in use leads with what it means to the clinician, the server's text below.
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Este registro está sendo alterado em outra estação de trabalho. "
+                                                 "Tente novamente em instantes.\n\n"
+                                                 "lock conflict on no wait transaction\ndeadlock"));
     EXPECT_EQ(w.calls, 2);
+}
+
+TEST(ErrorBox, OnlyARowInUseGetsThePortugueseLead)
+{
+    struct Case {
+        const char* what;
+        db::Error error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"in use", db::Error(db::ErrorKind::InUse, "deadlock\nupdate conflicts with concurrent update"),
+         "Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes.\n\n"
+         "deadlock\nupdate conflicts with concurrent update"},
+        {"in use without text", db::Error(db::ErrorKind::InUse, ""),
+         "Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes."},
+        {"duplicate key", db::Error(db::ErrorKind::DuplicateKey, "violation of PRIMARY or UNIQUE KEY constraint"),
+         "violation of PRIMARY or UNIQUE KEY constraint"},
+        {"connection", db::Error(db::ErrorKind::Connection, "Unable to complete network request to host"),
+         "Unable to complete network request to host"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorText(c.error), QString::fromUtf8(c.text)) << c.what;
+    EXPECT_EQ(errorText(std::runtime_error("deadlock")), "deadlock");
 }
 
 TEST(ErrorBox, ErrorsInEventHandlersAndTimers)

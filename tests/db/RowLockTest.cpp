@@ -1,0 +1,142 @@
+// The row lock at the start of an edit (db::lockRow) on a real embedded
+// database file: two transactions of one connection stand for two
+// workstations, as the server's lock manager treats them alike.
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace db;
+
+namespace {
+
+class RowLock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        database.create(dir.filePath("TRAVA.FDB"));
+        database.executeImmediate("CREATE TABLE FICHAS (FIC_COD__ INTEGER NOT NULL, FIC_SEQ__ INTEGER NOT NULL, "
+                                  "FIC_FON__ VARCHAR(20), PRIMARY KEY (FIC_COD__, FIC_SEQ__))");
+        Transaction tr(database);
+        Query::execute(tr, "INSERT INTO FICHAS VALUES (1, 1, '1111-1111')");
+        Query::execute(tr, "INSERT INTO FICHAS VALUES (2, 1, '2222-2222')");
+        tr.commit();
+    }
+
+    QString phone(Transaction& tr, int code)
+    {
+        return Query::scalar(tr, "SELECT FIC_FON__ FROM FICHAS WHERE FIC_COD__ = :C", {{"C", code}}).toString();
+    }
+
+    static RowKey key(int code) { return {{"FIC_COD__", code}, {"FIC_SEQ__", 1}}; }
+
+    // Runs f, which must fail at once as "in use".
+    static void expectInUseAtOnce(const std::function<void()>& f, const char* what)
+    {
+        QElapsedTimer t;
+        t.start();
+        try {
+            f();
+            ADD_FAILURE() << what << ": went through";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::InUse) << what << ": " << e.message().toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 2000) << what;
+    }
+
+    QTemporaryDir dir;
+    Database database;
+};
+
+} // namespace
+
+TEST_F(RowLock, ALockedRowRefusesEveryOtherChangeUntilTheEditEnds)
+{
+    Transaction a(database), b(database);
+    ASSERT_TRUE(lockRow(a, "FICHAS", key(1)));
+
+    expectInUseAtOnce([&] { Query::execute(b, "UPDATE FICHAS SET FIC_FON__ = 'B' WHERE FIC_COD__ = 1"); }, "update");
+    expectInUseAtOnce([&] { Query::execute(b, "DELETE FROM FICHAS WHERE FIC_COD__ = 1"); }, "delete");
+    expectInUseAtOnce([&] { lockRow(b, "FICHAS", key(1)); }, "second edit");
+    // Only that row: the other one is free.
+    EXPECT_TRUE(lockRow(b, "FICHAS", key(2)));
+    // The editor itself writes the row it holds.
+    Query::execute(a, "UPDATE FICHAS SET FIC_FON__ = 'A' WHERE FIC_COD__ = 1");
+    a.commit();
+
+    // After the commit the row is free, and the other sees what was saved.
+    EXPECT_EQ(phone(b, 1), "A");
+    EXPECT_TRUE(lockRow(b, "FICHAS", key(1)));
+    b.rollback();
+    // A rollback ends the lock too.
+    EXPECT_TRUE(lockRow(a, "FICHAS", key(1)));
+}
+
+TEST_F(RowLock, AnUncommittedChangeElsewhereRefusesTheEditAndLosesNothing)
+{
+    Transaction a(database), b(database);
+    Query::execute(b, "UPDATE FICHAS SET FIC_FON__ = 'B' WHERE FIC_COD__ = 1");
+    expectInUseAtOnce([&] { lockRow(a, "FICHAS", key(1)); }, "edit of a row changed elsewhere");
+    // The refused edit took no lock: the other commits its change.
+    b.commit();
+    EXPECT_EQ(phone(a, 1), "B");
+    EXPECT_TRUE(lockRow(a, "FICHAS", key(1)));
+}
+
+TEST_F(RowLock, AChangeCommittedAfterTheWindowLoadedTheRowIsWhatTheEditStartsFrom)
+{
+    Transaction a(database), b(database);
+    EXPECT_EQ(phone(a, 1), "1111-1111"); // the window shows the row; its transaction is running
+    Query::execute(b, "UPDATE FICHAS SET FIC_FON__ = '9999-9999' WHERE FIC_COD__ = 1");
+    b.commit();
+    ASSERT_TRUE(lockRow(a, "FICHAS", key(1)));
+    EXPECT_EQ(phone(a, 1), "9999-9999");
+}
+
+TEST_F(RowLock, ARowDeletedElsewhereIsReportedAsGone)
+{
+    Transaction a(database), b(database);
+    Query::execute(b, "DELETE FROM FICHAS WHERE FIC_COD__ = 2");
+    b.commit();
+    EXPECT_FALSE(lockRow(a, "FICHAS", key(2)));
+    EXPECT_FALSE(lockRow(a, "FICHAS", key(77)));
+}
+
+TEST_F(RowLock, OnlyAReadCommittedNowaitTransactionAndPlainNamesAreAccepted)
+{
+    struct Case {
+        const char* what;
+        TransactionParams params;
+        const char* table;
+        const char* column;
+    };
+    TransactionParams waiting = TransactionParams::standard();
+    waiting.wait = true;
+    TransactionParams snapshot = TransactionParams::standard();
+    snapshot.isolation = TransactionParams::Isolation::Snapshot;
+    const Case cases[] = {
+        {"waits", waiting, "FICHAS", "FIC_COD__"},
+        {"snapshot", snapshot, "FICHAS", "FIC_COD__"},
+        {"server default", TransactionParams::serverDefault(), "FICHAS", "FIC_COD__"},
+        {"read only", TransactionParams::readOnlyCommitted(), "FICHAS", "FIC_COD__"},
+        {"table with SQL", TransactionParams::standard(), "FICHAS; DELETE FROM FICHAS", "FIC_COD__"},
+        {"column with SQL", TransactionParams::standard(), "FICHAS", "FIC_COD__ = 1 OR 1"},
+        {"quoted name", TransactionParams::standard(), "\"FICHAS\"", "FIC_COD__"},
+    };
+    for (const Case& c : cases) {
+        Transaction tr(database, c.params);
+        try {
+            lockRow(tr, c.table, {{c.column, 1}});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Usage) << c.what << ": " << e.message().toStdString();
+        }
+    }
+    Transaction tr(database);
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM FICHAS").toInt(), 2);
+}
