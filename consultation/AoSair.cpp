@@ -10,22 +10,23 @@ namespace consulta {
 
 namespace {
 
-class FiltroSaida : public QObject {
+class FiltroFoco : public QObject {
 public:
-    FiltroSaida(QWidget* controle, std::function<void()> handler)
-        : QObject(controle), m_handler(std::move(handler))
+    FiltroFoco(QWidget* controle, QEvent::Type tipo, std::function<void()> handler)
+        : QObject(controle), m_tipo(tipo), m_handler(std::move(handler))
     {
         controle->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && watched == parent())
+        if (event->type() == m_tipo && watched == parent())
             ui::runGuarded(m_handler);
         return false;
     }
 
 private:
+    QEvent::Type m_tipo;
     std::function<void()> m_handler;
 };
 
@@ -33,7 +34,12 @@ private:
 
 void aoSair(QWidget* controle, std::function<void()> handler)
 {
-    new FiltroSaida(controle, std::move(handler));
+    new FiltroFoco(controle, QEvent::FocusOut, std::move(handler));
+}
+
+void aoEntrar(QWidget* controle, std::function<void()> handler)
+{
+    new FiltroFoco(controle, QEvent::FocusIn, std::move(handler));
 }
 
 } // namespace consulta

@@ -1,7 +1,8 @@
 #pragma once
 // The "exit" of a control: a handler that runs whenever the control loses
-// the focus (typing in a field and leaving it with Tab, Enter or the mouse).
-// The handler runs guarded: an error ends it in the error box.
+// the focus (typing in a field and leaving it with Tab, Enter or the mouse);
+// its "enter": whenever it gets the focus. The handler runs guarded: an
+// error ends it in the error box.
 
 #include <functional>
 
@@ -10,5 +11,6 @@ class QWidget;
 namespace consulta {
 
 void aoSair(QWidget* controle, std::function<void()> handler);
+void aoEntrar(QWidget* controle, std::function<void()> handler);
 
 } // namespace consulta

@@ -121,7 +121,8 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
                                "FROM CONSULTAS_PLANO INNER JOIN REFERENCIAS ON (PLA_ITE__ = REF_COD__) "
                                "WHERE PLA_CON__ = :CONSULTA")),
       dtsHistorico(datHistorico),
-      dtsPlano(datPlano)
+      dtsPlano(datPlano),
+      qryRelExames(frmMenu->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
     // No close box: the window closes only through "Fechar", which is
@@ -132,6 +133,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MontaTela();
+    MontaRelatorioExames();
     ui::installEnterAsTab(this);
     LigaEventos();
     ui::runGuarded([this] { FormCreate(); });

@@ -17,11 +17,16 @@
 //   untConsultasExames.cpp      built-in and custom exams tab
 //   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
+#include "consultation/ReferenciasExames.h"
+#include "consultation/SlotExame.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
+
+#include <QHash>
+#include <vector>
 
 #include <QColor>
 #include <QDate>
@@ -104,6 +109,10 @@ public:
     db::Query qryTotais;     // plan totals of the consultation shown
     db::QueryModel dtsHistorico;
     db::QueryModel dtsPlano;
+    // The patient's exam values for the printed table, in frmMenu->TraBanco
+    // (committed values only); its statement is set by the print button.
+    db::Query qryRelExames;
+    report::Report frxExames{QStringLiteral("Histórico")};
 
     // ---- Printouts of the patient's evolution (untConsultasRelatorios.cpp),
     // laid out on their first print
@@ -169,6 +178,16 @@ public:
     // while the page has none).
     QWidget* PrimeiroCampoExames() const;
     QWidget* PrimeiroCampoExamesP() const;
+    // Reference text, result word and light of one slot (1-based number)
+    // for a value: the built-in exam's fixed references, the custom exam's
+    // reference rows (read once, when the slots are bound).
+    void CarregaReferencias(int Exame, int Slot, double Valor);
+    void CarregaReferenciasP(int Exame, int Slot, double Valor);
+    // Opens qryRelExames on the patient's built-in (shown) or custom exam
+    // values for frxExames; false when there is none.
+    bool AbreRelacaoExames(bool Personalizados);
+    // The stored age of the consultation shown, in whole years (0 without one).
+    int IdadeConsulta() const;
 
     // ---- Pediatric tab
     void ReclassificaPediatria();       // the classifications after loading
@@ -199,6 +218,17 @@ public:
     void btnOBSClick();
     void btnPiramideClick();
     void btnTutorialClick();
+    // Exams: the handlers every slot shares, told their slot.
+    void txtValExame01Exit(int Slot);
+    void txtValExameP01Exit(int Slot);
+    void txtValExame01Enter(int Slot);     // brings the slot's page into view
+    void txtValExameP01Enter(int Slot);
+    void btnGrafExame01Click(int Slot);
+    void btnGrafExameP01Click(int Slot);
+    void btnRefExame01Click(int Slot);
+    void btnRefExameP01Click(int Slot);
+    void btnExamesClick();
+    void btnExamesPClick();
 
     // ======================================================================
     // Controls
@@ -358,6 +388,17 @@ public:
     QWidget* tabExamesPersonalizados = nullptr;
     QScrollArea* Exames = nullptr;
     QScrollArea* ExamesP = nullptr;
+    QPushButton* btnExames = nullptr;          // "IMPRIMIR RELAÇÃO DE EXAMES"
+    QPushButton* btnExamesP = nullptr;         // "IMPRIMIR RELAÇÃO DE EXAMES PERSONALIZADOS"
+    // The pages of 13 slots (pnlGeral01.., pnlGeralP01..): five and ten, and
+    // one more for every further 13 exams; the slots, slot r at index r - 1.
+    QList<QFrame*> PaginasExames;
+    QList<QFrame*> PaginasExamesP;
+    std::vector<TSlotExame> SlotsExames;
+    std::vector<TSlotExame> SlotsExamesP;
+    // How many exams the slots hold (the rows bound when the window was made).
+    int ExamesVinculados = 0;
+    int ExamesVinculadosP = 0;
 
     // The editable inputs whose read-only state and colour follow the state.
     QList<QWidget*> CamposEditaveis() const;
@@ -371,6 +412,10 @@ private:
     void MontaAbaAvaliacao();
     void MontaAbaPediatria();
     void MontaAbaExames();
+    void MontaPaginasExames(bool Personalizados, int Exames);
+    void MontaRelatorioExames();
+    void ImprimeExames(bool Personalizados);
+    void MostraAvaliacao(const TSlotExame& Slot, const exames::Avaliacao& Avaliacao);
     void MontaBarraBotoes(QWidget* barra);
     void LigaEventos();
     void LigaEventosAvaliacao();
@@ -396,6 +441,7 @@ private:
     bool m_relatoriosMontados = false;
     std::shared_ptr<report::QuerySource> m_fonteGrafico;   // the chart printouts' consultations
     std::shared_ptr<report::QuerySource> m_fontePaciente;  // and patient
+    QHash<int, exames::ExamePersonalizado> m_examesP; // the custom exams bound, with their reference rows
 };
 
 extern TfrmConsultas* frmConsultas;

@@ -40,7 +40,7 @@ double toNumber(const CsvTable& csv, int row, const QString& text)
 // The value of one CSV cell for a column of the given type; an empty cell
 // is NULL.
 QVariant cellValue(const CsvTable& csv, int row, const QString& text, const db::FieldInfo& info,
-                   const QDir& dataDir)
+                   const QDir& dataDir, const QString& generatedDir)
 {
     if (text.isEmpty())
         return QVariant();
@@ -70,9 +70,17 @@ QVariant cellValue(const CsvTable& csv, int row, const QString& text, const db::
         return t;
     }
     case db::FieldType::BinaryBlob: {
-        if (!text.startsWith(QStringLiteral("file:")))
-            fail(QStringLiteral("%1: picture column %2 takes \"file:<path>\"").arg(where(csv, row), info.name));
-        QFile f(dataDir.filePath(text.mid(5)));
+        // "file:" a file of the data folder; "build:" a file the build made
+        // (the exams' reference pictures).
+        QString path;
+        if (text.startsWith(QStringLiteral("file:")))
+            path = dataDir.filePath(text.mid(5));
+        else if (text.startsWith(QStringLiteral("build:")) && !generatedDir.isEmpty())
+            path = QDir(generatedDir).filePath(text.mid(6));
+        else
+            fail(QStringLiteral("%1: picture column %2 takes \"file:<path>\" or \"build:<path>\"")
+                     .arg(where(csv, row), info.name));
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("%1: cannot read %2").arg(where(csv, row), f.fileName()));
         return f.readAll();
@@ -119,7 +127,8 @@ bool isIdentifier(const QString& name)
 }
 
 // Generic loader: the file <TABLE>.csv, its header naming the columns.
-int loadTable(db::Transaction& tr, const QDir& dataDir, const QString& file, QSet<QString>& loadedTables)
+int loadTable(db::Transaction& tr, const QDir& dataDir, const QString& generatedDir, const QString& file,
+              QSet<QString>& loadedTables)
 {
     const CsvTable csv = readCsv(dataDir.filePath(file));
     const QString table = QFileInfo(file).completeBaseName().toUpper();
@@ -136,7 +145,7 @@ int loadTable(db::Transaction& tr, const QDir& dataDir, const QString& file, QSe
     db::Query insert(tr, insertStatement(table, columns));
     for (int r = 0; r < csv.rows.size(); ++r) {
         for (int c = 0; c < columns.size(); ++c)
-            insert.setParam(columns[c], cellValue(csv, r, csv.rows[r][c], types[c], dataDir));
+            insert.setParam(columns[c], cellValue(csv, r, csv.rows[r][c], types[c], dataDir, generatedDir));
         execRow(insert, csv, r);
     }
     loadedTables << table;
@@ -376,7 +385,7 @@ CsvTable readCsv(const QString& path)
     return csv;
 }
 
-QStringList loadDeliveredData(db::Database& database, const QString& dataDirPath)
+QStringList loadDeliveredData(db::Database& database, const QString& dataDirPath, const QString& generatedDirPath)
 {
     const QDir dataDir(dataDirPath);
     QFile manifest(dataDir.filePath(QStringLiteral("load-order.txt")));
@@ -403,7 +412,7 @@ QStringList loadDeliveredData(db::Database& database, const QString& dataDirPath
         int rows = 0;
         if (loader == QLatin1String("table")) {
             expect(1);
-            rows = loadTable(tr, dataDir, words[1], tablesWithKeys);
+            rows = loadTable(tr, dataDir, generatedDirPath, words[1], tablesWithKeys);
         } else if (loader == QLatin1String("oms")) {
             expect(1);
             rows = loadOms(tr, dataDir, words[1]);

@@ -34,6 +34,8 @@ CsvTable readCsv(const QString& path); // throws std::runtime_error
 //   table <TABLE>.csv          rows of the table named like the file; the
 //                              header names the columns; an empty cell is
 //                              NULL; a picture column takes "file:<path>"
+//                              (in dataDir) or "build:<path>" (in
+//                              generatedDir: files the build drew)
 //   oms <who_bmi_for_age.csv>  the BMI-for-age percentiles into OMS
 //   taco <taco.csv> <taco_columns.csv>
 //                              the food composition into INQUERITO_ALIMENTOS
@@ -42,6 +44,6 @@ CsvTable readCsv(const QString& path); // throws std::runtime_error
 // After loading, the generator GEN_<TABLE>_ID of a table loaded with its
 // keys is moved past the highest key, so new rows never collide with
 // delivered ones. Returns one line per entry for the build log.
-QStringList loadDeliveredData(db::Database& database, const QString& dataDir);
+QStringList loadDeliveredData(db::Database& database, const QString& dataDir, const QString& generatedDir = {});
 
 } // namespace dbbuild

@@ -2,7 +2,10 @@
 // structure script and the delivered rows. Run by the build, never by
 // Selko itself:
 //
-//   selko-criabanco --schema db/schema.sql --data db/data --output build/db/DADOS.FDB
+//   selko-criabanco --schema db/schema.sql --data db/data --generated build/db --output build/db/DADOS.FDB
+//
+// --generated is the folder of the files the build drew ("build:" cells of
+// the CSV files: the exams' reference pictures).
 //
 // The file is built under a temporary name next to the output and renamed
 // only when everything succeeded, so a failed build never leaves a
@@ -25,7 +28,7 @@
 
 namespace {
 
-void build(const QString& schemaPath, const QString& dataDir, const QString& output)
+void build(const QString& schemaPath, const QString& dataDir, const QString& generatedDir, const QString& output)
 {
     QFile schemaFile(schemaPath);
     if (!schemaFile.open(QIODevice::ReadOnly))
@@ -51,7 +54,7 @@ void build(const QString& schemaPath, const QString& dataDir, const QString& out
         }
         log << "selko-criabanco: " << statements.size() << " statements of " << QFileInfo(schemaPath).fileName()
             << Qt::endl;
-        for (const QString& line : dbbuild::loadDeliveredData(database, dataDir))
+        for (const QString& line : dbbuild::loadDeliveredData(database, dataDir, generatedDir))
             log << "selko-criabanco: " << line << Qt::endl;
         database.close();
     } catch (...) {
@@ -73,7 +76,7 @@ void build(const QString& schemaPath, const QString& dataDir, const QString& out
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString schema, data, output;
+    QString schema, data, generated, output;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -81,6 +84,8 @@ int main(int argc, char** argv)
             schema = args[++i];
         else if (i + 1 < args.size() && a == QLatin1String("--data"))
             data = args[++i];
+        else if (i + 1 < args.size() && a == QLatin1String("--generated"))
+            generated = args[++i];
         else if (i + 1 < args.size() && a == QLatin1String("--output"))
             output = args[++i];
         else {
@@ -89,11 +94,11 @@ int main(int argc, char** argv)
         }
     }
     if (schema.isEmpty() || data.isEmpty() || output.isEmpty()) {
-        std::fprintf(stderr, "usage: selko-criabanco --schema <schema.sql> --data <folder> --output <DADOS.FDB>\n");
+        std::fprintf(stderr, "usage: selko-criabanco --schema <schema.sql> --data <folder> [--generated <folder>] --output <DADOS.FDB>\n");
         return 2;
     }
     try {
-        build(schema, data, output);
+        build(schema, data, generated, output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "selko-criabanco: %s\n", e.what());
         return 1;

@@ -32,12 +32,8 @@ static void semeia(const QString& path, int consultas)
     db::Transaction tr(database);
     db::Query::execute(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__) "
                            "VALUES (1, 'PACIENTE DE LONGA DATA', 'FEMININO', '1960-01-01', 65, 'BRANCO', 100)");
-    db::Query exa(tr, "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (:C, :D, 'mg/dL', 'S')");
-    for (int e = 1; e <= 40; ++e) {
-        exa.setParam("C", e);
-        exa.setParam("D", QStringLiteral("EXAME %1").arg(e));
-        exa.exec();
-    }
+    // 40 of the delivered built-in exams shown.
+    db::Query::execute(tr, "UPDATE EXAMES SET EXA_EXI__ = CASE WHEN EXA_COD__ <= 40 THEN 'S' ELSE 'N' END");
     db::Query exp(tr, "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_SEX__, EXP_IDA__) VALUES (:C, :D, 1, 1)");
     for (int e = 1; e <= 10; ++e) {
         exp.setParam("C", e);

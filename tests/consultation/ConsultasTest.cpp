@@ -234,7 +234,8 @@ TEST_F(ConsultasTest, NovoCreatesTheRowsAndCancelarLeavesNothing)
     // The menu of the latest consultation of the same module.
     EXPECT_EQ(contaNaJanela(c, "SELECT COUNT(*) FROM CONSULTAS_CARDAPIO WHERE CAR_CON__ = :K", kp), 3);
     // One value 0 for every built-in exam (shown or not) and every custom exam.
-    EXPECT_EQ(contaNaJanela(c, "SELECT COUNT(*) FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :K AND CEX_VAL__ = 0", kp), 3);
+    EXPECT_EQ(contaNaJanela(c, "SELECT COUNT(*) FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :K AND CEX_VAL__ = 0", kp),
+              contaNaJanela(c, "SELECT COUNT(*) FROM EXAMES"));
     EXPECT_EQ(contaNaJanela(c, "SELECT COUNT(*) FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :K AND CEP_VAL__ = 0", kp), 2);
     // Nothing of it is visible outside the window yet, and the chart shows committed rows only.
     EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS WHERE CON_COD__ = :K", kp), 0);

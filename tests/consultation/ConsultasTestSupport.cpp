@@ -70,7 +70,7 @@ void insereConsultas(const QString& connectionString, const QList<Consulta>& con
     db::Transaction tr(database);
     db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
                       "CON_IMC__, CON_FIS__, CON_GET__, CON_IDA__) "
-                      "VALUES (:COD, :PAC, :DAT, :MODULO, :PES, :EST, :IMC, :FIS, :GET, 30)");
+                      "VALUES (:COD, :PAC, :DAT, :MODULO, :PES, :EST, :IMC, :FIS, :GET, :IDA)");
     int maior = 0;
     for (const Consulta& c : consultas) {
         ins.setParam("COD", c.codigo);
@@ -82,11 +82,29 @@ void insereConsultas(const QString& connectionString, const QList<Consulta>& con
         ins.setParam("IMC", c.estatura > 0 ? c.peso / (c.estatura * c.estatura) : 0.0);
         ins.setParam("FIS", c.fis.isEmpty() ? QVariant() : QVariant(c.fis));
         ins.setParam("GET", c.get);
+        ins.setParam("IDA", c.idade);
         ins.exec();
         maior = std::max(maior, c.codigo);
     }
     tr.commit();
     database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH %1").arg(maior));
+}
+
+void insereLinhasExames(const QString& connectionString, const QList<int>& consultas)
+{
+    for (int c : consultas)
+        executa(connectionString,
+                {"INSERT INTO CONSULTAS_EXAMES (CEX_CON__, CEX_EXA__, CEX_VAL__) SELECT CAST(:C AS INTEGER), EXA_COD__, 0 FROM EXAMES",
+                 "INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) SELECT CAST(:C AS INTEGER), EXP_COD__, 0 FROM EXAMESP"},
+                {{"C", c}});
+}
+
+void gravaValorExame(const QString& connectionString, int consulta, int exame, double valor, bool personalizado)
+{
+    executa(connectionString,
+            {personalizado ? "UPDATE CONSULTAS_EXAMESP SET CEP_VAL__ = :V WHERE CEP_CON__ = :C AND CEP_EXA__ = :E"
+                           : "UPDATE CONSULTAS_EXAMES SET CEX_VAL__ = :V WHERE CEX_CON__ = :C AND CEX_EXA__ = :E"},
+            {{"V", valor}, {"C", consulta}, {"E", exame}});
 }
 
 void atualizaPaciente(const QString& connectionString, int codigo, const QVariant& pesoProgramado, const QString& etnia)
@@ -98,9 +116,7 @@ void atualizaPaciente(const QString& connectionString, int codigo, const QVarian
 void insereExamesEAlimentos(const QString& connectionString)
 {
     executa(connectionString,
-            {"INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (1, 'GLICEMIA DE JEJUM', 'mg/dL', 'S')",
-             "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (2, 'COLESTEROL TOTAL', 'mg/dL', 'S')",
-             "INSERT INTO EXAMES (EXA_COD__, EXA_DES__, EXA_UNI__, EXA_EXI__) VALUES (3, 'FERRITINA', 'ng/mL', 'N')",
+            {"UPDATE EXAMES SET EXA_EXI__ = CASE WHEN EXA_COD__ IN (1, 6) THEN 'S' ELSE 'N' END",
              "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (1, 'VITAMINA D', 'ng/mL', 1, 1)",
              "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (2, 'ZINCO', 'ug/dL', 1, 1)",
              "INSERT INTO REFERENCIAS_ITENS (ITE_COD__, ITE_REF__, ITE_DES__) VALUES (1, 1, 'ARROZ BRANCO')",

@@ -51,17 +51,25 @@ struct Consulta {
     double estatura = 0;
     QString fis;        // CON_FIS__ (empty: NULL)
     int get = 0;        // CON_GET__
+    double idade = 30;  // CON_IDA__
 };
 // Inserts the consultations (committed) and moves GEN_CONSULTAS_ID to the
 // highest key, as if the program had made them.
 void insereConsultas(const QString& connectionString, const QList<Consulta>& consultas);
 
+// The exam rows a started consultation has: value 0 for every built-in and
+// every custom exam (committed).
+void insereLinhasExames(const QString& connectionString, const QList<int>& consultas);
+// One stored exam value of a consultation (built-in, or custom with
+// `personalizado`).
+void gravaValorExame(const QString& connectionString, int consulta, int exame, double valor, bool personalizado = false);
+
 // A patient's programmed weight and ethnicity.
 void atualizaPaciente(const QString& connectionString, int codigo, const QVariant& pesoProgramado,
                       const QString& etnia = QStringLiteral("BRANCO"));
 
-// Three built-in exams (one of them not shown), two custom exams and a few
-// foods of the exchange lists.
+// Two of the delivered built-in exams shown (1 glucose, 6 cholesterol; the
+// others hidden), two custom exams and a few foods of the exchange lists.
 void insereExamesEAlimentos(const QString& connectionString);
 
 // A value read through the control panel's read-only transaction: what is

@@ -3,10 +3,12 @@
 # consultations, opened from the control panel under Xvfb, with its weight
 # chart. Checks that the window appeared and the picture is not blank; the
 # PNG stays in the build folder.
-#   screenshot.sh <build dir> <tela_consultas> <output png>
+# The tool may also write a report as a PDF (its second argument); with a
+# fourth argument its first page is kept as that PNG.
+#   screenshot.sh <build dir> <tela_consultas> <output png> [<report page png>]
 set -euo pipefail
-build=$1 tool=$2 out=$3
-for t in xvfb-run xdotool import convert; do
+build=$1 tool=$2 out=$3 pagina=${4:-}
+for t in xvfb-run xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
 work=$(mktemp -d /tmp/selko-consultas-shot-XXXXXX)
@@ -15,7 +17,7 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$wor
 cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
 rm -f "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  "$1" "$2" > "$3/tool.log" 2>&1 &
+  "$1" "$2" "$3/relatorio.pdf" > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
   for i in $(seq 1 80); do
@@ -32,6 +34,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   [ -n "$win" ] || { echo "the consultation window did not appear"; cat "$3/tool.log"; exit 1; }
 ' _ "$tool" "$work/DADOS.FDB" "$work" "$out"
 grep -q "UTILIZANDO MÓDULO ADULTO" "$work/titulo" || { echo "the window does not show the adult module"; exit 1; }
+if [ -n "$pagina" ]; then
+  [ -s "$work/relatorio.pdf" ] || { echo "the report was not written"; cat "$work/tool.log"; exit 1; }
+  pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$work/relatorio.pdf" "${pagina%.png}"
+  echo "report page $pagina"
+fi
 colours=$(convert "$out" -format %k info:)
 echo "screenshot $out: $colours colours"
 [ "$colours" -gt 100 ] || { echo "the screenshot looks blank"; exit 1; }

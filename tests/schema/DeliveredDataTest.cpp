@@ -5,10 +5,12 @@
 #include "DeliveredData.h"
 #include "SqlScript.h"
 #include "TestSupport.h"
+#include "consultation/ReferenciasExames.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QMap>
 #include <QSet>
@@ -97,6 +99,33 @@ TEST_F(Delivered, SeedRowsThatTheWindowsRelyOn)
                       longName);
         }
     }
+}
+
+TEST_F(Delivered, TheBuiltInExamsAreTheProgramsReferenceTableWithItsPictures)
+{
+    db::Query q(*tr, "SELECT * FROM EXAMES ORDER BY EXA_COD__");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 64);
+    int codigo = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ++codigo;
+        const exames::ExameEmbutido* e = exames::ExameEmbutidoPorCodigo(codigo);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(q["EXA_COD__"].asInteger(), codigo);
+        EXPECT_EQ(q["EXA_DES__"].asString(), e->nome) << codigo;
+        // No unit is NULL, so the printed name gets no "()".
+        EXPECT_EQ(q["EXA_UNI__"].isNull(), e->unidade.isEmpty()) << codigo;
+        EXPECT_EQ(q["EXA_UNI__"].asString(), e->unidade) << codigo;
+        EXPECT_EQ(q["EXA_EXI__"].asString(), "S") << codigo;
+        const QByteArray figura = q["EXA_REF__"].asBytes();
+        EXPECT_TRUE(figura.startsWith("\x89PNG")) << codigo;
+        const QImage img = QImage::fromData(figura);
+        EXPECT_EQ(img.width(), 1100) << codigo;
+        EXPECT_GT(img.height(), 150) << codigo;
+    }
+    // Units with the letters Windows-1252 has.
+    EXPECT_EQ(scalar("SELECT EXA_UNI__ FROM EXAMES WHERE EXA_COD__ = 3").toString(), QStringLiteral("µUI/mL"));
+    EXPECT_EQ(scalar("SELECT EXA_UNI__ FROM EXAMES WHERE EXA_COD__ = 17").toString(), QStringLiteral("mil/mm³"));
 }
 
 TEST_F(Delivered, ExchangeGroupsGiveTheDefaultPlansTheirEnergy)

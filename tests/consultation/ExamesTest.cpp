@@ -1,0 +1,613 @@
+// The exams tab of the consultation window on a real database: the slots
+// and their pages, loading and evaluating the values, saving them, the
+// printed table, the reference window, and the custom-exam wizard.
+
+#include <gtest/gtest.h>
+
+#include "ConsultasTestSupport.h"
+#include "app/untImprimir.h"
+#include "app/untMenu.h"
+#include "consultation/untConsultas.h"
+#include "consultation/untExamesRef.h"
+#include "consultation/untNovoExame.h"
+#include "platform/db/Database.h"
+#include "platform/report/Document.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+
+using apptest::Paciente;
+using consultatest::Consulta;
+using consultatest::contaComprometido;
+
+namespace {
+
+// 1 an adult man, 2 a woman without consultations with exams, 3 a boy.
+QList<Paciente> pacientes()
+{
+    return {
+        {1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""},
+        {2, "MARIA SOUZA", "FEMININO", QDate(1985, 8, 1), ""},
+        {3, "PEDRO COSTA", "MASCULINO", QDate(2014, 6, 15), ""},
+    };
+}
+
+class ExamesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TfrmMenu::TempoSplash = 0;
+        painel = std::make_unique<apptest::PainelTeste>(pacientes());
+        banco = painel->banco().path();
+    }
+    void TearDown() override
+    {
+        consultatest::fechaConsultas();
+        ui::processDeferredDeletes();
+    }
+
+    void executa(const QStringList& sql, const QList<QPair<QString, QVariant>>& params = {})
+    {
+        consultatest::executa(banco, sql, params);
+    }
+    // Only the built-in exams with these codes shown.
+    void mostraSomente(int ate)
+    {
+        executa({"UPDATE EXAMES SET EXA_EXI__ = CASE WHEN EXA_COD__ <= :N THEN 'S' ELSE 'N' END"}, {{"N", ate}});
+    }
+    // n custom exams, codes 1..n, that vary with nothing and read "< 5".
+    void criaPersonalizados(int n)
+    {
+        db::Database database;
+        database.open(banco);
+        db::Transaction tr(database);
+        db::Query e(tr, "INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__) VALUES (:C, :N, 'U', 1, 1)");
+        db::Query r(tr, "INSERT INTO EXAMESP_REF (EXR_EXA__, EXR_SEX__, EXR_IDA_1, EXR_IDA_2, EXR_REF__, EXR_VAL_1) "
+                        "VALUES (:C, 'TODOS', '0', '0', '<', '5')");
+        for (int c = 1; c <= n; ++c) {
+            e.setParam("C", c);
+            e.setParam("N", QStringLiteral("PERSONALIZADO %1").arg(c));
+            e.exec();
+            r.setParam("C", c);
+            r.exec();
+        }
+        tr.commit();
+        database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_EXAMESP_ID RESTART WITH %1").arg(n));
+    }
+    // The slot of a built-in (or custom) exam code in the open window.
+    static const TSlotExame* slotDe(TfrmConsultas* c, int exame, bool personalizado = false)
+    {
+        const auto& v = personalizado ? c->SlotsExamesP : c->SlotsExames;
+        const int n = personalizado ? c->ExamesVinculadosP : c->ExamesVinculados;
+        for (int i = 0; i < n; ++i)
+            if (v[size_t(i)].Exame() == exame)
+                return &v[size_t(i)];
+        return nullptr;
+    }
+
+    std::unique_ptr<apptest::PainelTeste> painel;
+    QString banco;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Slots and pages
+// ---------------------------------------------------------------------------
+
+TEST_F(ExamesTest, PagesShowAsManySlotsAsExamsAreShown)
+{
+    struct Caso {
+        int mostrados;
+        int paginasVisiveis;
+    };
+    for (const Caso& k : {Caso{64, 5}, Caso{14, 2}, Caso{13, 1}, Caso{0, 0}}) {
+        mostraSomente(k.mostrados);
+        TfrmConsultas* c = consultatest::abreConsultas(1);
+        EXPECT_EQ(c->ExamesVinculados, k.mostrados);
+        ASSERT_EQ(c->PaginasExames.size(), 5) << k.mostrados;
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ(c->PaginasExames[p]->isVisibleTo(c->Exames), p < k.paginasVisiveis) << k.mostrados << " page " << p + 1;
+        for (int s = 1; s <= 65; ++s)
+            EXPECT_EQ(c->SlotsExames[size_t(s - 1)].pnlExame->isVisibleTo(c->Exames), s <= k.mostrados) << k.mostrados << " slot " << s;
+        EXPECT_EQ(c->PrimeiroCampoExames() != nullptr, k.mostrados > 0);
+        consultatest::fechaConsultas();
+    }
+
+    // Slot 14 opens page 2, in its first place, with the slot names.
+    mostraSomente(14);
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    auto* slot14 = c->findChild<QFrame*>("pnlExame14");
+    ASSERT_NE(slot14, nullptr);
+    EXPECT_EQ(slot14->parentWidget()->objectName(), "pnlGeral02");
+    EXPECT_EQ(slot14->y(), c->SlotsExames[0].pnlExame->y());
+    EXPECT_EQ(ui::tag(slot14), 14);
+    auto* valor = c->findChild<ui::NumberEdit*>("txtValExame14");
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(ui::tag(valor), 14);
+    EXPECT_EQ(ui::tag(c->findChild<QPushButton*>("btnRefExame14")), 14);
+    EXPECT_EQ(c->findChild<QLabel*>("lblNomExame01")->text(), "GLICEMIA DE JEJUM:");
+    EXPECT_EQ(c->findChild<QLabel*>("txtUniExame01")->text(), "mg/dL");
+    EXPECT_EQ(c->findChild<QLabel*>("txtUniExame10")->text(), ""); // an index without unit
+    EXPECT_EQ(ui::tag(c->btnExames), ui::NoEnterAdvance);
+    EXPECT_EQ(c->ExamesP->objectName(), "ExamesP");
+    EXPECT_EQ(c->PaginasExamesP.size(), 10);
+    EXPECT_EQ(c->findChild<QFrame*>("pnlExameP130")->objectName(), "pnlExameP130");
+}
+
+TEST_F(ExamesTest, EnteringTheFirstFieldOfAPageBringsThePageIntoView)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    c->PageControl1->setCurrentWidget(c->tabExames);
+    QWidget* conteudo = c->Exames->widget();
+    const auto visivel = [&](int slot) {
+        const QWidget* campo = c->SlotsExames[size_t(slot - 1)].txtValExame;
+        const QRect r(campo->mapTo(conteudo, QPoint(0, 0)), campo->size());
+        return QRect(-conteudo->pos(), c->Exames->viewport()->size()).contains(r);
+    };
+    EXPECT_TRUE(visivel(1));
+    EXPECT_FALSE(visivel(27));
+    c->txtValExame01Enter(27);
+    EXPECT_TRUE(visivel(27));
+    EXPECT_FALSE(visivel(1));
+    c->txtValExame01Enter(53);
+    EXPECT_TRUE(visivel(53));
+    c->txtValExame01Enter(1);
+    EXPECT_TRUE(visivel(1));
+    EXPECT_EQ(c->Exames->horizontalScrollBar()->singleStep(), 941);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------
+
+TEST_F(ExamesTest, AConsultationShowsItsValuesWithReferenceResultAndLight)
+{
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 44},
+                                          {11, 1, QDate(2024, 6, 1), "A", 80, 1.75, "", 0, 44}});
+    consultatest::insereLinhasExames(banco, {10, 11});
+    consultatest::gravaValorExame(banco, 10, 1, 120);   // glucose: raised
+    consultatest::gravaValorExame(banco, 10, 12, 15);   // haemoglobin of a man: normal
+    consultatest::gravaValorExame(banco, 11, 1, 90);
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    ASSERT_EQ(c->CodigoConsulta, 11);
+    const TSlotExame* glicemia = slotDe(c, 1);
+    const TSlotExame* hemoglobina = slotDe(c, 12);
+    const TSlotExame* ferritina = slotDe(c, 19);
+    ASSERT_TRUE(glicemia && hemoglobina && ferritina);
+    EXPECT_EQ(glicemia->txtValExame->text(), "90,00");
+    EXPECT_EQ(glicemia->txtResExame->text(), "NORMAL");
+    EXPECT_TRUE(ferritina->txtValExame->text().isEmpty()); // 0 shows empty
+    EXPECT_EQ(ferritina->txtRefExame->text(), "40 A 397");
+    EXPECT_TRUE(ferritina->txtResExame->text().isEmpty());
+    EXPECT_TRUE(ferritina->ledIndExame->isHidden());
+
+    // The older consultation becomes current: cleared, then its own values.
+    c->datHistorico.first();
+    EXPECT_EQ(c->CodigoConsulta, 10);
+    EXPECT_EQ(glicemia->txtValExame->value(), 120);
+    EXPECT_EQ(glicemia->txtRefExame->text(), "75 A 99");
+    EXPECT_EQ(glicemia->txtResExame->text(), "ELEVADA");
+    EXPECT_FALSE(glicemia->ledIndExame->isHidden());
+    EXPECT_EQ(hemoglobina->txtRefExame->text(), "13,5 A 18");
+    EXPECT_EQ(hemoglobina->txtResExame->text(), "NORMAL");
+    EXPECT_TRUE(hemoglobina->ledIndExame->isHidden());
+    EXPECT_TRUE(ui::isReadOnly(glicemia->txtValExame));
+
+    // Typing a value and leaving the field evaluates it at once; "Cancelar"
+    // brings back the stored value and its evaluation.
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    EXPECT_FALSE(ui::isReadOnly(glicemia->txtValExame));
+    glicemia->txtValExame->setText("74,99");
+    c->txtValExame01Exit(glicemia->Numero);
+    EXPECT_EQ(glicemia->txtResExame->text(), "HIPOGLICEMIA");
+    glicemia->txtValExame->setText("");
+    c->txtValExame01Exit(glicemia->Numero);
+    EXPECT_EQ(glicemia->txtRefExame->text(), "75 A 99");
+    EXPECT_TRUE(glicemia->txtResExame->text().isEmpty());
+    EXPECT_TRUE(glicemia->ledIndExame->isHidden());
+    c->btnCancelar->click();
+    c->datHistorico.first();
+    EXPECT_EQ(glicemia->txtValExame->value(), 120);
+    EXPECT_EQ(glicemia->txtResExame->text(), "ELEVADA");
+}
+
+TEST_F(ExamesTest, TheStoredAgeOfTheConsultationChoosesTheBand)
+{
+    // A boy of 10 years: the children's insulin limit.
+    consultatest::insereConsultas(banco, {{20, 3, QDate(2024, 7, 1), "P", 35, 1.40, "", 0, 10}});
+    consultatest::insereLinhasExames(banco, {20});
+    consultatest::gravaValorExame(banco, 20, 3, 8.7);
+    TfrmConsultas* c = consultatest::abreConsultas(3);
+    const TSlotExame* insulina = slotDe(c, 3);
+    ASSERT_NE(insulina, nullptr);
+    EXPECT_EQ(insulina->txtRefExame->text(), "< 8,7");
+    EXPECT_EQ(insulina->txtResExame->text(), "ALTERADO");
+    EXPECT_FALSE(insulina->ledIndExame->isHidden());
+}
+
+TEST_F(ExamesTest, ConfirmarStoresATypedValueEvenWithoutItsRow)
+{
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75}});
+    consultatest::insereLinhasExames(banco, {10});
+    // A consultation without the value row of exam 5.
+    executa({"DELETE FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = 5"});
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    const TSlotExame* homa = slotDe(c, 5);
+    ASSERT_NE(homa, nullptr);
+    c->btnAlterar->click();
+    homa->txtValExame->setText("4,2");
+    c->txtValExame01Exit(homa->Numero);
+    EXPECT_EQ(homa->txtRefExame->text(), "< 4,65");
+    EXPECT_EQ(homa->txtResExame->text(), "NORMAL");
+    c->btnConfirmar->click();
+    ASSERT_FALSE(c->EmEdicao());
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEX_VAL__ FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = 5")
+                         .toDouble(),
+                     4.2);
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = 5"), 1);
+    // Every other shown value is written too, and only once.
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10"), 64);
+}
+
+TEST_F(ExamesTest, ACustomExamBeyondTheHundredAndThirtiethSlotGetsAPageAndKeepsItsValue)
+{
+    criaPersonalizados(131);
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75}});
+    consultatest::insereLinhasExames(banco, {10});
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    EXPECT_EQ(c->ExamesVinculadosP, 131);
+    ASSERT_EQ(c->PaginasExamesP.size(), 11);
+    EXPECT_TRUE(c->PaginasExamesP[10]->isVisibleTo(c->ExamesP));
+    EXPECT_EQ(c->PaginasExamesP[10]->objectName(), "pnlGeralP11");
+    auto* campo = c->findChild<ui::NumberEdit*>("txtValExameP131");
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(ui::tag(campo), 131);
+    EXPECT_TRUE(c->findChild<QFrame*>("pnlExameP131")->isVisibleTo(c->ExamesP));
+    c->btnAlterar->click();
+    campo->setText("6");
+    c->txtValExameP01Exit(131);
+    EXPECT_EQ(c->findChild<QLineEdit*>("txtRefExameP131")->text(), "< 5");
+    EXPECT_EQ(c->findChild<QLineEdit*>("txtResExameP131")->text(), "ALTERADO");
+    c->btnConfirmar->click();
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 10 AND CEP_EXA__ = 131")
+                         .toDouble(),
+                     6);
+}
+
+TEST_F(ExamesTest, AConsultationStartedWhileAnExamIsBeingFinishedKeepsItsLaterValue)
+{
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75}});
+    consultatest::insereLinhasExames(banco, {10});
+    ui::MessageRecorder rec;
+    // The wizard on this workstation...
+    auto* w = new TfrmNovoExame(frmMenu);
+    const int exame = w->CodigoExame;
+    w->txtNome->setText("ZINCO SÉRICO");
+    w->show();
+    for (int i = 0; i < 5; ++i)
+        w->btnAvancar->click();
+    ASSERT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaReferencias);
+    w->cboReferencia->setStoredText("<");
+    w->txtValor01->setText("120");
+    w->btnAdicionar->click();
+    // ...while another workstation starts a consultation, which cannot see
+    // the exam yet.
+    db::Database outra;
+    outra.open(banco);
+    db::Transaction tr(outra);
+    db::Query::execute(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_IDA__) "
+                           "VALUES (11, 1, '2024-04-01', 'A', 44)");
+    db::Query::execute(tr, "INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) SELECT 11, EXP_COD__, 0 FROM EXAMESP");
+    w->btnFinalizar->click();
+    tr.commit();
+    delete w;
+    EXPECT_EQ(rec.messages().size(), 0u) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMESP WHERE CEP_EXA__ = :E", {{"E", exame}}), 1)
+        << "only the consultation the wizard saw";
+
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    ASSERT_EQ(c->CodigoConsulta, 11);
+    const TSlotExame* zinco = slotDe(c, exame, true);
+    ASSERT_NE(zinco, nullptr);
+    c->btnAlterar->click();
+    zinco->txtValExame->setText("95");
+    c->btnConfirmar->click();
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 11 AND CEP_EXA__ = :E",
+                                                {{"E", exame}})
+                         .toDouble(),
+                     95);
+}
+
+// ---------------------------------------------------------------------------
+// The printed table and the reference window
+// ---------------------------------------------------------------------------
+
+TEST_F(ExamesTest, ThePrintedTableShowsOneColumnPerDateWithItsLastValue)
+{
+    mostraSomente(2);
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2026, 3, 10), "A", 80, 1.75},
+                                          {11, 1, QDate(2026, 3, 10), "A", 80, 1.75},
+                                          {12, 1, QDate(2026, 4, 2), "A", 80, 1.75}});
+    consultatest::insereLinhasExames(banco, {10, 11, 12});
+    consultatest::gravaValorExame(banco, 10, 1, 90);
+    consultatest::gravaValorExame(banco, 11, 1, 110);
+    consultatest::gravaValorExame(banco, 12, 2, 150);
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    QStringList textos;
+    int paginas = 0;
+    QString relatorio;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imprimir = qobject_cast<TfrmImprimir*>(&d)) {
+            relatorio = imprimir->frxRelatorio->name();
+            const report::Document& doc = imprimir->frxRelatorio->prepare();
+            paginas = doc.pageCount();
+            textos = doc.pages[0].textList();
+        }
+    });
+    c->btnExamesClick();
+    EXPECT_EQ(relatorio, "Histórico");
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(textos.contains("RESULTADOS DOS EXAMES") || textos.join("\n").contains("RESULTADOS DOS EXAMES"));
+    EXPECT_TRUE(textos.contains("GLICEMIA DE JEJUM (mg/dL)"));
+    EXPECT_TRUE(textos.contains("GLICEMIA 120 MINUTOS APÓS SOBRECARGA (mg/dL)"));
+    EXPECT_EQ(textos.count("10/03/2026"), 1);
+    EXPECT_EQ(textos.count("02/04/2026"), 1);
+    EXPECT_TRUE(textos.contains("110"));
+    EXPECT_FALSE(textos.contains("90"));
+    EXPECT_TRUE(textos.contains("150"));
+    EXPECT_FALSE(textos.join("|").contains("INSULINA")) << "hidden exams stay out";
+    EXPECT_FALSE(c->qryRelExames.isOpen());
+}
+
+TEST_F(ExamesTest, ThePrintedTableOfManyDatesContinuesWithItsRowHeaders)
+{
+    mostraSomente(3);
+    QList<Consulta> consultas;
+    for (int i = 0; i < 40; ++i)
+        consultas.append({100 + i, 1, QDate(2020, 1, 6).addDays(i * 30), "A", 80, 1.75});
+    consultatest::insereConsultas(banco, consultas);
+    for (const Consulta& k : consultas) {
+        consultatest::insereLinhasExames(banco, {k.codigo});
+        consultatest::gravaValorExame(banco, k.codigo, 1, 80 + k.codigo % 7);
+    }
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    int paginas = 0;
+    bool cabecalhosEmTodas = true;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imprimir = qobject_cast<TfrmImprimir*>(&d)) {
+            const report::Document& doc = imprimir->frxRelatorio->prepare();
+            paginas = doc.pageCount();
+            for (const report::Page& p : doc.pages)
+                cabecalhosEmTodas = cabecalhosEmTodas && p.findText("INSULINA DE JEJUM (µUI/mL)") && p.findText("Página ");
+        }
+    });
+    c->btnExamesClick();
+    EXPECT_GT(paginas, 1);
+    EXPECT_TRUE(cabecalhosEmTodas);
+}
+
+TEST_F(ExamesTest, APatientWithoutExamRowsGetsANoticeAndNoReport)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2024, 3, 1), "A", 60, 1.60}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    ui::MessageRecorder rec;
+    QStringList vistas;
+    ui::ScopedModalRunner runner([&](QDialog& d) { vistas << d.objectName(); });
+    c->btnExamesClick();
+    c->btnExamesPClick();
+    EXPECT_EQ(rec.texts(), QStringList({"Não existe nenhum Exame.", "Não existe nenhum Exame."}));
+    EXPECT_TRUE(vistas.isEmpty());
+}
+
+TEST_F(ExamesTest, TheReferenceButtonsShowThePictureOrTheCustomRows)
+{
+    executa({"INSERT INTO EXAMESP (EXP_COD__, EXP_NOM__, EXP_UNI__, EXP_SEX__, EXP_IDA__, EXP_OBS__) "
+             "VALUES (1, 'CORTISOL SALIVAR', 'µg/dL', 0, 1, 'COLETA ÀS 23 HORAS')",
+             "INSERT INTO EXAMESP_REF (EXR_EXA__, EXR_SEX__, EXR_IDA_1, EXR_IDA_2, EXR_REF__, EXR_VAL_1) "
+             "VALUES (1, 'MASCULINO', '0', '0', '<', '0,3')",
+             "INSERT INTO EXAMESP_REF (EXR_EXA__, EXR_SEX__, EXR_IDA_1, EXR_IDA_2, EXR_REF__, EXR_VAL_1) "
+             "VALUES (1, 'FEMININO', '0', '0', '<', '0,4')"});
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    QSize figura;
+    QString nome, obs;
+    bool sexo = false, idade = true, painelP = true;
+    int linhas = 0;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        auto* r = qobject_cast<TfrmExamesRef*>(&d);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->windowTitle(), "Referências");
+        if (r->imgExames->isVisible()) {
+            figura = r->imgExames->pixmap().size();
+            painelP = r->pnlExamesP->isVisible();
+        } else {
+            nome = r->txtNome->text();
+            obs = r->memOBS->text();
+            sexo = r->chkSexo->isChecked();
+            idade = r->chkIdade->isChecked();
+            linhas = r->grdReferencias->model()->rowCount();
+        }
+    });
+    c->btnRefExame01Click(1);
+    EXPECT_FALSE(figura.isEmpty()) << "the delivered picture of exam 1";
+    EXPECT_FALSE(painelP);
+    ui::processDeferredDeletes();
+    c->btnRefExameP01Click(1);
+    EXPECT_EQ(nome, "CORTISOL SALIVAR");
+    EXPECT_EQ(obs, "COLETA ÀS 23 HORAS");
+    EXPECT_TRUE(sexo);
+    EXPECT_FALSE(idade);
+    EXPECT_EQ(linhas, 2);
+}
+
+// ---------------------------------------------------------------------------
+// The custom-exam wizard
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The wizard shown without a modal loop, on its reference page.
+TfrmNovoExame* abreAssistente(const QString& nome, bool sexo, bool idade)
+{
+    auto* w = new TfrmNovoExame(frmMenu);
+    w->show();
+    w->txtNome->setText(nome);
+    w->txtUnidade->setText("mg/dL");
+    w->radSexo->button(sexo ? 0 : 1)->setChecked(true);
+    w->radIdade->button(idade ? 0 : 1)->setChecked(true);
+    for (int i = 0; i < 5; ++i)
+        w->btnAvancar->click();
+    return w;
+}
+
+void adiciona(TfrmNovoExame* w, int ate, const QString& tipo, const QString& v1, const QString& v2 = {})
+{
+    if (ate >= 0)
+        w->txtIdade02->setValue(ate);
+    w->cboReferencia->setStoredText(tipo);
+    w->txtValor01->setText(v1);
+    w->txtValor02->setText(v2);
+    w->btnAdicionar->click();
+}
+
+QStringList linhasDaGrade(TfrmNovoExame* w)
+{
+    QStringList r;
+    const QAbstractItemModel* m = w->grdReferencias->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        QStringList celulas;
+        for (int j = 0; j < 3; ++j)
+            celulas << m->index(i, j).data().toString();
+        r << celulas.join(' ');
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(ExamesTest, TheWizardBuildsAnAgeChainAndGivesEveryConsultationARow)
+{
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 9},
+                                          {11, 1, QDate(2024, 4, 1), "A", 80, 1.75, "", 0, 10},
+                                          {12, 1, QDate(2024, 5, 1), "A", 80, 1.75, "", 0, 40}});
+    consultatest::insereLinhasExames(banco, {10, 11, 12});
+    ui::MessageRecorder rec;
+    auto* w = new TfrmNovoExame(frmMenu);
+    w->show();
+    // No name: refused.
+    w->btnAvancar->click();
+    EXPECT_EQ(rec.texts().value(0), "Impossível Continuar. Não foi informado o nome do exame.");
+    EXPECT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaNome);
+    delete w;
+
+    w = abreAssistente("FERRO LIVRE", false, true);
+    ASSERT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaReferencias);
+    EXPECT_FALSE(w->btnAvancar->isVisible());
+    EXPECT_TRUE(w->btnReiniciar->isVisible());
+    EXPECT_EQ(w->lblVoltarPara->text(), "Voltar para\nIdade");
+    EXPECT_TRUE(w->lblAvancarPara->text().isEmpty());
+    EXPECT_EQ(w->cboSexo->storedText(), "TODOS");
+    EXPECT_FALSE(ui::isReadOnly(w->txtIdade02));
+    // "< Voltar" is refused on this page.
+    w->btnVoltar->click();
+    EXPECT_EQ(rec.last().text, "Impossível Voltar. Se for necessário realizar alterações reinicie o assistente.");
+    EXPECT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaReferencias);
+    // Refusals of the entry line.
+    adiciona(w, 0, "ENTRE", "1", "2");
+    EXPECT_EQ(rec.last().text, "Impossível continuar. \nA Idade Inicial não pode ser maior e nem igual a Idade Final");
+    adiciona(w, 9, "ENTRE", "5", "5");
+    EXPECT_EQ(rec.last().text, "Impossível continuar. \nValor Inicial do Intervalo não pode ser maior e nem igual ao Valor Final");
+    adiciona(w, 9, "ENTRE", "5", "");
+    EXPECT_EQ(rec.last().text, "Impossível continuar. \nValor de Referência Inválido ou não Informado.");
+    adiciona(w, 9, "<", "");
+    EXPECT_EQ(rec.last().text, "Impossível continuar. \nValor de Referência Inválido ou não Informado.");
+    EXPECT_EQ(linhasDaGrade(w).size(), 0);
+
+    adiciona(w, 9, "ENTRE", "3,5", "5");
+    EXPECT_EQ(w->txtIdade01->value(), 10);
+    EXPECT_EQ(w->txtIdade02->value(), 999);
+    adiciona(w, 17, "ENTRE", "4", "6");
+    // Without the open-ended band the chain is incomplete.
+    const int antes = int(rec.messages().size());
+    w->btnFinalizar->click();
+    EXPECT_EQ(rec.last().text, "Os Dados Informados estão inconcistentes ou Incompletos.");
+    EXPECT_EQ(int(rec.messages().size()), antes + 1);
+    adiciona(w, 999, ">", "10");
+    EXPECT_EQ(linhasDaGrade(w), QStringList({"TODOS 0 9", "TODOS 10 17", "TODOS > 18"}));
+    EXPECT_FALSE(w->btnAdicionar->isEnabled());
+    const int exame = w->CodigoExame;
+    w->btnFinalizar->click();
+    delete w;
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM EXAMESP WHERE EXP_COD__ = :E AND EXP_NOM__ = 'FERRO LIVRE' "
+                                "AND EXP_SEX__ = 1 AND EXP_IDA__ = 0",
+                                {{"E", exame}}),
+              1);
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMESP WHERE CEP_EXA__ = :E AND CEP_VAL__ = 0", {{"E", exame}}), 3);
+
+    // In the next consultation window: each consultation's age takes its band.
+    consultatest::gravaValorExame(banco, 10, exame, 4, true);
+    consultatest::gravaValorExame(banco, 11, exame, 4, true);
+    consultatest::gravaValorExame(banco, 12, exame, 4, true);
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    const TSlotExame* s = slotDe(c, exame, true);
+    ASSERT_NE(s, nullptr);
+    const QStringList esperado[] = {{"3,5 A 5", "NORMAL"}, {"4 A 6", "NORMAL"}, {"> 10", "ALTERADO"}};
+    c->datHistorico.first();
+    for (const QStringList& e : esperado) {
+        EXPECT_EQ(s->txtRefExame->text(), e[0]) << c->CodigoConsulta;
+        EXPECT_EQ(s->txtResExame->text(), e[1]) << c->CodigoConsulta;
+        c->datHistorico.next();
+    }
+}
+
+TEST_F(ExamesTest, TheWizardRefusesAnIncompleteSexChainAndCancelLeavesNothing)
+{
+    ui::MessageRecorder rec;
+    TfrmNovoExame* w = abreAssistente("PTH", true, true);
+    EXPECT_EQ(w->cboSexo->storedText(), "MASCULINO");
+    adiciona(w, 17, "<", "50");
+    adiciona(w, 999, "<", "65");
+    // The male chain is closed: the female one begins.
+    EXPECT_EQ(w->cboSexo->storedText(), "FEMININO");
+    EXPECT_EQ(w->txtIdade01->value(), 0);
+    EXPECT_EQ(w->txtIdade02->value(), 0);
+    w->btnFinalizar->click();
+    EXPECT_EQ(rec.last().text, "Os Dados Informados estão inconcistentes ou Incompletos.");
+    const int exame = w->CodigoExame;
+    w->btnCancelarClick();
+    delete w;
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM EXAMESP WHERE EXP_COD__ = :E", {{"E", exame}}), 0);
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM EXAMESP_REF WHERE EXR_EXA__ = :E", {{"E", exame}}), 0);
+
+    // Sex only: male, then female; a third row refused.
+    w = abreAssistente("PROLACTINA LIVRE", true, false);
+    EXPECT_TRUE(ui::isReadOnly(w->txtIdade02)) << "the range does not vary with age";
+    adiciona(w, -1, "ENTRE", "2", "18");
+    EXPECT_EQ(w->cboSexo->storedText(), "FEMININO");
+    adiciona(w, -1, "ENTRE", "2", "29");
+    adiciona(w, -1, "ENTRE", "2", "30");
+    EXPECT_EQ(rec.last().text, "Impossível continuar. \nVariando somente com o sexo só são permitidos dois valore de "
+                               "Normalidade, um Masculino e um Feminino");
+    EXPECT_EQ(linhasDaGrade(w).size(), 2);
+    // "Reiniciar" takes the rows back and returns to the first page.
+    rec.answerNext(true);
+    w->btnReiniciar->click();
+    EXPECT_EQ(rec.last().text, "Tem Certeza de que Deseja Reiniciar a Inclusão do Exame?");
+    EXPECT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaNome);
+    EXPECT_EQ(linhasDaGrade(w).size(), 0);
+    delete w; // closing any other way rolls everything back
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM EXAMESP"), 0);
+}
