@@ -1,5 +1,6 @@
 #include "consultation/untConsultas.h"
 
+#include "app/untCabecalhoPaciente.h"
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
@@ -65,28 +66,17 @@ private:
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 QLineEdit* campoLeitura(const char* nome, QWidget* parent, int largura = 0)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    ui::setEditable(e, false);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (largura > 0)
-        e->setFixedWidth(largura);
-    return e;
+    return ui::displayField(QString::fromLatin1(nome), parent, largura);
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(QString::fromLatin1(nome), texto, parent);
 }
 
 QString formataMedida(const db::Field& f)
@@ -209,46 +199,18 @@ void TfrmConsultas::MontaAbaPlano()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
 
-    auto* linha1 = new QHBoxLayout;
-    linha1->setSpacing(4);
-    txtCodigo = campoLeitura("txtCodigo", Panel3, 50);
-    ui::setTag(txtCodigo, ui::NoEnterAdvance);
-    JvBitBtn1 = botao("JvBitBtn1", QStringLiteral("..."), Panel3);
-    JvBitBtn1->setFixedSize(24, 22);
-    JvBitBtn1->setToolTip(QStringLiteral("Visualizar o cadastro do paciente"));
-    txtNome = campoLeitura("txtNome", Panel3);
-    txtSexo = campoLeitura("txtSexo", Panel3, 88);
-    txtNascimento = campoLeitura("txtNascimento", Panel3, 78);
-    txtIdadeP = campoLeitura("txtIdadeP", Panel3, 32);
-    txtPesoP = new ui::NumberEdit(Panel3);
-    txtPesoP->setObjectName(QStringLiteral("txtPesoP"));
-    txtPesoP->setFixedWidth(56);
-    ui::setEditable(txtPesoP, false);
-    txtPesoP->setFocusPolicy(Qt::ClickFocus);
-    txtEtinia = campoLeitura("txtEtinia", Panel3, 112);
-    linha1->addWidget(rotulo(QStringLiteral("Pac.:"), Panel3));
-    linha1->addWidget(txtCodigo);
-    linha1->addWidget(JvBitBtn1);
-    linha1->addWidget(txtNome, 1);
-    linha1->addWidget(rotulo(QStringLiteral("Sexo:"), Panel3));
-    linha1->addWidget(txtSexo);
-    linha1->addWidget(rotulo(QStringLiteral("Nasc.:"), Panel3));
-    linha1->addWidget(txtNascimento);
-    linha1->addWidget(rotulo(QStringLiteral("Idade:"), Panel3));
-    linha1->addWidget(txtIdadeP);
-    linha1->addWidget(rotulo(QStringLiteral("Peso Prog.:"), Panel3));
-    linha1->addWidget(txtPesoP);
-    linha1->addWidget(rotulo(QStringLiteral("Etnia:"), Panel3));
-    linha1->addWidget(txtEtinia);
-    g->addLayout(linha1, 0, 0);
-
-    txtOBSC = new ui::Memo(Panel3);
-    txtOBSC->setObjectName(QStringLiteral("txtOBSC"));
-    txtOBSC->setReadOnly(true);
-    ui::setFieldColor(txtOBSC, ui::corInaAtiva());
-    ui::setTag(txtOBSC, ui::NoEnterAdvance);
+    const CabecalhoPaciente cabecalho = MontaCabecalhoPaciente(Panel3);
+    txtCodigo = cabecalho.txtCodigo;
+    JvBitBtn1 = cabecalho.JvBitBtn1;
+    txtNome = cabecalho.txtNome;
+    txtSexo = cabecalho.txtSexo;
+    txtNascimento = cabecalho.txtNascimento;
+    txtIdadeP = cabecalho.txtIdadeP;
+    txtPesoP = cabecalho.txtPesoP;
+    txtEtinia = cabecalho.txtEtinia;
+    txtOBSC = cabecalho.txtOBSC;
     txtOBSC->setFixedHeight(38);
-    txtOBSC->setPlaceholderText(QStringLiteral("Observações do cadastro do paciente"));
+    g->addLayout(cabecalho.linha, 0, 0);
     g->addWidget(txtOBSC, 1, 0);
 
     auto* linha3 = new QHBoxLayout;
@@ -595,21 +557,11 @@ void TfrmConsultas::AbrePaciente(int PosicionarEm)
 
 void TfrmConsultas::datPacienteAfterOpen()
 {
-    const bool tem = !datPaciente.isEmpty();
-    auto texto = [&](const char* coluna) { return tem ? datPaciente[QString::fromLatin1(coluna)].asString() : QString(); };
-    txtCodigo->setText(tem ? QString::number(datPaciente[QStringLiteral("PAC_COD__")].asInteger()) : QString());
-    txtNome->setText(texto("PAC_NOM__"));
-    txtSexo->setText(texto("PAC_SEX__"));
-    const QDate nascimento = tem ? datPaciente[QStringLiteral("PAC_NAS__")].asDate() : QDate();
-    txtNascimento->setText(ui::formatDate(nascimento));
-    txtIdadeP->setText(QString::number(CalculaIdade(nascimento, frmMenu->DataAtual.date())));
-    txtPesoP->setValue(tem ? datPaciente[QStringLiteral("PAC_PES__")].asDouble() : 0.0);
-    txtOBSC->setText(texto("PAC_OBS_C"));
-    txtEtinia->setText(texto("PAC_ETN__"));
+    PreencheCabecalhoPaciente({nullptr, txtCodigo, JvBitBtn1, txtNome, txtSexo, txtNascimento, txtIdadeP, txtPesoP, txtEtinia,
+                               txtOBSC},
+                              datPaciente, frmMenu->DataAtual.date());
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
-    for (QLineEdit* e : {txtCodigo, txtNome, txtSexo, txtNascimento, txtIdadeP, static_cast<QLineEdit*>(txtPesoP), txtEtinia})
-        e->setCursorPosition(0);
     MontaGraficoConsultas();
 }
 
@@ -1175,18 +1127,7 @@ void TfrmConsultas::ModuloIndisponivel(const QString& nome)
 void TfrmConsultas::JvBitBtn1Click()
 {
     // The patient record, read-only: without its editing buttons.
-    const int codigo = int(ui::parseInteger(txtCodigo->text()).value_or(0));
-    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
-    try {
-        paciente->Selecionar(codigo);
-    } catch (...) {
-        delete paciente; // never shown
-        throw;
-    }
-    for (QPushButton* b : {paciente->btnNovo, paciente->btnAlterar, paciente->btnExcluir, paciente->btnLocalizar,
-                           paciente->btnConfirmar, paciente->btnCancelar})
-        b->hide();
-    ui::showModal(paciente);
+    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
 }
 
 // ===========================================================================
