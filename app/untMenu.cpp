@@ -5,6 +5,7 @@
 #include "app/untConfig.h"
 #include "app/untCopiaSeguranca.h"
 #include "app/untPaciente.h"
+#include "app/untPesquisas.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"
 #include "app/untReceitas.h"
@@ -538,7 +539,7 @@ void TfrmMenu::btnInqueritoClick()
 
 void TfrmMenu::btnPesquisasClick()
 {
-    ModuloIndisponivel(QStringLiteral("Pesquisas Financeiras"));
+    ui::showModalOnce(frmPesquisas, this);
 }
 
 void TfrmMenu::JvXPButton1Click()

@@ -6,6 +6,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/GraficoPlano.h"
+#include "consultation/untConfirmaConsulta.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -1147,13 +1148,18 @@ void TfrmConsultas::btnConfirmarClick()
 {
     if (!ValidaDados())
         return;
-    const bool gravou = Atualizar(ui::tag(txtData));
+    const int codigo = ui::tag(txtData);
+    const bool gravou = Atualizar(codigo);
     MudaEstadoCampos(Navegacao);
     ExpandePlano();
     FocaPorAba();
     if (!gravou)
         return;
-    // "Finalizar Consulta" and the payment follow here once they exist.
+    // Every confirmed consultation ends with "Finalizar Consulta", from
+    // which the payment is recorded.
+    ui::createOnce(frmConfirmaConsulta, this);
+    frmConfirmaConsulta->ConsultaAtual = QString::number(codigo);
+    ui::showModal(frmConfirmaConsulta);
 }
 
 void TfrmConsultas::btnCancelarClick()
@@ -1186,11 +1192,6 @@ void TfrmConsultas::JvBitBtn1Click()
 {
     // The patient record, read-only: without its editing buttons.
     TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
-}
-
-void TfrmConsultas::btnGraficoClick()
-{
-    ModuloIndisponivel(QStringLiteral("Impressão do Gráfico"));
 }
 
 // ===========================================================================
