@@ -6,6 +6,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/GraficoPlano.h"
+#include "consultation/untConfirmaConsulta.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -151,6 +152,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
 
 TfrmConsultas::~TfrmConsultas()
 {
+    consulta::desligaAoSairEntrar(this);
     // Transacao rolls back what is still open when it goes (after the
     // queries, declared after it).
     if (frmConsultas == this)
@@ -190,6 +192,7 @@ void TfrmConsultas::MontaTela()
     MontaAbaAvaliacao();
     MontaAbaPediatria();
     MontaAbaExames();
+    DeclaraCamposNumericos();
 
     auto* barra = new QFrame(this);
     barra->setObjectName(QStringLiteral("pnlBotoes"));
@@ -201,6 +204,49 @@ void TfrmConsultas::MontaTela()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
+}
+
+void TfrmConsultas::DeclaraCamposNumericos()
+{
+    // Typed measurements: never negative, within what a measurement can be;
+    // percentages up to 100. Computed results and copies: any finite value
+    // (a formula may give a negative LDL). "Confirmar" refuses anything else
+    // with the field's name (ValidaDados).
+    const QList<std::pair<ui::NumberEdit*, const char*>> medidas = {
+        {txtPesoC, "Peso"}, {txtEstatura, "Estatura"},
+        {txtDT, "Dobra Tricipital"}, {txtDSE, "Dobra Sub-Escapular"}, {txtDSI, "Dobra Supra-Ilíaca"},
+        {txtDA, "Dobra Abdominal"}, {txtCA, "Circunferência Abdominal"}, {txtPB, "Perímetro Braquial"},
+        {txtCP, "Circunferência do Pulso"},
+        {txtPeso1, "Peso (Kg)"}, {txtAltura1, "Est.(m)"}, {txtPT1, "Dobra Tricipital (mm)"},
+        {txtPSE1, "Dobra Sub-Escapular (mm)"}, {txtRes1, "Resistência (ohm)"}, {txtPB1, "Perímetro Braquial"},
+        {txtCA1, "Circunferência Abdominal"},
+        {txtGlicemia1, "Glicemia de Jejum"}, {txtGlicemia1201, "Glicemia 120 minutos"},
+        {txtInsulina1, "Insulina de Jejum"}, {txtColesterol1, "Colesterol Total"}, {txtHDL1, "HDL"},
+        {txtTrigli1, "Triglicerídeos"}, {txtTSH1, "TSH"}, {txtT4L1, "T4 Livre"}, {txtAcido1, "Ácido Úrico"},
+        {txtFerritina1, "Ferritina"}, {txtHemoglobina1, "Hemoglobina"}, {txtHomocisteina1, "Homocisteína"},
+        {txtPCR1, "PCR Ultra-sensível"},
+    };
+    for (const auto& [campo, nome] : medidas)
+        ui::declareMeasurement(campo, QString::fromUtf8(nome));
+    ui::declareMeasurement(txtGorduraBIA, QStringLiteral("% de Gordura pela BIA"), 100);
+
+    const QList<std::pair<ui::NumberEdit*, const char*>> calculados = {
+        {txtPesoP, "Peso Prog."}, {txtIdadeC, "Idade"}, {txtIMC, "IMC"},
+        {txtIdadeAN, "Idade"}, {txtEstaturaAN, "Est."}, {txtPesoAN, "Peso"},
+        {txtIMCr, "IMC"}, {txtPIMinIMC, "Peso Ideal Mínimo pelo IMC"}, {txtPIMaxIMC, "Peso Ideal Máximo pelo IMC"},
+        {txtDTr, "Dobra Triciptal"}, {txtCAr, "Circunferência Abdominal"},
+        {txtGorduraDobras, "% de Gorduras pelas Dobras"}, {txtMassaMagraD, "% de Massa Magra pelas Dobras"},
+        {txtPesoIdealD, "Peso Ideal usando Dobras"}, {txtGorduraBIAr, "% de Gordura pela BIA"},
+        {txtMassaMagraBIA, "% de Massa Magra pela BIA"}, {txtPesoIdealBIA, "Peso Ideal usando BIA"},
+        {txtPBr, "Perímetro Baquial"}, {txtAMB, "Área Muscular do Braço"}, {txtMassaMuscular, "Massa Muscular"},
+        {txtIMMuscular, "Índice de Massa Muscular"}, {txtCO, "Compleição Óssea"},
+        {txtIdade1, "Idade"}, {txtIMC1, "IMC"}, {txtGorP1, "% de Gorduras (Dobras)"},
+        {txtGorR1, "% de Gordura (BIA)"}, {txtCMB1, "Circ. Musc. do Braço (mm)"},
+        {txtAMB1, "Área Musc. do Braço (mm2)"}, {txtGEB1, "Gasto Energ. Basal"}, {txtLDL1, "LDL"},
+        {txtCasteli1_1, "Casteli 1"}, {txtCasteli2_1, "Casteli 2"},
+    };
+    for (const auto& [campo, nome] : calculados)
+        ui::declareNumber(campo, QString::fromUtf8(nome));
 }
 
 void TfrmConsultas::MontaAbaPlano()
@@ -819,6 +865,10 @@ void TfrmConsultas::txtDataExit()
 // Weight chart and the patient's BMI points
 // ===========================================================================
 
+namespace {
+const double MargemEixoConsultas = 0.5;
+} // namespace
+
 void TfrmConsultas::MontaGraficoConsultas()
 {
     // Committed consultations only: through the control panel's read-only
@@ -848,11 +898,13 @@ void TfrmConsultas::MontaGraficoConsultas()
     maior = std::max(maior, programado);
     menor = std::min(menor, programado);
 
+    // Half a step before the first consultation and after the last: the
+    // value labels of the end points stay clear of the axis and the edge.
     eixoConsultas->setMin(0);
     eixoPeso->setMin(0);
-    eixoConsultas->setMax(n + 0.1);
+    eixoConsultas->setMax(n + MargemEixoConsultas);
     eixoPeso->setMax(maior + 5);
-    eixoConsultas->setMin(1);
+    eixoConsultas->setMin(1 - MargemEixoConsultas);
     eixoPeso->setMin(menor - 5);
 
     seriePeso->clear();
@@ -890,7 +942,7 @@ void TfrmConsultas::MontaGraficoConsultas()
     seriePeso->setPointsConfiguration(cores);
     AdicionaPontosPacienteOMS(omsChart, pontosOMS);
     seriePesoProgramado->append(0, programado);
-    seriePesoProgramado->append(n + 0.1, programado);
+    seriePesoProgramado->append(n + MargemEixoConsultas, programado);
     Q_UNUSED(ultimaData);
 }
 
@@ -978,7 +1030,7 @@ bool TfrmConsultas::ValidaDados()
         txtData->setFocus();
         return false;
     }
-    return true;
+    return ui::numberFieldsValid(this);
 }
 
 QString TfrmConsultas::TextoNivelAtividade() const
@@ -988,7 +1040,7 @@ QString TfrmConsultas::TextoNivelAtividade() const
     return m_fisArmazenado;
 }
 
-void TfrmConsultas::Atualizar(int Codigo)
+bool TfrmConsultas::Atualizar(int Codigo)
 {
     // The seven columns both assessment tabs hold come from the tab of the
     // consultation's module.
@@ -1061,11 +1113,22 @@ void TfrmConsultas::Atualizar(int Codigo)
     q.setParam(QStringLiteral("CON_OBS__"), txtObsPlano->text());
     q.setParam(QStringLiteral("CON_COD__"), Codigo);
     q.exec();
+    if (q.rowsAffected() == 0) {
+        // Deleted on another workstation while it was edited: nothing of
+        // the edit is kept, and the list shows what the file holds now.
+        Transacao.rollback();
+        ui::informacao(QStringLiteral("Impossível Continuar. A consulta não foi encontrada no banco de dados; "
+                                      "ela pode ter sido excluída em outra estação."),
+                       this);
+        AbrePaciente(0);
+        return false;
+    }
 
     AtualizaExames(Codigo);
     AtualizaExamesP(Codigo);
     Transacao.commit();
     AbrePaciente(Codigo);
+    return true;
 }
 
 // ===========================================================================
@@ -1091,11 +1154,18 @@ void TfrmConsultas::btnConfirmarClick()
 {
     if (!ValidaDados())
         return;
-    Atualizar(ui::tag(txtData));
+    const int codigo = ui::tag(txtData);
+    const bool gravou = Atualizar(codigo);
     MudaEstadoCampos(Navegacao);
     ExpandePlano();
     FocaPorAba();
-    // "Finalizar Consulta" and the payment follow here once they exist.
+    if (!gravou)
+        return;
+    // Every confirmed consultation ends with "Finalizar Consulta", from
+    // which the payment is recorded.
+    ui::createOnce(frmConfirmaConsulta, this);
+    frmConfirmaConsulta->ConsultaAtual = QString::number(codigo);
+    ui::showModal(frmConfirmaConsulta);
 }
 
 void TfrmConsultas::btnCancelarClick()
@@ -1130,11 +1200,6 @@ void TfrmConsultas::JvBitBtn1Click()
     TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
 }
 
-void TfrmConsultas::btnGraficoClick()
-{
-    ModuloIndisponivel(QStringLiteral("Impressão do Gráfico"));
-}
-
 // ===========================================================================
 // Compact layout (screens lower than 768 pixels)
 // ===========================================================================
@@ -1147,7 +1212,13 @@ void TfrmConsultas::AplicaLayoutCompacto()
     Panel5->setFixedHeight(175);
     Panel3->setFixedHeight(100);
     Panel6->setFixedHeight(180);
-    txtOBSC->setFixedHeight(24);
+    // "Prontuário" and "Referências Nutricionais" at top 457: the three
+    // panels close up under the tab's margin (2 + 100 + 175 + 180), and
+    // what the shorter window leaves stays below the buttons.
+    if (auto* plano = qobject_cast<QVBoxLayout*>(tabPlano->layout())) {
+        plano->setSpacing(0);
+        plano->addStretch(1);
+    }
     for (QPushButton* b : {btnOBS, btnPiramide})
         b->setFixedHeight(24);
     btnGrafico->move(btnGrafico->x(), 3);

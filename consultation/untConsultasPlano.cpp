@@ -10,6 +10,7 @@
 #include "consultation/GruposAlimentares.h"
 #include "consultation/Porcoes.h"
 #include "consultation/Refeicoes.h"
+#include "consultation/untOBS.h"
 #include "consultation/untOBSPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/db/RowLock.h"
@@ -245,7 +246,7 @@ void TfrmConsultas::btnPorcoesClick()
 void TfrmConsultas::btnOBSClick()
 {
     JanelaPorcoesSuspensa porcoes(this);
-    ModuloIndisponivel(QStringLiteral("Prontuário"));
+    ui::showModalOnce(frmOBS, this);
 }
 
 void TfrmConsultas::btnPiramideClick()

@@ -141,7 +141,7 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     txtQuantidade->setObjectName(QStringLiteral("txtQuantidade"));
     txtQuantidade->setDecimals(2);
     txtQuantidade->setDisplayFormat(QStringLiteral(",0.00"));
-    txtQuantidade->setAllowNegative(false);
+    ui::declareMeasurement(txtQuantidade, QStringLiteral("Quantidade")); // no minus sign, at most 999.999,99
     txtQuantidade->setFixedWidth(90);
     ui::setTag(txtQuantidade, ui::NoEnterAdvance);
     lblQtd->setBuddy(txtQuantidade);
@@ -467,6 +467,8 @@ void TfrmInclusaoInquerito::GravaAlimento()
         }
         return;
     }
+    if (!ui::numberFieldsValid({txtQuantidade}))
+        return;
     const double quantidade = txtQuantidade->value();
     if (!(quantidade > 0)) {
         ui::informacao(QStringLiteral("Impossível Continuar. Quantidade Inválida ou não Informada."), this);

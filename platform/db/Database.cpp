@@ -376,6 +376,11 @@ QString ConnectionString::toString() const
 
 Money Money::fromDouble(double value)
 {
+    // Beyond what 64-bit cents hold the conversion would wrap to a value
+    // nobody typed (1E19 became -92.233.720.368.547.758,08).
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e16)
+        throw Error(ErrorKind::Truncation,
+                    QStringLiteral("O valor %1 não cabe em uma coluna de dinheiro e não foi gravado.").arg(value));
     Money m;
     m.cents = roundScaled(value, 2);
     return m;
@@ -991,6 +996,15 @@ void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QSt
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
+                // NaN and the infinities are never stored: every reader of
+                // the column would chart, sum or classify them.
+                if (!std::isfinite(v.toDouble())) {
+                    builder->release();
+                    described->release();
+                    throw Error(ErrorKind::Conversion,
+                                QStringLiteral("O valor do parâmetro %1 não é um número finito e não foi gravado.")
+                                    .arg(name));
+                }
                 type = SQL_DOUBLE;
                 builder->setType(&st, i, SQL_DOUBLE | 1);
                 builder->setScale(&st, i, 0);

@@ -1,8 +1,8 @@
 #pragma once
 // A small data layer over Firebird 3's own C++ interface: one connection,
 // several transactions with explicit parameters, statements with named
-// parameters, result sets read on demand and by column name. It stands for
-// the data-set components of a Windows database program; see README.md.
+// parameters, buffered result sets read by column name. It stands for the
+// Windows database components; see README.md.
 
 #include <QByteArray>
 #include <QDate>

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace db;
 
 namespace {
@@ -284,6 +286,31 @@ TEST_F(DataLayer, TypedValuesAndNulls)
     EXPECT_FALSE(q["ITE_DAT__"].asDate().isValid());
     EXPECT_TRUE(q["ITE_NOM__"].asString().isEmpty());
     EXPECT_THROW(q.field("NAO_EXISTE"), Error);
+}
+
+TEST_F(DataLayer, NonFiniteNumbersAndOverflowingMoneyNeverReachTheFile)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    Query upd(tr, "UPDATE ITENS SET ITE_PES__ = :PES WHERE ITE_COD__ = 1");
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        upd.setParam("PES", bad);
+        try {
+            upd.exec();
+            ADD_FAILURE() << "stored " << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Conversion) << bad;
+            EXPECT_TRUE(e.message().contains("PES")) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(Query::scalar(tr, "SELECT ITE_PES__ FROM ITENS WHERE ITE_COD__ = 1").isNull());
+
+    // 20 digits as money once wrapped to -92.233.720.368.547.758,08.
+    EXPECT_THROW(Money::fromDouble(1e19), Error);
+    EXPECT_THROW(Money::fromDouble(std::numeric_limits<double>::quiet_NaN()), Error);
+    EXPECT_EQ(Money::fromDouble(9999999999999.99).cents, 999999999999999);
+    EXPECT_EQ(Money::fromDouble(-0.005).cents, -1);
 }
 
 TEST_F(DataLayer, ErrorKindsOfTheServer)

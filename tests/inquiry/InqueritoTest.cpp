@@ -569,6 +569,7 @@ TEST_F(InqueritoTest, SetUpChecksDaysWeightAndMealsInThatOrder)
         {"weight 0 with one meal", 0, {0}, "Peso do paciente inválido ou não informado."},
         {"no meal", 70, {}, "Impossível continuar. Deverá ser selecionada pelo menos uma refeição."},
         {"weight 0 and no meal: the weight first", 0, {}, "Peso do paciente inválido ou não informado."},
+        {"20 digits typed", 1e19, {0}, "Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
