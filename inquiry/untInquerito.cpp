@@ -393,8 +393,13 @@ void TfrmInquerito::AbreHistorico(int Codigo)
         if (Codigo > 0)
             datHistorico.locate(QStringLiteral("INQ_COD__"), Codigo);
     }
-    // Selecting the inquiry: its tabs, day 1, its observation.
-    const bool tem = !datHistorico.isEmpty();
+    SelecionaInquerito();
+}
+
+void TfrmInquerito::SelecionaInquerito()
+{
+    // The inquiry of the list's current row: its tabs, day 1, its observation.
+    const bool tem = datHistorico.isOpen() && !datHistorico.isEmpty();
     CodigoInquerito = tem ? datHistorico[QStringLiteral("INQ_COD__")].asInteger() : 0;
     DiaAtual = tem ? 1 : 0;
     txtObsPlano->setText(tem ? datHistorico[QStringLiteral("INQ_OBS__")].asString() : QString());
@@ -404,7 +409,7 @@ void TfrmInquerito::AbreHistorico(int Codigo)
 
 void TfrmInquerito::datHistoricoAfterScroll()
 {
-    AbreHistorico(datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("INQ_COD__")].asInteger());
+    SelecionaInquerito();
     CorrigeBotoes(false);
 }
 

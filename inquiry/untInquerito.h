@@ -198,6 +198,8 @@ private:
     // Reopens the list positioned on the inquiry Codigo (the latest when it
     // is 0 or no longer there) and selects it (Algorithm "selecting").
     void AbreHistorico(int Codigo = 0);
+    // The list's current row becomes the inquiry shown.
+    void SelecionaInquerito();
     // The day tabs 1..Dias, the first one selected, without reloading.
     void MontaAbas(int Dias);
     // The number of days of the inquiry shown (0 with none).
