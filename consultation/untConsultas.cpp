@@ -5,6 +5,8 @@
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -48,6 +49,28 @@ const QStringList TfrmConsultas::NiveisAtividade = {
 };
 
 namespace {
+
+// The plan rows of one consultation with what the grid and the report show
+// of them: the group's name from the settings row ("NAO ATRIBUIDO" for a
+// code of no group), the unit text, the energy and macronutrients of the
+// portions. `extra` narrows the rows (the report: portions above 0).
+QString sqlPlano(const char* extra)
+{
+    QString grupos;
+    for (int n = 1; n <= 8; ++n)
+        grupos += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
+    return QStringLiteral(
+               "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, "
+               "CASE WHEN P.PLA_ITE__ BETWEEN 1 AND 8 OR P.PLA_ITE__ BETWEEN 11 AND 18 "
+               "THEN (SELECT FIRST 1 CASE P.PLA_ITE__ %1END FROM CONFIGURACOES C) "
+               "ELSE 'NAO ATRIBUIDO' END AS PLA_ITE_D, "
+               "CAST('PORÇÃO(ÕES)' AS VARCHAR(20)) AS PLA_UNI__, "
+               "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
+               "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__, P.PLA_QTD__ "
+               "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
+               "WHERE P.PLA_CON__ = :CON_COD__%2 ORDER BY P.PLA_REF__, P.PLA_COD__")
+        .arg(grupos, QString::fromLatin1(extra));
+}
 
 const QString kCaption = QStringLiteral("Consultas e Andamento do Paciente");
 const QString kFormatoMedida = QStringLiteral(",0.00;-,0.00");
@@ -96,12 +119,8 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
-      datPlano(Transacao, QStringLiteral(
-                              "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, P.PLA_QTD__, "
-                              "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
-                              "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__ "
-                              "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
-                              "WHERE P.PLA_CON__ = :CON_COD__ ORDER BY P.PLA_REF__, P.PLA_COD__")),
+      datPlano(Transacao, sqlPlano("")),
+      datRelPlano(Transacao, sqlPlano(" AND P.PLA_QTD__ > 0")),
       qryAuxiliar(Transacao),
       qryGraficoP(Transacao, QStringLiteral("SELECT * FROM OMS WHERE OMS_SEX__ = :SEXO;")),
       qryTotais(Transacao, QStringLiteral(
@@ -111,6 +130,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
                                "WHERE PLA_CON__ = :CONSULTA")),
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
+      qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
       qryRelExames(frmMenu->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
@@ -122,6 +142,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MontaTela();
+    MontaRelatorioPlano();
     MontaRelatorioExames();
     ui::installEnterAsTab(this);
     LigaEventos();
@@ -359,59 +380,32 @@ void TfrmConsultas::MontaAbaPlano()
     auto* h6 = new QHBoxLayout(Panel6);
     h6->setContentsMargins(3, 3, 3, 3);
     h6->setSpacing(4);
-    grdGrade = new QTableView(Panel6);
+    grdGrade = new ui::GroupedGrid(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    ui::setupReadOnlyGrid(grdGrade, &dtsPlano);
-    grdGrade->verticalHeader()->setDefaultSectionSize(20);
+    // Group captions "03 - ALMOÇO -> TOTAL DE CALORIAS: 535,00"; the meal
+    // column "REFEIÇÃO" makes the groups and is not shown itself.
+    dtsPlano.setGroupField(QStringLiteral("PLA_REF__"));
+    dtsPlano.setGroupSummary(QStringLiteral("PLA_CAL__"), QStringLiteral("-> TOTAL DE CALORIAS: "), kFormatoMedida);
+    dtsPlano.addFooterSum(QStringLiteral("PLA_CAL__"), kFormatoMedida);
     dtsPlano.setColumns({
-        {QStringLiteral("PLA_REF__"), QStringLiteral("REFEIÇÃO"), {}, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_ITE__"), QStringLiteral("Item"),
-         [](const db::Field& f) {
-             const int codigo = f.asInteger();
-             QString coluna;
-             if (codigo >= 1 && codigo <= 8)
-                 coluna = QStringLiteral("CON_G0%1_A").arg(codigo);
-             else if (codigo >= 11 && codigo <= 18)
-                 coluna = QStringLiteral("CON_G0%1_P").arg(codigo - 10);
-             if (coluna.isEmpty() || !frmMenu || !frmMenu->qryConfig.isOpen() || frmMenu->qryConfig.isEmpty())
-                 return QStringLiteral("NAO ATRIBUIDO");
-             return frmMenu->qryConfig[coluna].asString();
-         },
-         Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita},
-        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita},
+        {QStringLiteral("PLA_ITE_D"), QStringLiteral("Item"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita, Qt::red, true},
+        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita, QColor(0, 0, 128)},
+        {QStringLiteral("PLA_UNI__"), QStringLiteral("Unidade")},
+        {QStringLiteral("PLA_CAR__"), QStringLiteral("Carb."), formataMedida, direita},
+        {QStringLiteral("PLA_GOR__"), QStringLiteral("Gord."), formataMedida, direita},
+        {QStringLiteral("PLA_PRO__"), QStringLiteral("Prot."), formataMedida, direita},
     });
-    grdGrade->horizontalHeader()->resizeSection(0, 160);
-    grdGrade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grdGrade->horizontalHeader()->resizeSection(2, 95);
-    grdGrade->horizontalHeader()->resizeSection(3, 70);
+    grdGrade->setGroupedModel(&dtsPlano);
+    for (int c = 3; c <= 6; ++c)
+        grdGrade->setColumnHidden(c, true);
+    grdGrade->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdGrade->header()->resizeSection(1, 100);
+    grdGrade->header()->resizeSection(2, 80);
     h6->addWidget(grdGrade, 1);
 
-    auto* plano = new QChart;
-    plano->legend()->hide();
-    plano->setMargins(QMargins(2, 2, 2, 2));
-    plano->setLocalizeNumbers(true);
-    plano->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    BarSeries1 = new QBarSeries;
-    BarSeries1->setLabelsVisible(true);
-    BarSeries1->setLabelsFormat(QStringLiteral("@value %"));
-    BarSeries1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    plano->addSeries(BarSeries1);
-    auto* eixoBarras = new QBarCategoryAxis;
-    eixoBarras->append(QStringLiteral(" "));
-    eixoBarras->setGridLineVisible(false);
-    plano->addAxis(eixoBarras, Qt::AlignBottom);
-    BarSeries1->attachAxis(eixoBarras);
-    auto* eixoPercentual = new QValueAxis;
-    eixoPercentual->setRange(0, 100);
-    eixoPercentual->setLabelFormat(QStringLiteral("%.0f"));
-    plano->addAxis(eixoPercentual, Qt::AlignLeft);
-    BarSeries1->attachAxis(eixoPercentual);
-    GraficoPlano = new QChartView(plano, Panel6);
-    GraficoPlano->setObjectName(QStringLiteral("GraficoPlano"));
+    GraficoPlano = new plano::GraficoPlano(Panel6);
     GraficoPlano->setFixedWidth(394);
-    GraficoPlano->setRenderHint(QPainter::Antialiasing);
-    GraficoPlano->setInteractive(false);
     h6->addWidget(GraficoPlano);
     v->addWidget(Panel6, 1);
 
@@ -487,6 +481,8 @@ void TfrmConsultas::LigaEventos()
     ui::connectClick(btnPiramide, this, &TfrmConsultas::btnPiramideClick);
     ui::connectClick(btnTutorial, this, &TfrmConsultas::btnTutorialClick);
     connect(Timer1, &QTimer::timeout, this, ui::guarded(this, &TfrmConsultas::Timer1Timer));
+    connect(grdGrade, &ui::GroupedGrid::rowClicked, this,
+            ui::guarded([this](const QString& refeicao) { grdGradeClick(refeicao); }));
 
     consulta::aoSair(txtData, [this] { txtDataExit(); });
     consulta::aoSair(txtPesoC, [this] { txtPesoCExit(); });
@@ -611,6 +607,8 @@ void TfrmConsultas::datHistoricoAfterScroll()
 void TfrmConsultas::datPlanoAfterOpen()
 {
     m_planoDe = datHistorico.isOpen() && !datHistorico.isEmpty() ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
+    // The chart and the classifications follow the rows just read.
+    AtualizaDados();
     ExpandePlano();
 }
 
@@ -916,7 +914,9 @@ void TfrmConsultas::MudaEstadoCampos(int Estado)
     CorrigeEstadoExames(editando, cor);
     CorrigeEstadoExamesP(editando, cor);
     grdConsultas->setEnabled(!editando);
-    // Entering the browse state also closes the portions window (when it exists).
+    // The portions window exists only while the consultation is edited.
+    if (!editando)
+        FechaJanelaPorcoes();
     CorrigeBotoes(m_estado);
 }
 

@@ -3,6 +3,7 @@
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
+#include "consultation/Refeicoes.h"
 #include "consultation/untConsultas.h"
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInclusaoInquerito.h"
@@ -109,7 +110,7 @@ QStringList TfrmInquerito::MontaRotulosRefeicao()
 {
     QStringList rotulos;
     for (int i = 0; i < 14; ++i)
-        rotulos.append(TfrmConsultas::RotuloRefeicao(i));
+        rotulos.append(plano::RotuloRefeicao(i));
     return rotulos;
 }
 

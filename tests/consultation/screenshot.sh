@@ -4,10 +4,12 @@
 # chart. Checks that the window appeared and the picture is not blank; the
 # PNG stays in the build folder.
 # The tool may also write a report as a PDF (its second argument); with a
-# fourth argument its first page is kept as that PNG.
-#   screenshot.sh <build dir> <tela_consultas> <output png> [<report page png>]
+# fourth argument its first page is kept as that PNG. A fifth argument is
+# handed to the tool after the PDF ("plano": the consultation is being
+# changed and the portions window stands on top of the plan).
+#   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
-build=$1 tool=$2 out=$3 pagina=${4:-}
+build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}
 for t in xvfb-run xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
@@ -17,22 +19,23 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$wor
 cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
 rm -f "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  "$1" "$2" "$3/relatorio.pdf" > "$3/tool.log" 2>&1 &
+  "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
-  for i in $(seq 1 80); do
+  for i in $(seq 1 200); do
     win=$(xdotool search --onlyvisible --name "Consultas e Andamento" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.25
   done
   sleep 1.5
+  [ -n "$5" ] && sleep 1.5
   import -window root "$4"
   xdotool search --name "Consultas e Andamento" getwindowname %@ > "$3/titulo" 2>/dev/null || true
   # The tool closes its window and ends by itself a little later.
   for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   kill -KILL $pid 2>/dev/null || true
   [ -n "$win" ] || { echo "the consultation window did not appear"; cat "$3/tool.log"; exit 1; }
-' _ "$tool" "$work/DADOS.FDB" "$work" "$out"
+' _ "$tool" "$work/DADOS.FDB" "$work" "$out" "$modo"
 grep -q "UTILIZANDO MÓDULO ADULTO" "$work/titulo" || { echo "the window does not show the adult module"; exit 1; }
 if [ -n "$pagina" ]; then
   [ -s "$work/relatorio.pdf" ] || { echo "the report was not written"; cat "$work/tool.log"; exit 1; }

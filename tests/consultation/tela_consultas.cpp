@@ -1,14 +1,21 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
-// sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file>
+// sees it (for the screenshot under Xvfb). With "plano" the latest
+// consultation is being changed, with the portions window on top of the plan.
+//   tela_consultas <database file> [<report pdf, not written>] [plano]
 
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
+#include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
+
+#include <QPushButton>
 
 #include <QTimer>
 #include <cstdio>
@@ -72,6 +79,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -82,12 +90,29 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [] {
+    QTimer::singleShot(300, frmMenu, [plano] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
+        if (plano)
+            QTimer::singleShot(800, [] {
+                ui::runGuarded([] {
+                    frmConsultas->btnAlterar->click();
+                    frmConsultas->btnPorcoes->click();
+                    // Two more portions of fruit at lunch.
+                    frmPorcionamento->txtRefeicao->setCurrentIndex(4);
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
+                                           frmConsultas->geometry().top() + 20);
+                    frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
+                });
+            });
         // The window stays for a while, then the tool ends by itself.
         QTimer::singleShot(6000, [] {
-            if (frmConsultas)
+            if (frmConsultas) {
+                if (frmConsultas->EmEdicao())
+                    frmConsultas->btnCancelar->click();
                 frmConsultas->btnFecharClick();
+            }
         });
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
