@@ -480,6 +480,13 @@ TEST_F(InqueritoTest, AddingFoodsToTheMealOfTheCurrentRow)
     esperado[4] = true;
     EXPECT_EQ(marcadas, esperado);
     EXPECT_EQ(inicio, 4);
+    // The row of a meal itself: that meal.
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfGroup(0));
+    w->JvXPButton2->click();
+    esperado = {};
+    esperado[0] = true;
+    EXPECT_EQ(marcadas, esperado);
+    EXPECT_EQ(inicio, 0);
 
     // A meal renamed in the settings since the entry was stored: refused.
     db::Query::execute(w->Transacao, "UPDATE INQUERITOS_PLANOS SET INP_REF__ = '09 - MERENDA' WHERE INP_INQ__ = 12");
@@ -735,6 +742,10 @@ TEST_F(InqueritoTest, ReportPrintsEachDayOnItsPageWithItsTotals)
     EXPECT_NE(p1.findText(QString::fromUtf8("INQUÉRITO REALIZADO EM ") + frmMenu->DataAtual.date().toString("dd/MM/yyyy")), nullptr);
     EXPECT_NE(p1.findText("1000 gr   "), nullptr);
     EXPECT_NE(p1.findText("1,00"), nullptr);
+    // The long measure goes on in a second line, not cut off.
+    const report::Item* medida = p1.findName("memMedida");
+    ASSERT_NE(medida, nullptr);
+    EXPECT_EQ(medida->text.simplified(), "ENTRAR COM A QUANTIDADE EM GRAMAS");
     EXPECT_EQ(p1.findText(kFeijao), nullptr);
     EXPECT_NE(doc.pages[1].findText("DIA 02"), nullptr);
     EXPECT_NE(doc.pages[1].findText(kFeijao), nullptr);
