@@ -2,6 +2,7 @@
 
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
+#include "app/untConfig.h"
 #include "app/untCopiaSeguranca.h"
 #include "app/untPaciente.h"
 #include "app/untReceitaEscolha.h"
@@ -573,7 +574,13 @@ void TfrmMenu::btnAjudaClick()
 
 void TfrmMenu::btnConfiguracaoClick()
 {
-    ModuloIndisponivel(QStringLiteral("Configurar Programa"));
+    ui::showModalOnce(frmConfig, this);
+    // The settings as the window left them.
+    qryConfig.close();
+    qryConfig.open();
+    lblClinica->setText(qryConfig.isEmpty() ? QString() : qryConfig["CON_CLI__"].asString());
+    lblMedico->setText(qryConfig.isEmpty() ? QString() : qryConfig["CON_MED__"].asString());
+    LimpaBusca();
 }
 
 void TfrmMenu::btnFecharClick()
