@@ -1,6 +1,7 @@
 #include "inquiry/untInclusaoInquerito.h"
 
 #include "app/untMenu.h"
+#include "consultation/Refeicoes.h"
 #include "inquiry/untInquerito.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -203,7 +204,7 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     for (QWidget* w : std::initializer_list<QWidget*>{txtAlimento, lstAlimentos, lstPorcoes, txtQuantidade})
         w->installEventFilter(this);
 
-    m_rotulos = TfrmInquerito::MontaRotulosRefeicao();
+    m_rotulos = plano::RotulosRefeicao();
 }
 
 TfrmInclusaoInquerito::~TfrmInclusaoInquerito()
