@@ -444,6 +444,12 @@ void GroupedGrid::resizeEvent(QResizeEvent* event)
 void GroupedGrid::updateGeometries()
 {
     QTreeView::updateGeometries();
+    // The tree view sets its margins to the header's height alone whenever
+    // it lays itself out: the footer's row below the rows is kept.
+    const QMargins m = viewportMargins();
+    const int rodape = fontMetrics().height() + 8;
+    if (m.bottom() != rodape)
+        setViewportMargins(m.left(), m.top(), m.right(), rodape);
     placeFooter();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Formats.h"
 #include "platform/ui/GroupedGrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,6 +94,12 @@ TEST_F(GroupedGridTest, GroupsInCodeUnitOrderWithCaptionsSumsAndFooter)
             EXPECT_EQ(model->data(model->index(r, 0, grupo)).toString(), esperado[g].items.at(r));
     }
     EXPECT_EQ(grid->footerTexts(), QStringList({"", "1.943,00", ""}));
+    // The footer shows below the rows, inside the grid, once it is laid out.
+    grid->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->footer()->isVisible());
+    EXPECT_TRUE(grid->rect().contains(grid->footer()->geometry())) << "footer outside the grid";
+    EXPECT_GE(grid->footer()->geometry().top(), grid->viewport()->geometry().bottom());
     // The column's colour, weight and alignment.
     const QModelIndex cal = model->index(0, 1, model->index(2, 0));
     EXPECT_EQ(model->data(cal).toString(), "150,00");
