@@ -32,15 +32,6 @@ namespace {
 const QString kNovo = QStringLiteral("NOVO");
 const QString kAlterar = QStringLiteral("ALTERAR");
 
-QLabel* rotulo(const QString& texto, QWidget* parent)
-{
-    QLabel* l = ui::plainLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 QPushButton* botaoGrande(const char* nome, const QString& texto, QWidget* parent)
 {
     QPushButton* b = ui::plainButton(QString::fromLatin1(nome), texto, parent);
@@ -105,7 +96,7 @@ void TfrmAssistenteMontaPlano::MontaTela()
     inicio->addWidget(btnAlterar);
     raiz->addLayout(inicio);
 
-    lblEscolha = rotulo(QStringLiteral("Escolha uma das Opção Acima"), this);
+    lblEscolha = ui::boldLabel(QStringLiteral("Escolha uma das Opção Acima"), this);
     lblEscolha->setObjectName(QStringLiteral("lblEscolha"));
     lblEscolha->setAlignment(Qt::AlignCenter);
     raiz->addWidget(lblEscolha, 1);
@@ -137,15 +128,15 @@ void TfrmAssistenteMontaPlano::MontaTela()
     txtObsPlano->setText(TextoObservacao);
     btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), pnlCabecalho);
     btnConfirmar->setFixedWidth(110);
-    g->addWidget(rotulo(QStringLiteral("Plano:"), pnlCabecalho), 0, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Plano:"), pnlCabecalho), 0, 0);
     g->addWidget(txtCodPlano, 0, 1);
     g->addWidget(txtDesPlano, 0, 2, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Grupo:"), pnlCabecalho), 1, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Grupo:"), pnlCabecalho), 1, 0);
     g->addWidget(cboGrupo, 1, 1, 1, 2);
     g->addWidget(notaF2, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Tipo:"), pnlCabecalho), 2, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Tipo:"), pnlCabecalho), 2, 0);
     g->addWidget(cboTipo, 2, 1, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Cardápio :"), pnlCabecalho), 3, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Cardápio :"), pnlCabecalho), 3, 0);
     g->addWidget(cboCardapio, 3, 1, 1, 3);
     g->addWidget(txtObsPlano, 4, 0, 1, 4);
     g->addWidget(btnConfirmar, 5, 3, Qt::AlignRight);

@@ -35,15 +35,6 @@ const db::Query& configuracoes()
     return frmConfig ? frmConfig->qryConfig : frmMenu->qryConfig;
 }
 
-QLabel* rotulo(const QString& texto, QWidget* parent)
-{
-    QLabel* l = ui::plainLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 } // namespace
 
 TfrmMontaPlano::TfrmMontaPlano(QWidget* parent)
@@ -112,14 +103,14 @@ void TfrmMontaPlano::MontaTela()
     txtObsPlano = new ui::Memo(cabecalho);
     txtObsPlano->setObjectName(QStringLiteral("txtObsPlano"));
     txtObsPlano->setVisible(false);
-    g->addWidget(rotulo(QStringLiteral("Plano:"), cabecalho), 0, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Plano:"), cabecalho), 0, 0);
     g->addWidget(txtCodPlano, 0, 1);
     g->addWidget(txtDesPlano, 0, 2, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Tipo:"), cabecalho), 1, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Tipo:"), cabecalho), 1, 0);
     g->addWidget(txtTipo, 1, 1);
-    g->addWidget(rotulo(QStringLiteral("Grupo:"), cabecalho), 1, 2);
+    g->addWidget(ui::boldLabel(QStringLiteral("Grupo:"), cabecalho), 1, 2);
     g->addWidget(txtGrupo, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Cardápio:"), cabecalho), 2, 0);
+    g->addWidget(ui::boldLabel(QStringLiteral("Cardápio:"), cabecalho), 2, 0);
     g->addWidget(txtCardapio, 2, 1, 1, 3);
     g->setColumnStretch(3, 1);
     btnNovo = ui::plainButton(QStringLiteral("btnNovo"), QStringLiteral("Clique aqui para Iniciar Alterar ou Excluir um Plano"),
@@ -133,7 +124,7 @@ void TfrmMontaPlano::MontaTela()
 
     // ---- The portions: meal, increment and the eight groups
     auto* porcoes = new QHBoxLayout;
-    auto* lblRefeicao = rotulo(QStringLiteral("REFEIÇÃO:"), this);
+    auto* lblRefeicao = ui::boldLabel(QStringLiteral("REFEIÇÃO:"), this);
     txtRefeicao = new ui::PickList(this);
     txtRefeicao->setObjectName(QStringLiteral("txtRefeicao"));
     txtRefeicao->setMaxVisibleItems(14);
@@ -143,7 +134,7 @@ void TfrmMontaPlano::MontaTela()
     porcoes->addWidget(lblRefeicao);
     porcoes->addWidget(txtRefeicao);
     porcoes->addSpacing(12);
-    porcoes->addWidget(rotulo(QStringLiteral("INCREMENTO DE PORÇÕES"), this));
+    porcoes->addWidget(ui::boldLabel(QStringLiteral("INCREMENTO DE PORÇÕES"), this));
     porcoes->addWidget(txtIncremento);
     porcoes->addStretch(1);
     raiz->addLayout(porcoes);
