@@ -7,6 +7,7 @@
 #include "consultation/AoSair.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/untConfirmaConsulta.h"
+#include "consultation/VistaPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -50,28 +51,6 @@ const QStringList TfrmConsultas::NiveisAtividade = {
 };
 
 namespace {
-
-// The plan rows of one consultation with what the grid and the report show
-// of them: the group's name from the settings row ("NAO ATRIBUIDO" for a
-// code of no group), the unit text, the energy and macronutrients of the
-// portions. `extra` narrows the rows (the report: portions above 0).
-QString sqlPlano(const char* extra)
-{
-    QString grupos;
-    for (int n = 1; n <= 8; ++n)
-        grupos += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
-    return QStringLiteral(
-               "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, "
-               "CASE WHEN P.PLA_ITE__ BETWEEN 1 AND 8 OR P.PLA_ITE__ BETWEEN 11 AND 18 "
-               "THEN (SELECT FIRST 1 CASE P.PLA_ITE__ %1END FROM CONFIGURACOES C) "
-               "ELSE 'NAO ATRIBUIDO' END AS PLA_ITE_D, "
-               "CAST('PORÇÃO(ÕES)' AS VARCHAR(20)) AS PLA_UNI__, "
-               "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
-               "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__, P.PLA_QTD__ "
-               "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
-               "WHERE P.PLA_CON__ = :CON_COD__%2 ORDER BY P.PLA_REF__, P.PLA_COD__")
-        .arg(grupos, QString::fromLatin1(extra));
-}
 
 const QString kCaption = QStringLiteral("Consultas e Andamento do Paciente");
 const QString kFormatoMedida = QStringLiteral(",0.00;-,0.00");
@@ -120,15 +99,11 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
-      datPlano(Transacao, sqlPlano("")),
-      datRelPlano(Transacao, sqlPlano(" AND P.PLA_QTD__ > 0")),
+      datPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"))),
+      datRelPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"), true)),
       qryAuxiliar(Transacao),
       qryGraficoP(Transacao, QStringLiteral("SELECT * FROM OMS WHERE OMS_SEX__ = :SEXO;")),
-      qryTotais(Transacao, QStringLiteral(
-                               "SELECT SUM(PLA_QTD__*REF_CAL__) AS PLA_CAL_T, SUM(PLA_QTD__*REF_CAR__) AS PLA_CAR_T, "
-                               "SUM(PLA_QTD__*REF_GOR__) AS PLA_GOR_T, SUM(PLA_QTD__*REF_PRO__) AS PLA_PRO_T "
-                               "FROM CONSULTAS_PLANO INNER JOIN REFERENCIAS ON (PLA_ITE__ = REF_COD__) "
-                               "WHERE PLA_CON__ = :CONSULTA")),
+      qryTotais(Transacao, plano::SqlTotaisPlano(plano::PorcoesConsulta, QStringLiteral("CONSULTA"))),
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
       qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
@@ -428,26 +403,7 @@ void TfrmConsultas::MontaAbaPlano()
     h6->setSpacing(4);
     grdGrade = new ui::GroupedGrid(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    // Group captions "03 - ALMOÇO -> TOTAL DE CALORIAS: 535,00"; the meal
-    // column "REFEIÇÃO" makes the groups and is not shown itself.
-    dtsPlano.setGroupField(QStringLiteral("PLA_REF__"));
-    dtsPlano.setGroupSummary(QStringLiteral("PLA_CAL__"), QStringLiteral("-> TOTAL DE CALORIAS: "), kFormatoMedida);
-    dtsPlano.addFooterSum(QStringLiteral("PLA_CAL__"), kFormatoMedida);
-    dtsPlano.setColumns({
-        {QStringLiteral("PLA_ITE_D"), QStringLiteral("Item"), {}, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita, Qt::red, true},
-        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita, QColor(0, 0, 128)},
-        {QStringLiteral("PLA_UNI__"), QStringLiteral("Unidade")},
-        {QStringLiteral("PLA_CAR__"), QStringLiteral("Carb."), formataMedida, direita},
-        {QStringLiteral("PLA_GOR__"), QStringLiteral("Gord."), formataMedida, direita},
-        {QStringLiteral("PLA_PRO__"), QStringLiteral("Prot."), formataMedida, direita},
-    });
-    grdGrade->setGroupedModel(&dtsPlano);
-    for (int c = 3; c <= 6; ++c)
-        grdGrade->setColumnHidden(c, true);
-    grdGrade->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdGrade->header()->resizeSection(1, 100);
-    grdGrade->header()->resizeSection(2, 80);
+    plano::ConfiguraGradePlano(dtsPlano, grdGrade);
     h6->addWidget(grdGrade, 1);
 
     GraficoPlano = new plano::GraficoPlano(Panel6);

@@ -92,6 +92,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return l;
 }
 
+QLabel* boldLabel(const QString& text, QWidget* parent)
+{
+    QLabel* l = plainLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
 QLineEdit* displayField(const QString& objectName, QWidget* parent, int width)
 {
     auto* e = new QLineEdit(parent);

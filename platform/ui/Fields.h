@@ -54,6 +54,8 @@ QString lowerText(const QString& text);
 // ---- Controls the windows build alike ----------------------------------------
 // A caption shown as plain text (never read as markup).
 QLabel* plainLabel(const QString& text, QWidget* parent);
+// The same in bold (the captions of the plan windows).
+QLabel* boldLabel(const QString& text, QWidget* parent);
 // A field that shows a value and is never typed into: read-only in the
 // read-only colour, focused only by a click; `width` > 0 fixes its width.
 QLineEdit* displayField(const QString& objectName, QWidget* parent, int width = 0);

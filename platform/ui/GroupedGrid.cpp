@@ -447,9 +447,9 @@ void GroupedGrid::updateGeometries()
     // footer needs its strip back under the rows or it lies off the widget.
     QTreeView::updateGeometries();
     const QMargins m = viewportMargins();
-    const int bottom = fontMetrics().height() + 8;
-    if (m.bottom() != bottom)
-        setViewportMargins(m.left(), m.top(), m.right(), bottom);
+    const int rodape = fontMetrics().height() + 8;
+    if (m.bottom() != rodape)
+        setViewportMargins(m.left(), m.top(), m.right(), rodape);
     placeFooter();
 }
 
