@@ -24,17 +24,12 @@ namespace {
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(QString::fromLatin1(nome), texto, parent);
 }
 
 template <class Campo>
