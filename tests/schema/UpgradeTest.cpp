@@ -189,6 +189,9 @@ TEST_F(Upgrade, ChildRowsWhoseKeysTheUserTookTakeNewKeysOfTheirGenerator)
 // The installation step as scripts/run.sh runs it.
 TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 {
+    // The step attaches the delivered file too, which rewrites its header page:
+    // it gets a copy, so the build's file stays byte for byte what other tests expect.
+    testsupport::TempDatabase entregue;
     testsupport::TempDatabase copia;
     {
         auto d = copia.connect();
@@ -199,7 +202,7 @@ TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     p.setProcessEnvironment(env);
     p.start(testsupport::binaryDir() + "/bin/selko-instalar",
-            {"--entregue", testsupport::templateDatabase(), copia.path()});
+            {"--entregue", entregue.path(), copia.path()});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QString saida = QString::fromUtf8(p.readAllStandardOutput());
@@ -212,7 +215,7 @@ TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 
     // A file it cannot open: a message, exit code 3, Selko may still start.
     p.start(testsupport::binaryDir() + "/bin/selko-instalar",
-            {"--entregue", testsupport::templateDatabase(), dir.filePath("NAO_EXISTE.FDB")});
+            {"--entregue", entregue.path(), dir.filePath("NAO_EXISTE.FDB")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 3);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi atualizado"));
