@@ -5,6 +5,7 @@
 #include "consultation/untConsultas.h"
 
 #include "consultation/untConsultasCampos.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 
@@ -63,6 +64,7 @@ void TfrmConsultas::MontaAbaPediatria()
     btnImprimeHistorico->setAutoDefault(false);
     ui::setTag(btnImprimeHistorico, ui::NoEnterAdvance);
     btnImprimeHistorico->setGeometry(8, 560, 928, 28);
+    ui::connectClick(btnImprimeHistorico, this, &TfrmConsultas::btnImprimeHistoricoClick);
 
     auto monta = [this](QGroupBox* caixa, const QList<LinhaPediatrica>& linhas) {
         auto* g = new QGridLayout(caixa);

@@ -27,6 +27,7 @@ class TfrmEscolhaModulo;
 class TfrmTipoPlano;
 class TfrmEscolhaPlano;
 class TfrmEscolheModuloF;
+class TfrmConfirmaConsulta;
 
 namespace consultatest {
 
@@ -92,14 +93,15 @@ void fechaConsultas();
 // the caller frees it.
 TfrmConsultas* abreOutraConsultas(int paciente);
 
-// Answers the dialogs of "Novo" (and any other modal window) without
-// showing them. Unset answers: adult module at the server's date, default
-// plan, blank template.
+// Answers the dialogs of "Novo" and "Confirmar" (and any other modal
+// window) without showing them. Unset answers: adult module at the server's
+// date, default plan, blank template, "Retornar" after a confirmation.
 struct Respostas {
     std::function<void(TfrmEscolhaModulo&)> modulo;
     std::function<void(TfrmTipoPlano&)> tipoPlano;
     std::function<void(TfrmEscolhaPlano&)> escolhaPlano;
     std::function<void(TfrmEscolheModuloF&)> moduloF;
+    std::function<void(TfrmConfirmaConsulta&)> confirmaConsulta; // "Finalizar Consulta" (unset: "Retornar")
     std::function<void(TfrmConsultas&)> consultas; // the window opened by the control panel
     std::function<void(QDialog&)> outra;           // any other window
     QStringList vistas;                            // objectNames of the windows shown, in order
