@@ -269,6 +269,86 @@ int alargaColunas(db::Database& delivered, db::Database& existing, QStringList& 
     return n;
 }
 
+// The unique constraints of the delivered structure, table -> name -> columns.
+QMap<QString, QMap<QString, QStringList>> unicas(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral(
+        "SELECT TRIM(C.RDB$RELATION_NAME) AS TABELA, TRIM(C.RDB$CONSTRAINT_NAME) AS NOME, TRIM(S.RDB$FIELD_NAME) AS COLUNA "
+        "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+        "WHERE C.RDB$CONSTRAINT_TYPE = 'UNIQUE' ORDER BY 1, 2, S.RDB$FIELD_POSITION"));
+    q.open();
+    QMap<QString, QMap<QString, QStringList>> out;
+    for (q.first(); !q.eof(); q.next())
+        out[q[QStringLiteral("TABELA")].asString()][q[QStringLiteral("NOME")].asString()] << q[QStringLiteral("COLUNA")].asString();
+    return out;
+}
+
+// A unique constraint the file lacks is added when its rows allow it (the
+// delivered rows are in by then). When they do not, the rows stay as the
+// user has them and the line says which values repeat: the program still
+// refuses a repeated value itself, only two workstations at the same
+// moment are not stopped.
+int acrescentaUnicas(db::Database& delivered, db::Database& existing, QStringList& linhas)
+{
+    QMap<QString, QMap<QString, QStringList>> faltam;
+    {
+        db::Transaction trE(delivered, db::TransactionParams::readOnlyCommitted());
+        db::Transaction trX(existing, db::TransactionParams::readOnlyCommitted());
+        const QStringList existentes = tabelas(trX);
+        const auto jaTem = unicas(trX);
+        const auto entregues = unicas(trE);
+        for (auto t = entregues.begin(); t != entregues.end(); ++t) {
+            if (!existentes.contains(t.key()))
+                continue;
+            const Tabela alvo = descreve(trX, t.key());
+            for (auto u = t.value().begin(); u != t.value().end(); ++u) {
+                if (jaTem.value(t.key()).contains(u.key()) || jaTem.value(t.key()).values().contains(u.value()))
+                    continue;
+                if (std::all_of(u.value().begin(), u.value().end(), [&](const QString& c) { return coluna(alvo, c) != nullptr; }))
+                    faltam[t.key()].insert(u.key(), u.value());
+            }
+        }
+    }
+    int n = 0;
+    for (auto t = faltam.begin(); t != faltam.end(); ++t) {
+        for (auto u = t.value().begin(); u != t.value().end(); ++u) {
+            QStringList cols, naoNulas;
+            for (const QString& c : u.value()) {
+                cols << aspas(c);
+                naoNulas << aspas(c) + QStringLiteral(" IS NOT NULL");
+            }
+            const QString lista = cols.join(QStringLiteral(", "));
+            int repetidos = 0;
+            {
+                db::Transaction tr(existing, db::TransactionParams::readOnlyCommitted());
+                repetidos = db::Query::scalar(tr, QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + lista + QStringLiteral(" FROM ")
+                                                      + aspas(t.key()) + QStringLiteral(" WHERE ") + naoNulas.join(QStringLiteral(" AND "))
+                                                      + QStringLiteral(" GROUP BY ") + lista + QStringLiteral(" HAVING COUNT(*) > 1)"))
+                                .toInt();
+            }
+            if (repetidos > 0) {
+                linhas << QStringLiteral("%1: restrição %2 não criada: %3 valor(es) repetido(s) em %4")
+                              .arg(t.key(), u.key())
+                              .arg(repetidos)
+                              .arg(u.value().join(QStringLiteral(", ")));
+                continue;
+            }
+            try {
+                existing.executeImmediate(QStringLiteral("ALTER TABLE ") + aspas(t.key()) + QStringLiteral(" ADD CONSTRAINT ")
+                                          + aspas(u.key()) + QStringLiteral(" UNIQUE (") + lista + QStringLiteral(")"));
+            } catch (const db::Error& e) {
+                // The table in use at another workstation, say: the rows are
+                // in already; the next installation tries again.
+                linhas << QStringLiteral("%1: restrição %2 não criada: %3").arg(t.key(), u.key(), e.message());
+                continue;
+            }
+            linhas << QStringLiteral("%1: restrição %2 criada (%3 sem repetição)").arg(t.key(), u.key(), u.value().join(QStringLiteral(", ")));
+            ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 UpgradeRecord deliveredDigests(db::Database& delivered)
@@ -443,6 +523,7 @@ UpgradeResult upgradeDatabase(db::Database& delivered, db::Database& existing, c
         res.rowsLeftOut += recusadasAqui;
     }
     tr.commit();
+    res.constraintsAdded = acrescentaUnicas(delivered, existing, res.lines);
     return res;
 }
 

@@ -9,6 +9,10 @@
 //   (db/data/load-order.txt): every table that holds rows in the delivered
 //   file, except the settings row CONFIGURACOES, which is the user's own.
 //
+// - a unique constraint of the delivered structure that the file lacks is
+//   added after the rows, when no two rows of the file repeat its values
+//   (otherwise a line says so and the rows stay as they are).
+//
 // Nothing else is changed or removed: a row whose key the file already has
 // stays as the user left it. A child row whose key a row of the user took is
 // added under a new key of its table's generator (GEN_<TABLE>_ID), or left
@@ -37,6 +41,7 @@ using UpgradeRecord = QMap<QString, QString>;
 struct UpgradeResult {
     QStringList lines;       // one line per change, for the installation's output
     int columnsWidened = 0;
+    int constraintsAdded = 0;
     int rowsAdded = 0;
     int rowsLeftOut = 0;     // delivered rows whose key a user's row holds
     UpgradeRecord record;    // what to keep for the next upgrade of this file

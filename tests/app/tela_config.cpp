@@ -53,16 +53,15 @@ static QByteArray logotipo()
     return b;
 }
 
-// A weight-loss template of about 1700 kcal with its menu list.
+// A weight-loss template of about 1700 kcal on the delivered adult menu list (0).
 static void semeiaModelo(const QString& arquivo)
 {
     db::Database banco;
     banco.open(arquivo);
     db::Transaction tr(banco);
     db::Query::execute(tr, "INSERT INTO PLANOS_GRUPO (DESCRICAO) VALUES ('EMAGRECIMENTO')");
-    db::Query::execute(tr, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'LISTA PADRÃO ADULTO', 'A')");
     db::Query::execute(tr, "INSERT INTO PLANOS (PLA_COD__, PLA_GRU__, PLA_DES__, PLA_MOD__, PLA_CAR__, PLA_OBS__) "
-                           "VALUES (1, 'EMAGRECIMENTO', 'REEDUCAÇÃO ALIMENTAR 1700 KCAL', 'A', 1, 'BEBER 2 LITROS DE ÁGUA POR DIA')");
+                           "VALUES (1, 'EMAGRECIMENTO', 'REEDUCAÇÃO ALIMENTAR 1700 KCAL', 'A', 0, 'BEBER 2 LITROS DE ÁGUA POR DIA')");
     const struct {
         int refeicao, grupo;
         double porcoes;

@@ -72,8 +72,8 @@ protected:
             consultatest::Respondedor resp;
             resp.r.modulo = [pediatrico](TfrmEscolhaModulo& d) { (pediatrico ? d.btnPediatrico : d.btnAdulto)->click(); };
             c->btnNovo->click();
+            c->btnConfirmar->click(); // "Finalizar Consulta" follows: "Retornar"
         }
-        c->btnConfirmar->click();
         return c;
     }
 

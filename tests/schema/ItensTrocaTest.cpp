@@ -146,10 +146,12 @@ TEST(ItensTroca, DocumentCitesItsSourcesAndListsTheFoods)
         GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_TRUE(texto.waitForFinished(60000));
     const QString t = QString::fromUtf8(texto.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(t.contains("Tabela Brasileira de Composição de Alimentos – TACO")) << t.left(2000).toStdString();
-    EXPECT_TRUE(t.contains("NEPA/UNICAMP"));
-    EXPECT_TRUE(t.contains("4ª edição revisada e ampliada, Campinas, 2011"));
-    EXPECT_TRUE(t.contains("IBGE"));
+    // The citations as one line of text: the page wraps them where it likes.
+    const QString corrido = t.simplified();
+    for (const char* citado : {"Tabela Brasileira de Composição de Alimentos – TACO", "NEPA/UNICAMP",
+                               "4ª edição revisada e ampliada, Campinas, 2011", "IBGE"})
+        EXPECT_TRUE(corrido.contains(QString::fromUtf8(citado).normalized(QString::NormalizationForm_KC)))
+            << citado << "\n" << t.left(2000).toStdString();
     EXPECT_TRUE(t.contains("2,5 COLHERES DE ARROZ (DE SERVIR)"));
     EXPECT_TRUE(t.contains("GRUPO 08 - AÇÚCARES E DOCES (PEDIÁTRICO) - 1 PORÇÃO = 55 KCAL"));
     // Every food (a long name may wrap in its column: its start).

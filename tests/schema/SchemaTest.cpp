@@ -394,29 +394,34 @@ TEST_F(Schema, ItemKeysAreFilledAndGrowWithEachInsertion)
 {
     insertPatient(1);
     exec("INSERT INTO CONSULTAS (CON_COD__, CON_PAC__) VALUES (1, 1)");
-    struct Case { const char* insert; const char* keys; };
+    // A table may hold delivered rows (LISTAS_ITENS): only the rows
+    // inserted here are counted, and they come after every delivered key.
+    struct Case { const char* insert; const char* table; const char* key; };
     const Case cases[] = {
-        {"INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) VALUES (:P, '01 - CAFÉ', 1, 1)", "SELECT PLA_COD__ FROM CONSULTAS_PLANO ORDER BY PLA_COD__"},
-        {"INSERT INTO CONSULTAS_CARDAPIO (CAR_CON__, CAR_ITE__, CAR_MOD__) VALUES (:P, 1, 'A')", "SELECT CAR_COD__ FROM CONSULTAS_CARDAPIO ORDER BY CAR_COD__"},
-        {"INSERT INTO PRATOPRONTO (PRA_PRA__, PRA_MED__, PRA_CAL__, PRA_GRU__) VALUES ('ARROZ DOCE', 'PRATO', :P, 'GERAL')", "SELECT PRA_COD__ FROM PRATOPRONTO ORDER BY PRA_COD__"},
-        {"INSERT INTO RECEITAS (REC_GRU__, REC_REC__) VALUES ('GERAL', 'BEBER ÁGUA')", "SELECT REC_COD__ FROM RECEITAS ORDER BY REC_COD__"},
-        {"INSERT INTO GESTANTES_PESOS (PES_SEM__) VALUES (:P)", "SELECT PES_COD__ FROM GESTANTES_PESOS ORDER BY PES_COD__"},
-        {"INSERT INTO INQUERITOS_PLANOS (INP_DIA__) VALUES (:P)", "SELECT INP_COD__ FROM INQUERITOS_PLANOS ORDER BY INP_COD__"},
-        {"INSERT INTO EXAMESP_REF (EXR_SEX__, EXR_IDA_1) VALUES ('TODOS', CAST(:P AS VARCHAR(3)))", "SELECT EXR_COD__ FROM EXAMESP_REF ORDER BY EXR_COD__"},
-        {"INSERT INTO LISTAS_ITENS (ITE_ITE__) VALUES (:P)", "SELECT ITE_COD__ FROM LISTAS_ITENS ORDER BY ITE_COD__"},
-        {"INSERT INTO PLANOS_ITENS (ITE_ITE__) VALUES (:P)", "SELECT ITE_COD__ FROM PLANOS_ITENS ORDER BY ITE_COD__"},
+        {"INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) VALUES (:P, '01 - CAFÉ', 1, 1)", "CONSULTAS_PLANO", "PLA_COD__"},
+        {"INSERT INTO CONSULTAS_CARDAPIO (CAR_CON__, CAR_ITE__, CAR_MOD__) VALUES (:P, 1, 'A')", "CONSULTAS_CARDAPIO", "CAR_COD__"},
+        {"INSERT INTO PRATOPRONTO (PRA_PRA__, PRA_MED__, PRA_CAL__, PRA_GRU__) VALUES ('ARROZ DOCE', 'PRATO', :P, 'GERAL')", "PRATOPRONTO", "PRA_COD__"},
+        {"INSERT INTO RECEITAS (REC_GRU__, REC_REC__) VALUES ('GERAL', 'BEBER ÁGUA')", "RECEITAS", "REC_COD__"},
+        {"INSERT INTO GESTANTES_PESOS (PES_SEM__) VALUES (:P)", "GESTANTES_PESOS", "PES_COD__"},
+        {"INSERT INTO INQUERITOS_PLANOS (INP_DIA__) VALUES (:P)", "INQUERITOS_PLANOS", "INP_COD__"},
+        {"INSERT INTO EXAMESP_REF (EXR_SEX__, EXR_IDA_1) VALUES ('TODOS', CAST(:P AS VARCHAR(3)))", "EXAMESP_REF", "EXR_COD__"},
+        {"INSERT INTO LISTAS_ITENS (ITE_ITE__) VALUES (:P)", "LISTAS_ITENS", "ITE_COD__"},
+        {"INSERT INTO PLANOS_ITENS (ITE_ITE__) VALUES (:P)", "PLANOS_ITENS", "ITE_COD__"},
     };
     for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key), table = QString::fromLatin1(c.table);
+        const int delivered = scalar(QString("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, table)).toInt();
         for (int i = 0; i < 3; ++i) {
             db::Query insert(*tr, QString::fromUtf8(c.insert));
             if (insert.hasParam("P"))
                 insert.setParam("P", 1);
             ASSERT_NO_THROW(insert.exec()) << c.insert;
         }
-        db::Query keys(*tr, QString::fromUtf8(c.keys));
+        db::Query keys(*tr, QString("SELECT %1 FROM %2 WHERE %1 > :M ORDER BY %1").arg(key, table));
+        keys.setParam("M", delivered);
         keys.open();
         ASSERT_EQ(keys.recordCount(), 3) << c.insert;
-        int previous = 0;
+        int previous = delivered;
         for (keys.first(); !keys.eof(); keys.next()) {
             EXPECT_GT(keys.field(0).asInteger(), previous) << c.insert;
             previous = keys.field(0).asInteger();

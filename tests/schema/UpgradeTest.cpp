@@ -81,18 +81,40 @@ protected:
 
 } // namespace
 
-// An earlier build: phones of 14 characters, no exchange groups, no household
+// The schema of an earlier build: list names could repeat.
+QString schemaSemNomesUnicos()
+{
+    QString schema = le(testsupport::sourceDir() + "/db/schema.sql");
+    const QString restricao = ",\n    CONSTRAINT UQ_LISTAS_DES UNIQUE (LIS_DES__)";
+    EXPECT_TRUE(schema.contains(restricao));
+    return schema.replace(restricao, "");
+}
+
+// The delivered rows of an earlier build: no exchange groups, exchange-list
+// foods, standard menu lists or household measures.
+QString dadosAntigos(const QString& destino)
+{
+    const QString dados = copiaDados(destino);
+    QString ordem = le(dados + "/load-order.txt");
+    for (const char* linha : {"table REFERENCIAS.csv", "table REFERENCIAS_ITENS.csv", "table LISTAS.csv",
+                              "table LISTAS_ITENS.csv", "medidas household_measures.csv"}) {
+        EXPECT_TRUE(ordem.contains(QString(linha) + "\n")) << linha;
+        ordem.replace(QString(linha) + "\n", "");
+    }
+    escreve(dados + "/load-order.txt", ordem);
+    return dados;
+}
+
+// An earlier build: phones of 14 characters, no exchange groups, no
+// exchange-list foods or standard lists, list names not unique, no household
 // measures, part of the WHO table. The user has worked in it.
 TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUser)
 {
-    QString schema = le(testsupport::sourceDir() + "/db/schema.sql");
+    QString schema = schemaSemNomesUnicos();
     for (const char* c : {"PAC_FON_1", "PAC_FON_2", "PAC_FON_3", "PAC_CEL__"})
         schema.replace(QString(c) + "  VARCHAR(15)", QString(c) + "  VARCHAR(14)");
     ASSERT_TRUE(schema.contains("PAC_CEL__  VARCHAR(14)"));
-    const QString dados = copiaDados(dir.filePath("antigos"));
-    QString ordem = le(dados + "/load-order.txt");
-    ordem.replace("table REFERENCIAS.csv", "").replace("medidas household_measures.csv", "");
-    escreve(dados + "/load-order.txt", ordem);
+    const QString dados = dadosAntigos(dir.filePath("antigos"));
     const QString antigo = dir.filePath("DADOS.FDB");
     constroi(antigo, schema, dados);
 
@@ -108,6 +130,9 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     exec(velho, "UPDATE CONFIGURACOES SET CON_CLI__ = 'CLINICA DA ANA'");
     exec(velho, "UPDATE OMS SET OMS_P05__ = 99 WHERE OMS_IDU__ = 3");
     exec(velho, "DELETE FROM OMS WHERE OMS_IDU__ > 400");
+    // A list of the user's, saved before lists 0 and -1 were delivered.
+    exec(velho, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'MINHA LISTA', 'A')");
+    exec(velho, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 5, 'A')");
     const int omsEntregue = count(*entregue, "SELECT COUNT(*) FROM OMS");
     ASSERT_GT(omsEntregue, 400);
 
@@ -116,9 +141,25 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     EXPECT_GT(r.rowsAdded, 0);
     EXPECT_EQ(r.rowsLeftOut, 0);
 
-    for (const char* t : {"REFERENCIAS", "INQUERITO_MEDIDAS", "INQUERITO_ALIMENTOS_PORCOES", "OMS", "INQUERITO_ALIMENTOS"})
+    for (const char* t : {"REFERENCIAS", "REFERENCIAS_ITENS", "INQUERITO_MEDIDAS", "INQUERITO_ALIMENTOS_PORCOES", "OMS",
+                          "INQUERITO_ALIMENTOS"})
         EXPECT_EQ(count(velho, QString("SELECT COUNT(*) FROM ") + t), count(*entregue, QString("SELECT COUNT(*) FROM ") + t)) << t;
     EXPECT_DOUBLE_EQ(scalar(velho, "SELECT REF_CAL__ FROM REFERENCIAS WHERE REF_COD__ = 1").toDouble(), 150);
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM REFERENCIAS_ITENS WHERE ITE_REF__ = 11"), 8);
+    // The standard lists with every food of their module, beside the user's.
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM LISTAS"), 3);
+    for (int lista : {0, -1})
+        EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = :L", {{"L", lista}}), 64) << lista;
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = 1"), 1);
+    // List names are unique from now on, also between two workstations.
+    EXPECT_EQ(r.constraintsAdded, 1);
+    EXPECT_TRUE(r.lines.contains("LISTAS: restrição UQ_LISTAS_DES criada (LIS_DES__ sem repetição)")) << r.lines.join("\n").toStdString();
+    try {
+        exec(velho, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (2, 'MINHA LISTA', 'A')");
+        ADD_FAILURE() << "a repeated list name was stored";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::DuplicateKey) << e.what();
+    }
     // The user's rows and changes are as they were.
     EXPECT_EQ(scalar(velho, "SELECT PAC_FON_1 FROM PACIENTES WHERE PAC_COD__ = 7").toString(), "(11) 1234-5678");
     EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM FORMA_PAGTO WHERE DESCRICAO = 'PIX'"), 1);
@@ -142,7 +183,7 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     EXPECT_EQ(outra.record, r.record);
 }
 
-// A later build delivers lists with their items (keys from a generator). In
+// A build delivers lists with their items (keys from a generator). In
 // the user's file the generator has given some of those item keys to the
 // user's own items: the delivered items take new keys, the user's stay.
 TEST_F(Upgrade, ChildRowsWhoseKeysTheUserTookTakeNewKeysOfTheirGenerator)
@@ -152,17 +193,15 @@ TEST_F(Upgrade, ChildRowsWhoseKeysTheUserTookTakeNewKeysOfTheirGenerator)
     escreve(dados + "/LISTAS_ITENS.csv",
             "ITE_COD__,ITE_LIS__,ITE_ITE__,ITE_EXC__,ITE_DES__,ITE_MOD__\n"
             "1,0,1,0,0,A\n2,0,2,0,0,A\n3,-1,11,0,0,P\n4,-1,12,1,0,P\n");
-    QFile ordem(dados + "/load-order.txt");
-    ASSERT_TRUE(ordem.open(QIODevice::Append));
-    ordem.write("table LISTAS.csv\ntable LISTAS_ITENS.csv\n");
-    ordem.close();
     const QString novo = dir.filePath("ENTREGUE.FDB");
     constroi(novo, le(testsupport::sourceDir() + "/db/schema.sql"), dados);
     db::Database entregue;
     entregue.open(novo);
 
-    testsupport::TempDatabase copia; // this build's file, without lists
+    testsupport::TempDatabase copia; // this build's file, as an earlier build left it: no lists
     auto usuario = copia.connect();
+    exec(*usuario, "DELETE FROM LISTAS");
+    usuario->executeImmediate("SET GENERATOR GEN_LISTAS_ITENS_ID TO 0");
     exec(*usuario, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'MINHA LISTA', 'A')");
     exec(*usuario, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 5, 'A')");
     exec(*usuario, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 6, 'A')");
@@ -186,6 +225,34 @@ TEST_F(Upgrade, ChildRowsWhoseKeysTheUserTookTakeNewKeysOfTheirGenerator)
     EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS"), 7);
 }
 
+// Two lists of the same name in a file of an earlier build: the constraint
+// is not created and both lists stay; once the user renamed one, the next
+// installation creates it.
+TEST_F(Upgrade, RepeatedListNamesKeepTheFileWithoutTheUniqueConstraint)
+{
+    const QString antigo = dir.filePath("DADOS.FDB");
+    constroi(antigo, schemaSemNomesUnicos(), dadosAntigos(dir.filePath("antigos")));
+    testsupport::TempDatabase copiaEntregue;
+    auto entregue = copiaEntregue.connect();
+    db::Database velho;
+    velho.open(antigo);
+    exec(velho, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'DIETA', 'A')");
+    exec(velho, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (2, 'DIETA', 'A')");
+
+    const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(*entregue, velho);
+    EXPECT_EQ(r.constraintsAdded, 0);
+    EXPECT_TRUE(r.lines.contains("LISTAS: restrição UQ_LISTAS_DES não criada: 1 valor(es) repetido(s) em LIS_DES__"))
+        << r.lines.join("\n").toStdString();
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM LISTAS WHERE LIS_DES__ = 'DIETA'"), 2);
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM LISTAS"), 4); // the delivered rows are in all the same
+
+    exec(velho, "UPDATE LISTAS SET LIS_DES__ = 'DIETA 2' WHERE LIS_COD__ = 2");
+    const dbbuild::UpgradeResult depois = dbbuild::upgradeDatabase(*entregue, velho, r.record);
+    EXPECT_EQ(depois.constraintsAdded, 1) << depois.lines.join("\n").toStdString();
+    EXPECT_EQ(depois.rowsAdded, 0);
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_LISTAS_DES'"), 1);
+}
+
 // The installation step as scripts/run.sh runs it.
 TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 {
@@ -195,6 +262,7 @@ TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
     testsupport::TempDatabase copia;
     {
         auto d = copia.connect();
+        exec(*d, "DELETE FROM REFERENCIAS_ITENS");
         exec(*d, "DELETE FROM REFERENCIAS");
     }
     QProcess p;
@@ -207,8 +275,10 @@ TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QString saida = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(saida.contains("REFERENCIAS: 16 linha(s) adicionada(s)")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("REFERENCIAS_ITENS: 128 linha(s) adicionada(s)")) << saida.toStdString();
     auto d = copia.connect();
     EXPECT_EQ(count(*d, "SELECT COUNT(*) FROM REFERENCIAS"), 16);
+    EXPECT_EQ(count(*d, "SELECT COUNT(*) FROM REFERENCIAS_ITENS"), 128);
     QFile ini(dir.filePath("config/Selko/instalacao.ini"));
     ASSERT_TRUE(ini.exists());
     EXPECT_EQ(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
