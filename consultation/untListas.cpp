@@ -63,18 +63,9 @@ TfrmListas::TfrmListas(QWidget* parent)
     v->addWidget(txtLista);
     v->addWidget(optExistente);
     v->addWidget(grdListas, 1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(110, 32);
-        h->addWidget(b);
-    }
-    v->addLayout(h);
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), this);
+    v->addLayout(ui::dialogButtonRow({btnConfirmar, btnCancelar}));
     optNova->setChecked(true);
     connect(grpOpcoes, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)

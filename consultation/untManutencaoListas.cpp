@@ -2,6 +2,7 @@
 
 #include "app/untMenu.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
@@ -40,18 +41,9 @@ TfrmManutencaoListas::TfrmManutencaoListas(QWidget* parent)
     ui::bindGridToQuery(grdListas, dtsListas);
     grdListas->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(grdListas, 1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(110, 32);
-        h->addWidget(b);
-    }
-    v->addLayout(h);
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), this);
+    v->addLayout(ui::dialogButtonRow({btnConfirmar, btnCancelar}));
     ui::connectClick(btnConfirmar, this, &TfrmManutencaoListas::btnConfirmarClick);
     ui::connectClick(btnCancelar, this, &TfrmManutencaoListas::btnCancelarClick);
     ui::keepPlacement(this, ui::KeepPosition);

@@ -37,18 +37,9 @@ TfrmOBSPlano::TfrmOBSPlano(QWidget* parent) : ui::Dialog(parent)
     txtObs->setFont(f);
     v->addWidget(txtObs, 1);
 
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(110, 32);
-        h->addWidget(b);
-    }
-    v->addLayout(h);
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), this);
+    v->addLayout(ui::dialogButtonRow({btnConfirmar, btnCancelar}));
 
     ui::connectClick(btnConfirmar, this, &TfrmOBSPlano::btnConfirmarClick);
     ui::connectClick(btnCancelar, this, &TfrmOBSPlano::btnCancelarClick);

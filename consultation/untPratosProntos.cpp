@@ -46,7 +46,6 @@ TfrmPratosProntos::TfrmPratosProntos(QWidget* parent)
                              | Qt::MSWindowsFixedSizeDialogHint),
       Transacao(frmMenu->BancoDeDados),
       qryPratosProntos(Transacao, QStringLiteral("select * from PRATOPRONTO order by pra_gru__, pra_pra__")),
-      qryGrupos(Transacao, QStringLiteral("SELECT * FROM PRATOPRONTO_GRUPO ORDER BY DESCRICAO")),
       qryAuxiliar(Transacao),
       dtsPratosProntos(qryPratosProntos)
 {
@@ -142,13 +141,7 @@ void TfrmPratosProntos::FormCreate()
 
 void TfrmPratosProntos::CarregarGrupo()
 {
-    QStringList grupos;
-    qryGrupos.close();
-    qryGrupos.open();
-    for (qryGrupos.first(); !qryGrupos.eof(); qryGrupos.next())
-        grupos << qryGrupos[QStringLiteral("DESCRICAO")].asString();
-    qryGrupos.close();
-    txtLinha->setItems(grupos);
+    txtLinha->setItems(DescricoesCadastro(Transacao, QStringLiteral("PRATOPRONTO_GRUPO")));
 }
 
 void TfrmPratosProntos::ReabreLista()

@@ -28,7 +28,6 @@ public:
 
     db::Transaction Transacao;
     db::Query qryPratosProntos;   // "select * from PRATOPRONTO order by pra_gru__, pra_pra__"
-    db::Query qryGrupos;
     db::Query qryAuxiliar;
     db::QueryModel dtsPratosProntos;
     report::Report frxPronto{QStringLiteral("Pratos Prontos")};

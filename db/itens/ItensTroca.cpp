@@ -292,10 +292,12 @@ void EscrevePdf(const QList<Item>& itens, const QString& arquivo)
     g.footer.setHeight(3);
     const Font linha("Arial", 8);
     d.band.addText(0, 0, 10, 5, QStringLiteral("[TACO]")).setFont(linha);
-    d.band.addText(10, 0, 70, 5, QStringLiteral("[ALIMENTO]")).setFont(linha);
+    // A long name or measure wraps and the row grows: two margarines differ
+    // only at the end of their names.
+    d.band.addText(10, 0, 70, 5, QStringLiteral("[ALIMENTO]")).setFont(linha).setWordWrap(true).setStretch(Stretch::Grow);
     d.band.addText(80, 0, 19, 5, QStringLiteral("[KCAL]")).setFont(linha).setHAlign(HAlign::Right);
     d.band.addText(99, 0, 14, 5, QStringLiteral("[GRAMAS]")).setFont(linha).setHAlign(HAlign::Right);
-    d.band.addText(115, 0, w - 115, 5, QStringLiteral("[MEDIDA]")).setFont(linha);
+    d.band.addText(115, 0, w - 115, 5, QStringLiteral("[MEDIDA]")).setFont(linha).setWordWrap(true).setStretch(Stretch::Grow);
 
     Band& rodape = page.pageFooter();
     rodape.setHeight(6);

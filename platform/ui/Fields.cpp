@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -118,6 +119,18 @@ QPushButton* plainButton(const QString& objectName, const QString& text, QWidget
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
+}
+
+QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    for (QPushButton* b : buttons) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(110, 32);
+        h->addWidget(b);
+    }
+    return h;
 }
 
 QString upperText(const QString& text)

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -62,6 +63,9 @@ QLineEdit* displayField(const QString& objectName, QWidget* parent, int width = 
 // A push button that is never the dialog's default button (Enter does not
 // press it from another control).
 QPushButton* plainButton(const QString& objectName, const QString& text, QWidget* parent);
+// The bottom row of a small dialog: the buttons on the right, in order, each
+// at least 110 x 32; none is the default button.
+QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons);
 
 // ---- Line edits ---------------------------------------------------------------
 
