@@ -543,6 +543,7 @@ void TfrmConsultas::LigaEventos()
                     GrdConsultasLinhaAtual(atual.row());
             });
     LigaEventosAvaliacao();
+    LigaEventosPediatria();
 }
 
 void TfrmConsultas::FormCreate()
@@ -844,6 +845,8 @@ void TfrmConsultas::LimpaCampos()
                          txtColesterolN, txtHDLN, txtLDLN, txtTrigliN, txtTSHN, txtT4LN, txtAcidoN, txtCasteli1_N,
                          txtCasteli2_N, txtFerritinaN, txtHemoglobinaN, txtHomocisteinaN, txtPCRN})
         e->clear();
+    // The lights of the consultation shown before go with it.
+    LimpaLuzesPediatria();
 
     LimpaExames();
     LimpaExamesP();

@@ -6,6 +6,8 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untMenu.h"
+#include "consultation/untGETPlano.h"
+#include "consultation/untGetTabelas.h"
 #include "platform/db/RowLock.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -275,5 +277,15 @@ void TfrmConsultas::btnPiramideClick()
 
 void TfrmConsultas::btnTutorialClick()
 {
-    ModuloIndisponivel(QStringLiteral("Cálculo do Valor Calórico do Plano"));
+    // The energy requirement: computed by the wizard for an adult, picked
+    // from the table of the sex otherwise.
+    if (Modulo == QLatin1String("A")) {
+        TfrmGETPlano* w = ui::createOnce(frmGETPlano, this);
+        w->AbreComValor(ValorGET, NivelAtividade);
+        ui::showModal(w);
+    } else if (txtSexo->text() == QLatin1String("MASCULINO")) {
+        ui::showModalOnce(frmGetMasculino, this);
+    } else {
+        ui::showModalOnce(frmGetFeminino, this);
+    }
 }

@@ -1,10 +1,11 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file> [<report pdf, not written> [avaliacao]]
+//   tela_consultas <database file> [<report pdf, not written> [avaliacao|pediatria]]
 // With "avaliacao" the window shows the adult assessment tab of the latest
 // consultation being changed, every measurement typed in and every result
-// derived.
+// derived; with "pediatria" the pediatric tab of a 10-year-old boy's
+// consultation with its references, two values outside them.
 
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
@@ -88,8 +89,25 @@ static void semeia(const QString& arquivo)
         pla.setParam("QTD", p.porcoes);
         pla.exec();
     }
+
+    // A boy of ten, followed in the pediatric module.
+    db::Query::execute(tr,
+                       "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__) "
+                       "VALUES (2, 'LUCAS MENDES PEREIRA', 'MASCULINO', '2014-02-20', 36, 'BRANCO', 120)");
+    const double peso = 38.4, estatura = 1.41;
+    db::Query ped(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_IDA__, CON_IDA_C, CON_PES__, "
+                      "CON_EST__, CON_IMC__, CON_TRI__, CON_ESC__, CON_RES__, CON_GOR_B, CON_PBR__, CON_CAB__, CON_GEB__, "
+                      "CON_PRE_A, CON_GLI_J, CON_INS__, CON_COL_T, CON_HDL__, CON_LDL__, CON_TRI_C, CON_TSH__, CON_T4L__, "
+                      "CON_FER__, CON_HEM__) "
+                      "VALUES (9, 2, '2024-09-10', 'P', 10, 126, :PES, :EST, :IMC, 19, 12, 560, :BIA, 22, 70, 1323, "
+                      "'100X65', 88, 8, 185, 50, 113, 110, 2.1, 1.6, 40, 12.8)");
+    ped.setParam("PES", peso);
+    ped.setParam("EST", estatura);
+    ped.setParam("IMC", CalculaIMC(peso, estatura));
+    ped.setParam("BIA", CalculaGorduraBIA(10, 560, peso, estatura * 100));
+    ped.exec();
     tr.commit();
-    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
+    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 9");
 }
 
 int main(int argc, char** argv)
@@ -101,7 +119,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const bool avaliacao = argc > 3 && QByteArray(argv[3]) == "avaliacao";
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool avaliacao = modo == "avaliacao";
+    const int paciente = modo == "pediatria" ? 2 : 1;
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -112,10 +132,15 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [avaliacao] {
-        frmMenu->qryPacientes.locate("PAC_COD__", 1);
+    QTimer::singleShot(300, frmMenu, [avaliacao, paciente] {
+        frmMenu->qryPacientes.locate("PAC_COD__", paciente);
         if (avaliacao)
             QTimer::singleShot(800, [] { ui::runGuarded(preencheAvaliacao); });
+        if (paciente == 2)
+            QTimer::singleShot(800, [] {
+                if (frmConsultas)
+                    frmConsultas->PageControl1->setCurrentWidget(frmConsultas->tabAntropometria);
+            });
         // The window stays for a while, then the tool ends by itself.
         QTimer::singleShot(6000, [] {
             if (frmConsultas) {
