@@ -11,6 +11,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolheModuloF.h"
+#include "inquiry/untInquerito.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
@@ -494,7 +495,13 @@ void TfrmMenu::btnInqueritoClick()
         ui::informacao(QStringLiteral("Impossível Carregar um Inquérito sem um Paciente Selecionado."), this);
         return;
     }
-    ModuloIndisponivel(QStringLiteral("Inquerito"));
+    TfrmInquerito* inquerito = ui::createOnce(frmInquerito, this);
+    inquerito->CodigoPaciente = PacienteAtual();
+    const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (tela && TelaCompacta(tela->geometry().height()))
+        inquerito->AplicaLayoutCompacto();
+    ui::showModal(inquerito);
+    LimpaBusca();
 }
 
 void TfrmMenu::btnPesquisasClick()

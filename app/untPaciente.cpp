@@ -513,6 +513,21 @@ QString TfrmPaciente::TextoIdade(const QDate& Nascimento)
     return QString::number(CalculaIdade(Nascimento, hoje));
 }
 
+void TfrmPaciente::MostraSomenteLeitura(int Codigo, QWidget* parent)
+{
+    TfrmPaciente* paciente = ui::createOnce(frmPaciente, parent);
+    try {
+        paciente->Selecionar(Codigo);
+    } catch (...) {
+        delete paciente; // never shown
+        throw;
+    }
+    for (QPushButton* b : {paciente->btnNovo, paciente->btnAlterar, paciente->btnExcluir, paciente->btnLocalizar,
+                           paciente->btnConfirmar, paciente->btnCancelar})
+        b->hide();
+    ui::showModal(paciente);
+}
+
 void TfrmPaciente::Selecionar(int Codigo)
 {
     datRegistros.close();

@@ -77,6 +77,9 @@ public:
     // ---- Public interface
     // Loads that patient (0 or an unknown code: every field empty).
     void Selecionar(int Codigo);
+    // The read-only view of the consultation and the inquiry: the record of
+    // patient Codigo without its editing buttons, shown modally.
+    static void MostraSomenteLeitura(int Codigo, QWidget* parent);
     // Writes the fields into the row of that code, commits and reloads.
     void Atualizar(int Codigo);
     // Proposes a code and creates the placeholder row of a new patient.

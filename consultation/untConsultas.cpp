@@ -1,9 +1,12 @@
 #include "consultation/untConsultas.h"
 
+#include "app/untCabecalhoPaciente.h"
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -12,7 +15,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -48,6 +50,28 @@ const QStringList TfrmConsultas::NiveisAtividade = {
 
 namespace {
 
+// The plan rows of one consultation with what the grid and the report show
+// of them: the group's name from the settings row ("NAO ATRIBUIDO" for a
+// code of no group), the unit text, the energy and macronutrients of the
+// portions. `extra` narrows the rows (the report: portions above 0).
+QString sqlPlano(const char* extra)
+{
+    QString grupos;
+    for (int n = 1; n <= 8; ++n)
+        grupos += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
+    return QStringLiteral(
+               "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, "
+               "CASE WHEN P.PLA_ITE__ BETWEEN 1 AND 8 OR P.PLA_ITE__ BETWEEN 11 AND 18 "
+               "THEN (SELECT FIRST 1 CASE P.PLA_ITE__ %1END FROM CONFIGURACOES C) "
+               "ELSE 'NAO ATRIBUIDO' END AS PLA_ITE_D, "
+               "CAST('PORÇÃO(ÕES)' AS VARCHAR(20)) AS PLA_UNI__, "
+               "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
+               "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__, P.PLA_QTD__ "
+               "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
+               "WHERE P.PLA_CON__ = :CON_COD__%2 ORDER BY P.PLA_REF__, P.PLA_COD__")
+        .arg(grupos, QString::fromLatin1(extra));
+}
+
 const QString kCaption = QStringLiteral("Consultas e Andamento do Paciente");
 const QString kFormatoMedida = QStringLiteral(",0.00;-,0.00");
 
@@ -64,28 +88,17 @@ private:
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 QLineEdit* campoLeitura(const char* nome, QWidget* parent, int largura = 0)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    ui::setEditable(e, false);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (largura > 0)
-        e->setFixedWidth(largura);
-    return e;
+    return ui::displayField(QString::fromLatin1(nome), parent, largura);
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(QString::fromLatin1(nome), texto, parent);
 }
 
 QString formataMedida(const db::Field& f)
@@ -106,12 +119,8 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
-      datPlano(Transacao, QStringLiteral(
-                              "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, P.PLA_QTD__, "
-                              "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
-                              "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__ "
-                              "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
-                              "WHERE P.PLA_CON__ = :CON_COD__ ORDER BY P.PLA_REF__, P.PLA_COD__")),
+      datPlano(Transacao, sqlPlano("")),
+      datRelPlano(Transacao, sqlPlano(" AND P.PLA_QTD__ > 0")),
       qryAuxiliar(Transacao),
       qryGraficoP(Transacao, QStringLiteral("SELECT * FROM OMS WHERE OMS_SEX__ = :SEXO;")),
       qryTotais(Transacao, QStringLiteral(
@@ -121,6 +130,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
                                "WHERE PLA_CON__ = :CONSULTA")),
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
+      qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
       qryRelExames(frmMenu->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
@@ -132,6 +142,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MontaTela();
+    MontaRelatorioPlano();
     MontaRelatorioExames();
     ui::installEnterAsTab(this);
     LigaEventos();
@@ -208,46 +219,18 @@ void TfrmConsultas::MontaAbaPlano()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
 
-    auto* linha1 = new QHBoxLayout;
-    linha1->setSpacing(4);
-    txtCodigo = campoLeitura("txtCodigo", Panel3, 50);
-    ui::setTag(txtCodigo, ui::NoEnterAdvance);
-    JvBitBtn1 = botao("JvBitBtn1", QStringLiteral("..."), Panel3);
-    JvBitBtn1->setFixedSize(24, 22);
-    JvBitBtn1->setToolTip(QStringLiteral("Visualizar o cadastro do paciente"));
-    txtNome = campoLeitura("txtNome", Panel3);
-    txtSexo = campoLeitura("txtSexo", Panel3, 88);
-    txtNascimento = campoLeitura("txtNascimento", Panel3, 78);
-    txtIdadeP = campoLeitura("txtIdadeP", Panel3, 32);
-    txtPesoP = new ui::NumberEdit(Panel3);
-    txtPesoP->setObjectName(QStringLiteral("txtPesoP"));
-    txtPesoP->setFixedWidth(56);
-    ui::setEditable(txtPesoP, false);
-    txtPesoP->setFocusPolicy(Qt::ClickFocus);
-    txtEtinia = campoLeitura("txtEtinia", Panel3, 112);
-    linha1->addWidget(rotulo(QStringLiteral("Pac.:"), Panel3));
-    linha1->addWidget(txtCodigo);
-    linha1->addWidget(JvBitBtn1);
-    linha1->addWidget(txtNome, 1);
-    linha1->addWidget(rotulo(QStringLiteral("Sexo:"), Panel3));
-    linha1->addWidget(txtSexo);
-    linha1->addWidget(rotulo(QStringLiteral("Nasc.:"), Panel3));
-    linha1->addWidget(txtNascimento);
-    linha1->addWidget(rotulo(QStringLiteral("Idade:"), Panel3));
-    linha1->addWidget(txtIdadeP);
-    linha1->addWidget(rotulo(QStringLiteral("Peso Prog.:"), Panel3));
-    linha1->addWidget(txtPesoP);
-    linha1->addWidget(rotulo(QStringLiteral("Etnia:"), Panel3));
-    linha1->addWidget(txtEtinia);
-    g->addLayout(linha1, 0, 0);
-
-    txtOBSC = new ui::Memo(Panel3);
-    txtOBSC->setObjectName(QStringLiteral("txtOBSC"));
-    txtOBSC->setReadOnly(true);
-    ui::setFieldColor(txtOBSC, ui::corInaAtiva());
-    ui::setTag(txtOBSC, ui::NoEnterAdvance);
+    const CabecalhoPaciente cabecalho = MontaCabecalhoPaciente(Panel3);
+    txtCodigo = cabecalho.txtCodigo;
+    JvBitBtn1 = cabecalho.JvBitBtn1;
+    txtNome = cabecalho.txtNome;
+    txtSexo = cabecalho.txtSexo;
+    txtNascimento = cabecalho.txtNascimento;
+    txtIdadeP = cabecalho.txtIdadeP;
+    txtPesoP = cabecalho.txtPesoP;
+    txtEtinia = cabecalho.txtEtinia;
+    txtOBSC = cabecalho.txtOBSC;
     txtOBSC->setFixedHeight(38);
-    txtOBSC->setPlaceholderText(QStringLiteral("Observações do cadastro do paciente"));
+    g->addLayout(cabecalho.linha, 0, 0);
     g->addWidget(txtOBSC, 1, 0);
 
     auto* linha3 = new QHBoxLayout;
@@ -397,59 +380,32 @@ void TfrmConsultas::MontaAbaPlano()
     auto* h6 = new QHBoxLayout(Panel6);
     h6->setContentsMargins(3, 3, 3, 3);
     h6->setSpacing(4);
-    grdGrade = new QTableView(Panel6);
+    grdGrade = new ui::GroupedGrid(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    ui::setupReadOnlyGrid(grdGrade, &dtsPlano);
-    grdGrade->verticalHeader()->setDefaultSectionSize(20);
+    // Group captions "03 - ALMOÇO -> TOTAL DE CALORIAS: 535,00"; the meal
+    // column "REFEIÇÃO" makes the groups and is not shown itself.
+    dtsPlano.setGroupField(QStringLiteral("PLA_REF__"));
+    dtsPlano.setGroupSummary(QStringLiteral("PLA_CAL__"), QStringLiteral("-> TOTAL DE CALORIAS: "), kFormatoMedida);
+    dtsPlano.addFooterSum(QStringLiteral("PLA_CAL__"), kFormatoMedida);
     dtsPlano.setColumns({
-        {QStringLiteral("PLA_REF__"), QStringLiteral("REFEIÇÃO"), {}, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_ITE__"), QStringLiteral("Item"),
-         [](const db::Field& f) {
-             const int codigo = f.asInteger();
-             QString coluna;
-             if (codigo >= 1 && codigo <= 8)
-                 coluna = QStringLiteral("CON_G0%1_A").arg(codigo);
-             else if (codigo >= 11 && codigo <= 18)
-                 coluna = QStringLiteral("CON_G0%1_P").arg(codigo - 10);
-             if (coluna.isEmpty() || !frmMenu || !frmMenu->qryConfig.isOpen() || frmMenu->qryConfig.isEmpty())
-                 return QStringLiteral("NAO ATRIBUIDO");
-             return frmMenu->qryConfig[coluna].asString();
-         },
-         Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita},
-        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita},
+        {QStringLiteral("PLA_ITE_D"), QStringLiteral("Item"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita, Qt::red, true},
+        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita, QColor(0, 0, 128)},
+        {QStringLiteral("PLA_UNI__"), QStringLiteral("Unidade")},
+        {QStringLiteral("PLA_CAR__"), QStringLiteral("Carb."), formataMedida, direita},
+        {QStringLiteral("PLA_GOR__"), QStringLiteral("Gord."), formataMedida, direita},
+        {QStringLiteral("PLA_PRO__"), QStringLiteral("Prot."), formataMedida, direita},
     });
-    grdGrade->horizontalHeader()->resizeSection(0, 160);
-    grdGrade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grdGrade->horizontalHeader()->resizeSection(2, 95);
-    grdGrade->horizontalHeader()->resizeSection(3, 70);
+    grdGrade->setGroupedModel(&dtsPlano);
+    for (int c = 3; c <= 6; ++c)
+        grdGrade->setColumnHidden(c, true);
+    grdGrade->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdGrade->header()->resizeSection(1, 100);
+    grdGrade->header()->resizeSection(2, 80);
     h6->addWidget(grdGrade, 1);
 
-    auto* plano = new QChart;
-    plano->legend()->hide();
-    plano->setMargins(QMargins(2, 2, 2, 2));
-    plano->setLocalizeNumbers(true);
-    plano->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    BarSeries1 = new QBarSeries;
-    BarSeries1->setLabelsVisible(true);
-    BarSeries1->setLabelsFormat(QStringLiteral("@value %"));
-    BarSeries1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    plano->addSeries(BarSeries1);
-    auto* eixoBarras = new QBarCategoryAxis;
-    eixoBarras->append(QStringLiteral(" "));
-    eixoBarras->setGridLineVisible(false);
-    plano->addAxis(eixoBarras, Qt::AlignBottom);
-    BarSeries1->attachAxis(eixoBarras);
-    auto* eixoPercentual = new QValueAxis;
-    eixoPercentual->setRange(0, 100);
-    eixoPercentual->setLabelFormat(QStringLiteral("%.0f"));
-    plano->addAxis(eixoPercentual, Qt::AlignLeft);
-    BarSeries1->attachAxis(eixoPercentual);
-    GraficoPlano = new QChartView(plano, Panel6);
-    GraficoPlano->setObjectName(QStringLiteral("GraficoPlano"));
+    GraficoPlano = new plano::GraficoPlano(Panel6);
     GraficoPlano->setFixedWidth(394);
-    GraficoPlano->setRenderHint(QPainter::Antialiasing);
-    GraficoPlano->setInteractive(false);
     h6->addWidget(GraficoPlano);
     v->addWidget(Panel6, 1);
 
@@ -525,6 +481,8 @@ void TfrmConsultas::LigaEventos()
     ui::connectClick(btnPiramide, this, &TfrmConsultas::btnPiramideClick);
     ui::connectClick(btnTutorial, this, &TfrmConsultas::btnTutorialClick);
     connect(Timer1, &QTimer::timeout, this, ui::guarded(this, &TfrmConsultas::Timer1Timer));
+    connect(grdGrade, &ui::GroupedGrid::rowClicked, this,
+            ui::guarded([this](const QString& refeicao) { grdGradeClick(refeicao); }));
 
     consulta::aoSair(txtData, [this] { txtDataExit(); });
     consulta::aoSair(txtPesoC, [this] { txtPesoCExit(); });
@@ -595,21 +553,11 @@ void TfrmConsultas::AbrePaciente(int PosicionarEm)
 
 void TfrmConsultas::datPacienteAfterOpen()
 {
-    const bool tem = !datPaciente.isEmpty();
-    auto texto = [&](const char* coluna) { return tem ? datPaciente[QString::fromLatin1(coluna)].asString() : QString(); };
-    txtCodigo->setText(tem ? QString::number(datPaciente[QStringLiteral("PAC_COD__")].asInteger()) : QString());
-    txtNome->setText(texto("PAC_NOM__"));
-    txtSexo->setText(texto("PAC_SEX__"));
-    const QDate nascimento = tem ? datPaciente[QStringLiteral("PAC_NAS__")].asDate() : QDate();
-    txtNascimento->setText(ui::formatDate(nascimento));
-    txtIdadeP->setText(QString::number(CalculaIdade(nascimento, frmMenu->DataAtual.date())));
-    txtPesoP->setValue(tem ? datPaciente[QStringLiteral("PAC_PES__")].asDouble() : 0.0);
-    txtOBSC->setText(texto("PAC_OBS_C"));
-    txtEtinia->setText(texto("PAC_ETN__"));
+    PreencheCabecalhoPaciente({nullptr, txtCodigo, JvBitBtn1, txtNome, txtSexo, txtNascimento, txtIdadeP, txtPesoP, txtEtinia,
+                               txtOBSC},
+                              datPaciente, frmMenu->DataAtual.date());
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
-    for (QLineEdit* e : {txtCodigo, txtNome, txtSexo, txtNascimento, txtIdadeP, static_cast<QLineEdit*>(txtPesoP), txtEtinia})
-        e->setCursorPosition(0);
     MontaGraficoConsultas();
 }
 
@@ -660,6 +608,8 @@ void TfrmConsultas::datHistoricoAfterScroll()
 void TfrmConsultas::datPlanoAfterOpen()
 {
     m_planoDe = datHistorico.isOpen() && !datHistorico.isEmpty() ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
+    // The chart and the classifications follow the rows just read.
+    AtualizaDados();
     ExpandePlano();
 }
 
@@ -967,7 +917,9 @@ void TfrmConsultas::MudaEstadoCampos(int Estado)
     CorrigeEstadoExames(editando, cor);
     CorrigeEstadoExamesP(editando, cor);
     grdConsultas->setEnabled(!editando);
-    // Entering the browse state also closes the portions window (when it exists).
+    // The portions window exists only while the consultation is edited.
+    if (!editando)
+        FechaJanelaPorcoes();
     CorrigeBotoes(m_estado);
 }
 
@@ -1172,18 +1124,7 @@ void TfrmConsultas::ModuloIndisponivel(const QString& nome)
 void TfrmConsultas::JvBitBtn1Click()
 {
     // The patient record, read-only: without its editing buttons.
-    const int codigo = int(ui::parseInteger(txtCodigo->text()).value_or(0));
-    TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);
-    try {
-        paciente->Selecionar(codigo);
-    } catch (...) {
-        delete paciente; // never shown
-        throw;
-    }
-    for (QPushButton* b : {paciente->btnNovo, paciente->btnAlterar, paciente->btnExcluir, paciente->btnLocalizar,
-                           paciente->btnConfirmar, paciente->btnCancelar})
-        b->hide();
-    ui::showModal(paciente);
+    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
 }
 
 void TfrmConsultas::btnGraficoClick()

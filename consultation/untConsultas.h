@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 #include "platform/report/Report.h"
+#include "platform/ui/GroupedGrid.h"
 #include "platform/ui/Windows.h"
 
 #include <QHash>
@@ -48,6 +49,9 @@ class QValueAxis;
 class QWidget;
 
 class TfrmWizardAN;
+namespace plano {
+class GraficoPlano;
+}
 
 namespace ui {
 class WizardPage;
@@ -88,7 +92,7 @@ public:
     // True while a consultation is being created or changed ("Novo" or
     // "Alterar" up to "Confirmar" or "Cancelar"). Every window that needs to
     // know whether the consultation is being edited asks this.
-    bool EmEdicao() const { return m_estado == Edicao; }
+    Q_INVOKABLE bool EmEdicao() const { return m_estado == Edicao; }
     int EstadoAtual() const { return m_estado; }
 
     // ======================================================================
@@ -100,12 +104,18 @@ public:
     db::Transaction Transacao;
     db::Query datPaciente;   // the patient
     db::Query datHistorico;  // the patient's consultations by date; its current row is the consultation shown
-    db::Query datPlano;      // the plan rows of the consultation shown
+    // The plan rows of the consultation shown, with the group's name
+    // PLA_ITE_D ("NAO ATRIBUIDO" for a code of no group), the unit text
+    // PLA_UNI__ and the energy and macronutrients of the portions.
+    db::Query datPlano;
+    db::Query datRelPlano;   // the same rows with portions above 0 (plan report)
     db::Query qryAuxiliar;   // scratch query of the window
     db::Query qryGraficoP;   // WHO rows of the patient's sex (pediatric chart report)
     db::Query qryTotais;     // plan totals of the consultation shown
     db::QueryModel dtsHistorico;
-    db::QueryModel dtsPlano;
+    ui::GroupedModel dtsPlano;  // grdGrade: the plan grouped by meal label
+    db::Query qryRelConsulta;   // the consultation shown, for the plan report
+    report::Report frxPlano{QStringLiteral("Plano Alimentar")};
     // The patient's exam values for the printed table, in frmMenu->TraBanco
     // (committed values only); its statement is set by the print button.
     db::Query qryRelExames;
@@ -145,9 +155,9 @@ public:
     void InsereCardapio(int Consulta);
     void AtualizaDados();               // plan totals chart, then the pediatric classifications
     void ExpandePlano();                // every meal group of the plan grid open
-    // The label of meal i (0..13) as the plan rows store it: prefix + the
-    // name configured in CONFIGURACOES.
-    static QString RotuloRefeicao(int i);
+    // Reopens datPlano for the consultation shown without flicker, on the
+    // row it was on (the portions window after each change).
+    void ReabrePlano();
 
     // ---- Exams tab (filled by the exams' own code)
     void MontaExames();
@@ -270,6 +280,7 @@ public:
     void btnOBSClick();
     void btnPiramideClick();
     void btnTutorialClick();
+    void grdGradeClick(const QString& refeicao);
     // Exams: the handlers every slot shares, told their slot.
     void txtValExame01Exit(int Slot);
     void txtValExameP01Exit(int Slot);
@@ -325,9 +336,8 @@ public:
 
     // ---- Plan
     QFrame* Panel6 = nullptr;
-    QTableView* grdGrade = nullptr;
-    QChartView* GraficoPlano = nullptr;
-    QBarSeries* BarSeries1 = nullptr;
+    ui::GroupedGrid* grdGrade = nullptr;
+    plano::GraficoPlano* GraficoPlano = nullptr; // macronutrient shares and the age's reference lines
     QPushButton* btnOBS = nullptr;             // "Prontuário"
     QPushButton* btnPiramide = nullptr;        // "Referências Nutricionais"
     ui::Memo* txtObsPlano = nullptr;           // the plan observation (CON_OBS__)
@@ -479,6 +489,7 @@ protected:
 private:
     void MontaTela();
     void MontaAbaPlano();
+    void MontaRelatorioPlano();
     void MontaAbaAvaliacao();
     void MontaAbaPediatria();
     void MontaAbaExames();

@@ -6,15 +6,19 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/GruposAlimentares.h"
+#include "consultation/Porcoes.h"
+#include "consultation/Refeicoes.h"
 #include "consultation/untGETPlano.h"
 #include "consultation/untGetTabelas.h"
+#include "consultation/untOBSPlano.h"
+#include "consultation/untPorcionamento.h"
 #include "platform/db/RowLock.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QPalette>
 #include <QPushButton>
 #include <QTableView>
@@ -24,19 +28,6 @@
 #include <iterator>
 
 namespace {
-
-// The fixed prefixes of the 14 meal labels and the CONFIGURACOES columns of
-// their names.
-struct Refeicao {
-    const char* prefixo;
-    const char* coluna;
-};
-const Refeicao kRefeicoes[14] = {
-    {"01 - ", "CON_CAF__"},   {"01.1 - ", "CON_EXT_1"}, {"02 - ", "CON_COL__"},   {"02.1 - ", "CON_EXT_2"},
-    {"03 - ", "CON_ALM__"},   {"03.1 ", "CON_EXT_3"},   {"04 - ", "CON_LAN__"},   {"04.1 - ", "CON_EXT_4"},
-    {"05 - ", "CON_JAN__"},   {"05.1 - ", "CON_EXT_5"}, {"06 - ", "CON_CEI__"},   {"06.1 - ", "CON_EXT_6"},
-    {"07 - ", "CON_EXT__"},   {"07.1 - ", "CON_EXT_7"},
-};
 
 struct Porcao {
     int refeicao; // index into kRefeicoes
@@ -64,16 +55,6 @@ const Porcao kPlanoPadraoPediatrico[] = {
 
 } // namespace
 
-QString TfrmConsultas::RotuloRefeicao(int i)
-{
-    if (i < 0 || i >= 14)
-        return {};
-    QString nome;
-    if (frmMenu && frmMenu->qryConfig.isOpen() && !frmMenu->qryConfig.isEmpty())
-        nome = frmMenu->qryConfig[QString::fromLatin1(kRefeicoes[i].coluna)].asString();
-    return QString::fromLatin1(kRefeicoes[i].prefixo) + nome;
-}
-
 void TfrmConsultas::InserePlanoPadrao(int Consulta)
 {
     const Porcao* inicio = nullptr;
@@ -91,7 +72,7 @@ void TfrmConsultas::InserePlanoPadrao(int Consulta)
                                       "VALUES (:PLA_CON__, :PLA_REF__, :PLA_ITE__, :PLA_QTD__)"));
     for (const Porcao* p = inicio; p != fim; ++p) {
         qryAuxiliar.setParam(QStringLiteral("PLA_CON__"), Consulta);
-        qryAuxiliar.setParam(QStringLiteral("PLA_REF__"), RotuloRefeicao(p->refeicao));
+        qryAuxiliar.setParam(QStringLiteral("PLA_REF__"), plano::RotuloRefeicao(p->refeicao));
         qryAuxiliar.setParam(QStringLiteral("PLA_ITE__"), p->grupo);
         qryAuxiliar.setParam(QStringLiteral("PLA_QTD__"), p->porcoes);
         qryAuxiliar.exec();
@@ -149,7 +130,7 @@ void TfrmConsultas::InsereCardapio(int Consulta)
 
 void TfrmConsultas::AtualizaDados()
 {
-    BarSeries1->clear();
+    GraficoPlano->Limpa();
     const int consulta = datHistorico.isOpen() && !datHistorico.isEmpty()
                              ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
     if (consulta > 0 && (Modulo == QLatin1String("A") || Modulo == QLatin1String("P"))) {
@@ -161,30 +142,27 @@ void TfrmConsultas::AtualizaDados()
         const double p = qryTotais[QStringLiteral("PLA_PRO_T")].asDouble();
         qryTotais.close();
         // Adult: shares of the grams; pediatric: shares of the energy.
-        const bool adulto = Modulo == QLatin1String("A");
-        const double fc = adulto ? 1 : 4, fg = adulto ? 1 : 9, fp = adulto ? 1 : 4;
-        const double total = fc * c + fg * g + fp * p;
-        if (total > 0) {
-            const struct {
-                const char* nome;
-                double valor;
-                QColor cor;
-            } barras[] = {{"Carboidratos", fc * c, Qt::yellow}, {"Gorduras", fg * g, Qt::green}, {"Proteinas", fp * p, Qt::red}};
-            for (const auto& b : barras) {
-                auto* set = new QBarSet(QString::fromLatin1(b.nome));
-                set->append(std::round(b.valor / total * 10000.0) / 100.0);
-                set->setColor(b.cor);
-                set->setLabelColor(Qt::black);
-                BarSeries1->append(set);
-            }
-        }
+        GraficoPlano->MostraPartes(plano::PartesMacronutrientes(
+            c, g, p, Modulo == QLatin1String("A") ? plano::BaseDivisao::Gramas : plano::BaseDivisao::Energia));
     }
     ReclassificaPediatria();
 }
 
 void TfrmConsultas::ExpandePlano()
 {
-    // The plan grid shows every row; its meal groups are always open.
+    grdGrade->expandAllGroups();
+}
+
+void TfrmConsultas::ReabrePlano()
+{
+    plano::ReabrePlano(datPlano, QStringLiteral("CON_COD__"), ui::tag(txtData), QStringLiteral("PLA_COD__"), grdGrade,
+                       [this] { datPlanoAfterOpen(); });
+}
+
+void TfrmConsultas::grdGradeClick(const QString& refeicao)
+{
+    if (EmEdicao() && frmPorcionamento && !refeicao.isEmpty())
+        frmPorcionamento->DefineRefeicao(refeicao);
 }
 
 void TfrmConsultas::Timer1Timer()
@@ -241,18 +219,19 @@ void TfrmConsultas::btnExcluirClick()
 // The tab's buttons that open other windows
 // ---------------------------------------------------------------------------
 
-void TfrmConsultas::btnImprimirPlanoClick()
-{
-    ModuloIndisponivel(QStringLiteral("Impressão do Plano Alimentar"));
-}
-
 void TfrmConsultas::btnObsPlanoClick()
 {
     if (!EmEdicao()) {
         ui::informacao(QStringLiteral("Altere a Consulta antes de inserir uma observação no Plano."), this);
         return;
     }
-    ModuloIndisponivel(QStringLiteral("Observação do Plano"));
+    {
+        JanelaPorcoesSuspensa porcoes(this);
+        ui::showModalOnce(frmOBSPlano, this, [](TfrmOBSPlano& d) { d.Origem = QStringLiteral("C"); });
+    }
+    // However the dialog closed: the new consultation and its plan rows are
+    // durable from here on.
+    Transacao.commitRetaining();
 }
 
 void TfrmConsultas::btnMontaCardapioClick()
@@ -262,27 +241,28 @@ void TfrmConsultas::btnMontaCardapioClick()
 
 void TfrmConsultas::btnPorcoesClick()
 {
-    ModuloIndisponivel(QStringLiteral("Janela de Porções"));
+    ui::showModelessOnce(frmPorcionamento, this);
 }
 
 void TfrmConsultas::btnOBSClick()
 {
+    JanelaPorcoesSuspensa porcoes(this);
     ModuloIndisponivel(QStringLiteral("Prontuário"));
 }
 
 void TfrmConsultas::btnPiramideClick()
 {
+    JanelaPorcoesSuspensa porcoes(this);
     ModuloIndisponivel(QStringLiteral("Referências Nutricionais"));
 }
 
 void TfrmConsultas::btnTutorialClick()
 {
+    JanelaPorcoesSuspensa porcoes(this);
     // The energy requirement: computed by the wizard for an adult, picked
     // from the table of the sex otherwise.
     if (Modulo == QLatin1String("A")) {
-        TfrmGETPlano* w = ui::createOnce(frmGETPlano, this);
-        w->AbreComValor(ValorGET, NivelAtividade);
-        ui::showModal(w);
+        ui::showModalOnce(frmGETPlano, this, [this](TfrmGETPlano& w) { w.AbreComValor(ValorGET, NivelAtividade); });
     } else if (txtSexo->text() == QLatin1String("MASCULINO")) {
         ui::showModalOnce(frmGetMasculino, this);
     } else {

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPalette>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -74,6 +76,32 @@ void setEditable(QWidget* field, bool editable)
 {
     setReadOnly(field, !editable);
     setFieldColor(field, editable ? corAtiva1() : corInaAtiva());
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLineEdit* displayField(const QString& objectName, QWidget* parent, int width)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    setEditable(e, false);
+    e->setFocusPolicy(Qt::ClickFocus);
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}
+
+QPushButton* plainButton(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
 }
 
 QString upperText(const QString& text)

@@ -27,6 +27,9 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+class QLabel;
+class QPushButton;
+
 namespace ui {
 
 // ---- Colours ----------------------------------------------------------------
@@ -47,6 +50,16 @@ void setEditable(QWidget* field, bool editable);
 // Upper/lower case of single characters, keeping the length of the text.
 QString upperText(const QString& text);
 QString lowerText(const QString& text);
+
+// ---- Controls the windows build alike ----------------------------------------
+// A caption shown as plain text (never read as markup).
+QLabel* plainLabel(const QString& text, QWidget* parent);
+// A field that shows a value and is never typed into: read-only in the
+// read-only colour, focused only by a click; `width` > 0 fixes its width.
+QLineEdit* displayField(const QString& objectName, QWidget* parent, int width = 0);
+// A push button that is never the dialog's default button (Enter does not
+// press it from another control).
+QPushButton* plainButton(const QString& objectName, const QString& text, QWidget* parent);
 
 // ---- Line edits ---------------------------------------------------------------
 

@@ -367,17 +367,31 @@ std::optional<qint64> parseInteger(const QString& text)
 
 qint64 integerOrZero(const QString& text) { return parseInteger(text).value_or(0); }
 
+namespace {
+double decimalToDouble(const Decimal& d)
+{
+    if (d.isZero())
+        return 0.0;
+    QString s = d.negative ? QStringLiteral("-0.") : QStringLiteral("0.");
+    s += QString::fromLatin1(d.digits) + QStringLiteral("e") + QString::number(d.exp);
+    return s.toDouble();
+}
+} // namespace
+
 double roundHalfAwayFromZero(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
     Decimal d = toDecimal(value);
     roundTo(d, decimals);
-    if (d.isZero())
-        return 0.0;
-    QString s = d.negative ? QStringLiteral("-0.") : QStringLiteral("0.");
-    s += QString::fromLatin1(d.digits) + QStringLiteral("e") + QString::number(d.exp);
-    return s.toDouble();
+    return decimalToDouble(d);
+}
+
+double toShownDigits(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    return decimalToDouble(toDecimal(value));
 }
 
 qint64 roundHalfEven(double value)

@@ -71,6 +71,9 @@ qint64 integerOrZero(const QString& text);
 // ---- Rounding ---------------------------------------------------------------
 
 double roundHalfAwayFromZero(double value, int decimals = 0);
+// The value taken to 15 significant digits, as every shown value is before
+// it is rounded or cut (99.99999999999999 becomes 100).
+double toShownDigits(double value);
 // Throws std::range_error("Invalid floating point operation") for a value
 // that has no whole-number result (NaN, infinite, too large).
 qint64 roundHalfEven(double value);

@@ -4,11 +4,12 @@
 # chart. Checks that the window appeared and the picture is not blank; the
 # PNG stays in the build folder.
 # The tool may also write a report as a PDF (its second argument); with a
-# fourth argument its first page is kept as that PNG ("-": none). A fifth is
-# the tool's mode (its third argument): tela_consultas "avaliacao" shows the
-# adult assessment tab with every measurement typed, "pediatria" a child's
-# pediatric tab with its references and lights.
-#   screenshot.sh <build dir> <tool> <output png> [<report page png> | -] [<mode>]
+# fourth argument its first page is kept as that PNG ("-" or "": none). A
+# fifth is the tool's mode (its third argument): tela_consultas "avaliacao"
+# shows the adult assessment tab with every measurement typed, "pediatria" a
+# child's pediatric tab with its references and lights, "plano" the
+# consultation being changed with the portions window on top of the plan.
+#   screenshot.sh <build dir> <tool> <output png> [<report page png> | - | ""] [<mode>]
 set -euo pipefail
 build=$1 tool=$2 out=$3 pagina=${4:-} mode=${5:-}
 [ "$pagina" = - ] && pagina=""
@@ -24,12 +25,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
-  for i in $(seq 1 80); do
+  for i in $(seq 1 240); do
     win=$(xdotool search --onlyvisible --name "Consultas e Andamento" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.25
   done
   sleep 1.5
+  [ -n "$5" ] && sleep 1.5
   import -window root "$4"
   xdotool search --name "Consultas e Andamento" getwindowname %@ > "$3/titulo" 2>/dev/null || true
   # The tool closes its window and ends by itself a little later.

@@ -1,19 +1,24 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file> [<report pdf, not written> [avaliacao|pediatria]]
+//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano|pediatria]
 // With "avaliacao" the window shows the adult assessment tab of the latest
 // consultation being changed, every measurement typed in and every result
-// derived; with "pediatria" the pediatric tab of a 10-year-old boy's
-// consultation with its references, two values outside them.
+// derived; with "plano" the latest consultation is being changed, with the
+// portions window on top of the plan; with "pediatria" the pediatric tab of
+// a 10-year-old boy's consultation with its references, two values outside
+// them.
 
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
-#include "platform/ui/Fields.h"
+#include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -121,6 +126,7 @@ int main(int argc, char** argv)
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
     const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     const bool avaliacao = modo == "avaliacao";
+    const bool plano = modo == "plano";
     const int paciente = modo == "pediatria" ? 2 : 1;
     try {
         semeia(arquivo);
@@ -132,23 +138,42 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [avaliacao, paciente] {
+    QTimer::singleShot(300, frmMenu, [avaliacao, plano, paciente] {
         frmMenu->qryPacientes.locate("PAC_COD__", paciente);
-        if (avaliacao)
-            QTimer::singleShot(800, [] { ui::runGuarded(preencheAvaliacao); });
-        if (paciente == 2)
-            QTimer::singleShot(800, [] {
-                if (frmConsultas)
-                    frmConsultas->PageControl1->setCurrentWidget(frmConsultas->tabAntropometria);
+        // Once the consultation window shows (however long the machine
+        // takes), the mode's actions; then the window stays for a while and
+        // the tool ends by itself.
+        auto* espera = new QTimer(frmMenu);
+        espera->setInterval(100);
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano, paciente] {
+            if (!frmConsultas || !frmConsultas->isVisible())
+                return;
+            espera->stop();
+            if (avaliacao)
+                ui::runGuarded(preencheAvaliacao);
+            if (paciente == 2)
+                frmConsultas->PageControl1->setCurrentWidget(frmConsultas->tabAntropometria);
+            if (plano)
+                ui::runGuarded([] {
+                    frmConsultas->btnAlterar->click();
+                    frmConsultas->btnPorcoes->click();
+                    // Two more portions of fruit at lunch.
+                    frmPorcionamento->txtRefeicao->setCurrentIndex(4);
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->Grupos->BotaoAdiciona(3)->click();
+                    frmPorcionamento->move(frmConsultas->geometry().right() - frmPorcionamento->width() + 60,
+                                           frmConsultas->geometry().top() + 20);
+                    frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
+                });
+            QTimer::singleShot(6000, [] {
+                if (frmConsultas) {
+                    if (frmConsultas->EmEdicao())
+                        ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
+                    frmConsultas->btnFecharClick();
+                }
             });
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmConsultas) {
-                if (frmConsultas->EmEdicao())
-                    ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
-                frmConsultas->btnFecharClick();
-            }
         });
+        espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });

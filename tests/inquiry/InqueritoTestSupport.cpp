@@ -1,0 +1,163 @@
+#include "InqueritoTestSupport.h"
+
+#include "app/untMenu.h"
+#include "inquiry/untEscolhaNutrientes.h"
+#include "inquiry/untInclusaoInquerito.h"
+#include "inquiry/untInquerito.h"
+#include "inquiry/untInqueritoConfig.h"
+#include "inquiry/untNutrientes.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace inqtest {
+
+void insereInqueritos(const QString& connectionString, const QList<Inquerito>& inqueritos)
+{
+    db::Database database;
+    database.open(connectionString);
+    db::Transaction tr(database);
+    db::Query ins(tr, "INSERT INTO INQUERITOS (INQ_COD__, INQ_PAC__, INQ_DAT__, INQ_IDA__, INQ_DIA__, INQ_PES__, INQ_OBS__) "
+                      "VALUES (:COD, :PAC, :DAT, :IDA, :DIA, :PES, :OBS)");
+    int maior = 0;
+    for (const Inquerito& i : inqueritos) {
+        ins.setParam("COD", i.codigo);
+        ins.setParam("PAC", i.paciente);
+        ins.setParam("DAT", i.data);
+        ins.setParam("IDA", i.idade);
+        ins.setParam("DIA", i.dias);
+        ins.setParam("PES", i.peso);
+        ins.setParam("OBS", i.observacao.isEmpty() ? QVariant() : QVariant(i.observacao));
+        ins.exec();
+        maior = std::max(maior, i.codigo);
+    }
+    tr.commit();
+    database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_INQUERITOS_ID RESTART WITH %1").arg(maior));
+}
+
+void insereEntradas(const QString& connectionString, const QList<Entrada>& entradas)
+{
+    db::Database database;
+    database.open(connectionString);
+    db::Transaction tr(database);
+    db::Query ins(tr, "INSERT INTO INQUERITOS_PLANOS (INP_INQ__, INP_DIA__, INP_REF__, INP_ALI__, INP_MED__, INP_QTD__, INP_QTD_G) "
+                      "VALUES (:INQ, :DIA, :REF, :ALI, :MED, :QTD, :GR)");
+    for (const Entrada& e : entradas) {
+        ins.setParam("INQ", e.inquerito);
+        ins.setParam("DIA", e.dia);
+        ins.setParam("REF", e.refeicao);
+        ins.setParam("ALI", e.alimento);
+        ins.setParam("MED", e.medida);
+        ins.setParam("QTD", e.quantidade);
+        ins.setParam("GR", e.gramas);
+        ins.exec();
+    }
+    tr.commit();
+}
+
+QString rotulo(int slot)
+{
+    return TfrmInquerito::MontaRotulosRefeicao().value(slot);
+}
+
+TfrmInquerito* abreInquerito(int paciente)
+{
+    TfrmInquerito* w = ui::createOnce(frmInquerito, frmMenu);
+    w->CodigoPaciente = paciente;
+    w->show();
+    return w;
+}
+
+void fechaInquerito()
+{
+    delete frmInquerito;
+    ui::processDeferredDeletes();
+}
+
+void responde(TfrmInqueritoConfig& c, const Configuracao& r)
+{
+    if (r.cancela) {
+        c.btnCancelar->click();
+        return;
+    }
+    c.txtIncremento->setValue(r.dias);
+    c.txtPeso->setValue(r.peso);
+    for (int slot = 0; slot < 14; ++slot)
+        c.CheckBoxDaRefeicao(slot)->setChecked(r.refeicoes.contains(slot));
+    c.btnConfirmar->click();
+}
+
+void tecla(QWidget* w, int key)
+{
+    QWidget* alvo = w->window()->focusWidget() ? w->window()->focusWidget() : w;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &press);
+    // The release reaches the control that has the focus by then.
+    QWidget* agora = w->window()->focusWidget() ? w->window()->focusWidget() : alvo;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(agora, &release);
+}
+
+void digita(TfrmInclusaoInquerito& d, const Alimento& a)
+{
+    d.txtAlimento->setFocus();
+    d.txtAlimento->setText(a.busca);
+    tecla(d.txtAlimento, Qt::Key_Return);
+    const auto achados = d.lstAlimentos->findItems(a.nome, Qt::MatchExactly);
+    if (achados.isEmpty())
+        return;
+    d.lstAlimentos->setCurrentItem(achados.first());
+    tecla(d.lstAlimentos, Qt::Key_Return);
+    int linha = 0;
+    if (!a.medida.isEmpty()) {
+        for (int i = 1; i < d.lstPorcoes->count(); ++i)
+            if (d.lstPorcoes->item(i)->text().startsWith(a.medida + QLatin1Char('.')))
+                linha = i;
+    }
+    d.lstPorcoes->setCurrentRow(linha);
+    tecla(d.lstPorcoes, Qt::Key_Return);
+    d.txtQuantidade->setValue(a.quantidade);
+    tecla(d.txtQuantidade, Qt::Key_Return);
+}
+
+Respondedor::Respondedor()
+{
+    m_runner = std::make_unique<ui::ScopedModalRunner>([this](QDialog& d) {
+        r.vistas.append(d.objectName());
+        if (auto* c = qobject_cast<TfrmInqueritoConfig*>(&d)) {
+            if (r.configuracao)
+                r.configuracao(*c);
+            else
+                responde(*c, {});
+        } else if (auto* i = qobject_cast<TfrmInclusaoInquerito*>(&d)) {
+            if (r.inclusao)
+                r.inclusao(*i);
+            if (i->isVisible())
+                i->btnEncerrar->click();
+        } else if (auto* n = qobject_cast<TfrmNutrientes*>(&d)) {
+            if (r.nutrientes)
+                r.nutrientes(*n);
+            if (n->isVisible())
+                n->btnFechar->click();
+        } else if (auto* e = qobject_cast<TfrmEscolhaNutrientes*>(&d)) {
+            if (r.escolha)
+                r.escolha(*e);
+            else
+                e->btnCancelar->click();
+        } else if (r.outra) {
+            r.outra(d);
+        }
+    });
+}
+
+Respondedor::~Respondedor() = default;
+
+} // namespace inqtest
