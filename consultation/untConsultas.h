@@ -146,6 +146,8 @@ public:
     void txtDataExit();
     void txtPesoCExit();
     void txtEstaturaExit();
+    // The header age changed: the plan chart's reference lines for that age.
+    void txtIdadeCChange();
     // Stature of the patient's latest consultation (0 without one).
     double CarregaUltimaEstatura(int Paciente);
 

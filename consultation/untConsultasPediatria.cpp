@@ -10,6 +10,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
+#include "consultation/GraficoPlano.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/untGetTabelas.h"
 #include "consultation/untTabelasReferencia.h"
@@ -613,6 +614,13 @@ void TfrmConsultas::JvXPButton75Click()
         abrePorLetra(LetraSexo(), frmPressaoMasculino, frmPressaoFeminino, this);
 }
 
+// The reference lines of the plan chart follow the header age (none at an
+// age of 0 or less).
+void TfrmConsultas::txtIdadeCChange()
+{
+    GraficoPlano->MostraLinhasPorIdade(txtIdadeC->value());
+}
+
 // ---------------------------------------------------------------------------
 // Wiring
 // ---------------------------------------------------------------------------
@@ -664,6 +672,8 @@ void TfrmConsultas::LigaEventosPediatria()
     };
     for (const auto& [campo, handler] : saidas)
         aoSairDe(campo, handler);
+
+    aoMudar(txtIdadeC, &TfrmConsultas::txtIdadeCChange);
 
     for (QPushButton* b : BotoesGraficoP)
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { MontaGraficoANr(b); }));

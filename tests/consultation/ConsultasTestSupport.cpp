@@ -9,7 +9,11 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace consultatest {
 
@@ -205,5 +209,16 @@ Respondedor::Respondedor()
 }
 
 Respondedor::~Respondedor() = default;
+
+void digitaESai(QLineEdit* campo, const QString& texto)
+{
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    QTest::keyClicks(campo, texto);
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(campo, &saida);
+    campo->clearFocus();
+}
 
 } // namespace consultatest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
+
 namespace db {
 class Transaction;
 }
@@ -90,6 +92,11 @@ void fechaConsultas();
 // connection (another workstation's, inside apptest::OutraEstacao::naOutra);
 // the caller frees it.
 TfrmConsultas* abreOutraConsultas(int paciente);
+
+// Types a number into a field and leaves it, as the user does with Tab: the
+// field's exit handlers run whether or not the offscreen window is the
+// active one (focus events reach only the active window).
+void digitaESai(QLineEdit* campo, const QString& texto);
 
 // Answers the dialogs of "Novo" (and any other modal window) without
 // showing them. Unset answers: adult module at the server's date, default

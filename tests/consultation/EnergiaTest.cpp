@@ -136,6 +136,8 @@ TEST_F(EnergiaTest, AdultWizardComputesTheRequirement)
         {"woman MUITO ATIVO, truncated", 2, 3, manter, 2697},
     };
     for (const Caso& caso : casos) {
+        // Each case computes afresh: no requirement stored by the case before.
+        consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_GET__ = NULL, CON_FIS__ = NULL"});
         TfrmConsultas* c = editando(caso.paciente);
         QString resultado;
         QWidget* foco = nullptr;
@@ -151,7 +153,7 @@ TEST_F(EnergiaTest, AdultWizardComputesTheRequirement)
             botao(w, ui::WizardButton::Next)->click();
             ASSERT_EQ(w.JvWizard1->currentPage(), w.pagResultado) << caso.nome;
             resultado = w.txtValorFinal->text();
-            foco = QApplication::focusWidget();
+            foco = w.focusWidget();
             EXPECT_FALSE(botao(w, ui::WizardButton::Back)->isEnabled());
             EXPECT_TRUE(botao(w, ui::WizardButton::Start)->isVisible());
             botao(w, ui::WizardButton::Finish)->click();
@@ -191,7 +193,7 @@ TEST_F(EnergiaTest, PageOneChecksInOrder)
             EXPECT_EQ(w.JvWizard1->currentPage(), w.pagDados);
             if (rec.count() == 1)
                 mensagens << rec.last().text;
-            focos << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            focos << (w.focusWidget() ? w.focusWidget()->objectName() : QString());
             f();
         }
         rec.clear();
@@ -243,7 +245,7 @@ TEST_F(EnergiaTest, TheGoalComesFromTheProgrammedWeight)
         ASSERT_EQ(rec.count(), 1);
         EXPECT_EQ(rec.last().text,
                   QString::fromUtf8("Impossível Continuar. Tempo para Atingir o Objetivo Inválido ou não Informado."));
-        EXPECT_EQ(QApplication::focusWidget(), w.txtTempoG);
+        EXPECT_EQ(w.focusWidget(), w.txtTempoG);
         w.txtTempoG->setValue(5);
         botao(w, ui::WizardButton::Next)->click();
         EXPECT_EQ(w.JvWizard1->currentPage(), w.pagResultado);
@@ -269,7 +271,7 @@ TEST_F(EnergiaTest, ARequirementOfNoEnergyIsRefused)
         ASSERT_EQ(rec.count(), 1);
         EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. Valor Calórico do Plano Inválido. "
                                                      "Revise o peso e o tempo para atingir o objetivo."));
-        EXPECT_EQ(QApplication::focusWidget(), w.txtPesoP);
+        EXPECT_EQ(w.focusWidget(), w.txtPesoP);
         botao(w, ui::WizardButton::Cancel)->click();
     });
     EXPECT_EQ(c->ValorGET, 0);

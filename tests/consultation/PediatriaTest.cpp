@@ -7,6 +7,7 @@
 #include "ConsultasTestSupport.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
+#include "consultation/GraficoPlano.h"
 #include "consultation/untConsultas.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"
@@ -76,15 +77,7 @@ protected:
         c->txtPesoCExit();
     }
 
-    // Types a number and leaves the field.
-    static void digita(ui::NumberEdit* campo, const QString& texto)
-    {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        QTest::keyClicks(campo, texto);
-        campo->clearFocus();
-    }
+    static void digita(ui::NumberEdit* campo, const QString& texto) { consultatest::digitaESai(campo, texto); }
 
     static QString mostrado(const ui::NumberEdit* e) { return e->displayTextFor(e->value()); }
     static bool acesa(const QLabel* luz) { return !luz->isHidden(); }
@@ -333,4 +326,21 @@ TEST_F(PediatriaTest, ChartButtonsCarryTheirHints)
     c->BotoesGraficoP.at(16)->click(); // "Colesterol Total x Consulta"
     ASSERT_EQ(rec.count(), 1);
     EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("Evolução Gráfica")));
+}
+
+TEST_F(PediatriaTest, PlanChartLinesFollowTheHeaderAge)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    const struct {
+        int idade;
+        QList<int> linhas; // JvShape n shown
+    } casos[] = {{3, {1, 2, 5, 6, 7, 9}}, {0, {}}, {4, {1, 2, 3, 4, 8, 10}}, {2, {1, 2, 5, 6, 7, 9}}};
+    for (const auto& caso : casos) {
+        c->txtIdadeC->setValue(caso.idade);
+        QList<int> vistas;
+        for (int n = 1; n <= 10; ++n)
+            if (c->GraficoPlano->LinhaVisivel(n))
+                vistas << n;
+        EXPECT_EQ(vistas, caso.linhas) << "age " << caso.idade;
+    }
 }
