@@ -310,4 +310,33 @@ void extraiEntrada(int arquivo, const Entrada& entrada, int destino, const Progr
         throw Erro(danificado.arg(QStringLiteral("%1 bytes instead of %2").arg(produzido).arg(entrada.tamanho)));
 }
 
+bool pareceArquivoDeBackup(int arquivo)
+{
+    // The first entry's fields as far as the file holds them: a directory
+    // and a name of text, then, where its data begins, a zlib header.
+    unsigned char buf[2 + 255 + 255 + 8 + 2];
+    const qint64 lidos = leBloco(arquivo, reinterpret_cast<char*>(buf), sizeof buf, 0);
+    qint64 pos = 0;
+    auto texto = [&](qint64 tamanho) {
+        for (qint64 i = pos; i < std::min(lidos, pos + tamanho); ++i)
+            if (buf[i] < 0x20 || buf[i] == 0x7f)
+                return false;
+        pos += tamanho;
+        return true;
+    };
+    if (lidos == 0)
+        return true; // empty: no entry, nothing that says otherwise
+    const int tamDiretorio = buf[pos++];
+    if (!texto(tamDiretorio) || pos >= lidos)
+        return pos >= lidos;
+    const int tamNome = buf[pos++];
+    if (tamNome == 0 || !texto(tamNome))
+        return false;
+    pos += 8;
+    if (pos + 2 > lidos)
+        return true; // cut before the data: a damaged archive, not another file
+    const unsigned cmf = buf[pos], flg = buf[pos + 1];
+    return (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+}
+
 } // namespace arquivobackup

@@ -90,6 +90,12 @@ Gravado gravaEntrada(int destino, const QString& nome, int origem, qint64 total,
 // has a negative size. An empty archive gives no entry.
 QList<Entrada> leEntradas(int arquivo);
 
+// False when `arquivo` cannot be an archive of this format at all (another
+// kind of file chosen by mistake): the first entry's directory or name is
+// not text, its name is empty, or its data does not begin as a zlib stream.
+// An archive that is merely cut short or damaged further on is still one.
+bool pareceArquivoDeBackup(int arquivo);
+
 // Inflates `entrada` of `arquivo` and writes it to `destino` (at its current
 // position). Succeeds only when the zlib stream ends with a valid checksum
 // exactly at the end of the entry's data and the inflated length is the

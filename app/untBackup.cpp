@@ -270,7 +270,8 @@ void TfrmBackup::FazRestauracao()
         conexao,
         [&] {
             copiaseguranca::Restaura(arquivo, entrada, arquivoBanco, copiaseguranca::EsperaPadraoMs,
-                                     [this](qint64 p, qint64 t) { Progresso(p, t); });
+                                     [this](qint64 p, qint64 t) { Progresso(p, t); },
+                                     [this](copiaseguranca::Etapa e) { MostraEtapa(e); });
         },
         msg::RestauracaoConcluida, txtOrigem, true);
 }
@@ -312,12 +313,26 @@ void TfrmBackup::MudaEstado(bool trabalhando)
     m_trabalhando = trabalhando;
     btnIniciar->setEnabled(!trabalhando);
     btnFechar->setEnabled(!trabalhando);
+    ProgressBar1->setTextVisible(false);
     if (trabalhando) {
         m_ultimoPasso = -1;
         m_repinturas = 0;
         ProgressBar1->setValue(0);
         ProgressBar1->repaint();
     }
+}
+
+void TfrmBackup::MostraEtapa(copiaseguranca::Etapa etapa)
+{
+    // The engine's check of the restored file gives no progress of its own:
+    // the full bar says what is being done meanwhile.
+    const bool verificando = etapa == copiaseguranca::Etapa::Verificando;
+    ProgressBar1->setFormat(verificando ? QStringLiteral("Verificando o Banco de Dados restaurado...") : QString());
+    ProgressBar1->setTextVisible(verificando);
+    if (verificando)
+        ProgressBar1->setValue(ProgressBar1->maximum());
+    ProgressBar1->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmBackup::Progresso(qint64 posicao, qint64 total)

@@ -4,6 +4,7 @@
 // on the computer that holds it: it closes the control panel's connection,
 // does the file work (see untCopiaSeguranca) and connects again.
 
+#include "app/untCopiaSeguranca.h"
 #include "platform/ui/Windows.h"
 
 #include <QString>
@@ -67,6 +68,7 @@ private:
                   QWidget* foco, bool restauracao);
     void MudaEstado(bool trabalhando);
     void Progresso(qint64 posicao, qint64 total);
+    void MostraEtapa(copiaseguranca::Etapa etapa);
 
     bool m_trabalhando = false;
     bool m_centralizada = false;

@@ -1,6 +1,7 @@
 #include "app/untCopiaSeguranca.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Validation.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 
@@ -8,15 +9,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <utility>
+
+#include <csignal>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace copiaseguranca {
@@ -59,15 +66,20 @@ private:
     int m_fd = -1;
 };
 
+bool travaExclusiva(int fd, int esperaMs);
+
 // A temporary file beside its final name: removed with the object unless
-// it was renamed into place.
+// it was renamed into place. Its name carries the process that owns it and
+// the process holds its lock, so that what a killed program left behind is
+// told from what a running one is writing (RemoveTemporariosAbandonados).
 class ArquivoTemporario {
 public:
-    // Creates ".<nome>.<sufixo>XXXXXX" in `pasta`; false when the folder
-    // does not let us create it.
+    // Creates ".<nome><sufixo><pid>.XXXXXX" in `pasta`; false when the
+    // folder does not let us create it.
     bool cria(const QString& pasta, const QString& nome, const char* sufixo)
     {
-        QByteArray modelo = QFile::encodeName(QDir(pasta).filePath(QStringLiteral(".") + nome)) + sufixo + "XXXXXX";
+        QByteArray modelo = QFile::encodeName(QDir(pasta).filePath(QStringLiteral(".") + nome)) + sufixo
+                            + QByteArray::number(qint64(::getpid())) + ".XXXXXX";
         const int fd = ::mkostemp(modelo.data(), O_CLOEXEC);
         if (fd < 0) {
             m_erro = errno;
@@ -75,8 +87,14 @@ public:
         }
         m_caminho = modelo;
         m_fd = Descritor(fd);
+        ::flock(fd, LOCK_EX | LOCK_NB);
         return true;
     }
+    QString caminho() const { return QFile::decodeName(m_caminho); }
+    // Lets go of the file's lock, so that the database engine can open it.
+    void solta() { ::flock(m_fd.fd(), LOCK_UN); }
+    // Takes the lock again once the engine has let the file go.
+    bool retoma(int esperaMs) { return travaExclusiva(m_fd.fd(), esperaMs); }
     ~ArquivoTemporario()
     {
         m_fd.fecha();
@@ -148,6 +166,17 @@ db::ConnectOptions opcoesConexao(const QString& conexao)
     return o;
 }
 
+// The header page's flags keep the state of a physical backup (mask
+// 0x0C00: 0 normal, 0x0400 frozen, 0x0800 merging) at offset 42.
+bool emModoDeCopia(int fd)
+{
+    unsigned char h[44];
+    if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h))
+        return false;
+    const unsigned flags = h[42] | (h[43] << 8);
+    return h[0] == 1 && (flags & 0x0C00u) != 0;
+}
+
 // Page type 1 (header), then a page size Firebird knows.
 bool pareceBancoDeDados(int fd)
 {
@@ -187,7 +216,140 @@ void copiaDonoEPermissoes(int fd, const struct stat* antigo)
                                     "conseguiria abri-lo. O Banco de Dados não foi alterado."));
 }
 
+bool processoVivo(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Connects to the database for a moment and ends a backup mode left behind.
+void normalizaModoDeCopia(const QString& conexao)
+{
+    db::Database manutencao;
+    try {
+        manutencao.open(conexao, opcoesConexao(conexao));
+    } catch (const db::Error&) {
+        throw Recusa(mensagem::BancoEmModoCopia);
+    }
+    EncerraBackupInterrompido(manutencao);
+    manutencao.close();
+}
+
+int estadoDeCopia(db::Database& banco)
+{
+    db::Transaction tr(banco, db::TransactionParams::readOnlyCommitted());
+    const int estado = db::Query::scalar(tr, QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
+    tr.commit();
+    return estado;
+}
+
+// The free space of the folder that will receive `bytes`; true when it
+// cannot tell (the write then fails on its own, leaving nothing).
+bool cabe(const QString& pasta, qint64 bytes)
+{
+    struct statvfs vfs;
+    if (::statvfs(QFile::encodeName(pasta).constData(), &vfs) != 0)
+        return true;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize) >= bytes;
+}
+
+// Whether the engine's read-only opening changed nothing of the header page
+// but its bookkeeping of connections: the page's generation and change
+// number (offsets 4 to 11) and the attachment counter (52 to 55).
+bool soContagemDeConexoes(const std::vector<char>& antes, const std::vector<char>& depois)
+{
+    for (size_t i = 0; i < antes.size(); ++i) {
+        const bool contagem = (i >= 4 && i < 12) || (i >= 52 && i < 56);
+        if (!contagem && antes[i] != depois[i])
+            return false;
+    }
+    return true;
+}
+
+// The engine's full validation of the inflated file. The engine's own
+// opening of the file counts a connection in its header page: when that is
+// all it changed, the page is put back as the archive holds it, so the
+// restored file is the backup byte for byte.
+void verificaBanco(ArquivoTemporario& temporario)
+{
+    unsigned char h[18];
+    if (::pread(temporario.fd(), h, sizeof h, 0) != ssize_t(sizeof h))
+        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
+    const int tamanhoPagina = h[16] | (h[17] << 8);
+    std::vector<char> cabecalho(static_cast<size_t>(tamanhoPagina));
+    if (::pread(temporario.fd(), cabecalho.data(), cabecalho.size(), 0) != ssize_t(cabecalho.size()))
+        throw Recusa(mensagem::BancoRestauradoDanificado.arg(QStringLiteral("only part of the header page")));
+
+    temporario.solta();
+    const db::ValidationResult r = db::validate(temporario.caminho());
+    if (!temporario.retoma(EsperaPadraoMs))
+        throw Erro(QStringLiteral("O arquivo restaurado continua aberto pelo Firebird; o Banco de Dados atual não "
+                                  "foi alterado."));
+    if (!r.clean)
+        throw Recusa(mensagem::BancoRestauradoDanificado.arg(r.report.mid(0, 12).join(QLatin1Char('\n'))));
+    std::vector<char> depois(cabecalho.size());
+    if (::pread(temporario.fd(), depois.data(), depois.size(), 0) != ssize_t(depois.size()))
+        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
+    if (soContagemDeConexoes(cabecalho, depois)
+        && ::pwrite(temporario.fd(), cabecalho.data(), cabecalho.size(), 0) != ssize_t(cabecalho.size()))
+        throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
+}
+
 } // namespace
+
+bool EncerraBackupInterrompido(db::Database& banco)
+{
+    {
+        // One transaction: the monitoring tables are one snapshot.
+        db::Transaction tr(banco, db::TransactionParams::readOnlyCommitted());
+        const int estado = db::Query::scalar(tr, QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
+        if (estado == 0)
+            return false;
+        const int vivos = db::Query::scalar(
+            tr, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$VARIABLE_NAME = :NOME "
+                               "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"),
+            {{QStringLiteral("NOME"), VariavelBackupEmAndamento}}).toInt();
+        tr.commit();
+        if (vivos > 0)
+            return false; // a backup is running at another workstation
+    }
+    try {
+        banco.executeImmediate(QStringLiteral("ALTER DATABASE END BACKUP"));
+    } catch (const db::Error&) {
+        // Another workstation may have ended it at the same moment.
+        if (estadoDeCopia(banco) == 0)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+int RemoveTemporariosAbandonados(const QString& pasta)
+{
+    static const QRegularExpression padrao(
+        QStringLiteral("^\\..+\\.(?:gravando|restaurando)-(?:(\\d{1,10})\\.)?[A-Za-z0-9]{6}$"));
+    int removidos = 0;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = padrao.match(nome);
+        if (!m.hasMatch())
+            continue;
+        if (!m.captured(1).isEmpty() && processoVivo(m.captured(1).toLongLong()))
+            continue;
+        const QByteArray caminho = QFile::encodeName(dir.filePath(nome));
+        Descritor fd(::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st;
+        if (!fd.valido() || ::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Whoever still holds it (an engine validating it) keeps it.
+        if (::flock(fd.fd(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlink(caminho.constData()) == 0)
+            ++removidos;
+    }
+    return removidos;
+}
 
 std::optional<QString> ArquivoLocal(const QString& conexao)
 {
@@ -247,22 +409,43 @@ ResultadoBackup CriaBackup(const QString& banco, const QString& destino, const Q
                            const arquivobackup::Progresso& progresso)
 {
     ResultadoBackup resultado;
-    Descritor fd = abreBancoParaLeitura(banco);
-    struct stat st;
-    if (::fstat(fd.fd(), &st) != 0)
-        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
-    if (st.st_size == 0)
-        throw Recusa(mensagem::BancoVazio);
-    if (st.st_size > arquivobackup::TamanhoMaximo)
-        throw Recusa(mensagem::BancoGrandeDemais);
-
     const QFileInfo infoDestino(destino);
+    // What earlier backups and restores that ended part-way left behind.
+    RemoveTemporariosAbandonados(infoDestino.absolutePath());
+    RemoveTemporariosAbandonados(QFileInfo(banco).absolutePath());
+
+    Descritor fd;
+    struct stat st;
+    auto abre = [&] {
+        fd = abreBancoParaLeitura(banco);
+        if (::fstat(fd.fd(), &st) != 0)
+            throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
+        if (st.st_size == 0)
+            throw Recusa(mensagem::BancoVazio);
+        if (st.st_size > arquivobackup::TamanhoMaximo)
+            throw Recusa(mensagem::BancoGrandeDemais);
+    };
+    abre();
+
     ArquivoTemporario temporario;
     if (!temporario.cria(infoDestino.absolutePath(), infoDestino.fileName(), ".gravando-"))
         throw Recusa(mensagem::SemPermissaoDestino);
 
     const QString nome = QFileInfo(banco).fileName();
-    if (travaExclusiva(fd.fd(), esperaMs)) {
+    bool livre = travaExclusiva(fd.fd(), esperaMs);
+    if (livre && emModoDeCopia(fd.fd())) {
+        // Nobody has it open, but a backup that ended part-way left it
+        // frozen: its latest changes are in the delta file, and a copy of
+        // the file alone would be old and would not open. The engine merges
+        // them first.
+        fd.fecha();
+        normalizaModoDeCopia(conexao);
+        abre();
+        livre = travaExclusiva(fd.fd(), EsperaPadraoMs);
+        if (livre && emModoDeCopia(fd.fd()))
+            throw Recusa(mensagem::BancoEmModoCopia);
+    }
+    if (livre) {
         // Nobody has the file open, and no engine can open it while we hold it.
         resultado.gravado = arquivobackup::gravaEntrada(temporario.fd(), nome, fd.fd(), st.st_size, progresso);
     } else {
@@ -273,8 +456,27 @@ ResultadoBackup CriaBackup(const QString& banco, const QString& destino, const Q
         } catch (const db::Error&) {
             throw Recusa(mensagem::BancoAbertoPorOutroPrograma);
         }
-        manutencao.executeImmediate(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        // A backup mode that a crashed backup left; a running one refuses.
+        EncerraBackupInterrompido(manutencao);
+        if (estadoDeCopia(manutencao) != 0)
+            throw Recusa(mensagem::OutroBackupEmAndamento);
+        {
+            // Seen by every workstation for as long as this connection lives.
+            db::Transaction tr(manutencao);
+            db::Query::scalar(tr, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :NOME, '1') FROM RDB$DATABASE"),
+                              {{QStringLiteral("NOME"), VariavelBackupEmAndamento}});
+            tr.commit();
+        }
         try {
+            manutencao.executeImmediate(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        } catch (const db::Error&) {
+            if (estadoDeCopia(manutencao) != 0)
+                throw Recusa(mensagem::OutroBackupEmAndamento); // begun at the same moment elsewhere
+            throw;
+        }
+        try {
+            if (::fstat(fd.fd(), &st) != 0)
+                throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
             resultado.gravado = arquivobackup::gravaEntrada(temporario.fd(), nome, fd.fd(), st.st_size, progresso,
                                                             CorrigeCabecalhoCopia);
         } catch (...) {
@@ -306,6 +508,8 @@ arquivobackup::Entrada EntradaRestauravel(const QString& arquivo, const QString&
     }
     QList<arquivobackup::Entrada> entradas;
     try {
+        if (!arquivobackup::pareceArquivoDeBackup(fd.fd()))
+            throw Recusa(mensagem::NaoEArquivoBackup);
         entradas = arquivobackup::leEntradas(fd.fd());
     } catch (const Erro& e) {
         throw Recusa(QStringLiteral("Impossível Continuar. ") + e.mensagem());
@@ -320,8 +524,12 @@ arquivobackup::Entrada EntradaRestauravel(const QString& arquivo, const QString&
 }
 
 void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, const QString& banco, int esperaMs,
-              const arquivobackup::Progresso& progresso)
+              const arquivobackup::Progresso& progresso, const AvisoEtapa& etapa)
 {
+    const QFileInfo info(banco);
+    // What earlier restores that ended part-way left beside the database.
+    RemoveTemporariosAbandonados(info.absolutePath());
+
     Descritor origem(::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!origem.valido())
         throw Recusa(mensagem::BackupNaoEncontrado);
@@ -340,14 +548,23 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
             throw Recusa(mensagem::BancoEmUso);
     }
 
-    const QFileInfo info(banco);
+    // A disk filled by the restore would leave the live database nowhere to write.
+    if (!cabe(info.absolutePath(), entrada.tamanho))
+        throw Recusa(mensagem::SemEspacoRestauracao.arg((entrada.tamanho + (1 << 20) - 1) >> 20));
     ArquivoTemporario temporario;
     if (!temporario.cria(info.absolutePath(), info.fileName(), ".restaurando-"))
         throw Recusa(mensagem::SemPermissaoOuEmUso);
 
+    if (etapa)
+        etapa(Etapa::Extraindo);
     arquivobackup::extraiEntrada(origem.fd(), entrada, temporario.fd(), progresso);
     if (!pareceBancoDeDados(temporario.fd()))
         throw Erro(QStringLiteral("O arquivo de backup não contém um Banco de Dados válido."));
+    if (etapa)
+        etapa(Etapa::Verificando);
+    verificaBanco(temporario);
+    if (etapa)
+        etapa(Etapa::Substituindo);
     copiaDonoEPermissoes(temporario.fd(), existe ? &st : nullptr);
     temporario.colocaNoLugar(banco);
 }

@@ -18,13 +18,21 @@
 // "ALTER DATABASE BEGIN BACKUP" freezes the main file (changes go to a
 // delta file beside it), the file is copied with its header marked as a
 // normal database again, and "ALTER DATABASE END BACKUP" merges the delta.
-// A restore never replaces a file that anyone else has open.
+// A restore never replaces a file that anyone else has open, and never puts
+// in its place a file that the engine's own validation does not find sound.
+//
+// What a backup or restore that ended part-way (a crash, a power cut) may
+// leave, the next connect, backup, restore and program start put right: a
+// database still in backup mode is brought back (EncerraBackupInterrompido)
+// and the hidden temporary files nobody owns any more are removed
+// (RemoveTemporariosAbandonados).
 
 #include "app/untArquivoBackup.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -70,6 +78,24 @@ inline const QString BancoGrandeDemais =
     QStringLiteral("Impossível Continuar. O Banco de Dados tem 2 GB ou mais e não cabe no arquivo de backup.");
 inline const QString BackupVazio =
     QStringLiteral("Impossível Continuar. O arquivo de Backup está vazio.");
+inline const QString NaoEArquivoBackup =
+    QStringLiteral("Impossível Continuar. O arquivo escolhido não é um arquivo de Backup do Selko, ou está "
+                   "danificado logo no início.");
+// %1: the engine's own report (English), one finding a line.
+inline const QString BancoRestauradoDanificado =
+    QStringLiteral("Impossível Continuar. O Banco de Dados contido no arquivo de Backup está danificado e não "
+                   "foi restaurado; o Banco de Dados atual não foi alterado. Escolha outra cópia de segurança.\n\n"
+                   "Verificação do Firebird:\n%1");
+// %1: megabytes needed.
+inline const QString SemEspacoRestauracao =
+    QStringLiteral("Impossível Continuar. Não há espaço livre suficiente na pasta do Banco de Dados para "
+                   "restaurar esta cópia (são necessários %1 MB).");
+inline const QString OutroBackupEmAndamento =
+    QStringLiteral("Impossível Continuar. Uma cópia de segurança do Banco de Dados está sendo feita em outra "
+                   "estação. Tente novamente quando ela terminar.");
+inline const QString BancoEmModoCopia =
+    QStringLiteral("Impossível Continuar. O Banco de Dados ficou em modo de cópia de segurança e não pôde ser "
+                   "normalizado. Conecte-se ao Banco de Dados e tente novamente.");
 // %1: the database file's name.
 inline const QString BackupDeOutroConteudo =
     QStringLiteral("Impossível Continuar. O arquivo de Backup deve conter somente o Banco de Dados %1.");
@@ -98,6 +124,30 @@ int OutrasConexoes(db::Database& banco);
 // How long to wait for the lock of a file that our own engine has just let go.
 constexpr int EsperaPadraoMs = 3000;
 
+// ---- A backup that ended part-way
+
+// The name of the context variable that the connection of a running backup
+// sets for as long as it keeps the database in backup mode, so that every
+// other workstation sees the backup is alive (MON$CONTEXT_VARIABLES).
+inline const QString VariavelBackupEmAndamento = QStringLiteral("SELKO_BACKUP_EM_ANDAMENTO");
+
+// A database left in backup mode (MON$DATABASE.MON$BACKUP_STATE) by a backup
+// whose connection is gone keeps growing its delta file, refuses the next
+// backup and cannot be copied as a file. Brings it back with "ALTER
+// DATABASE END BACKUP" (which merges the delta) when no running backup owns
+// the mode; returns true when it did. Errors are the caller's; the control
+// panel runs it after every connect.
+bool EncerraBackupInterrompido(db::Database& banco);
+
+// ---- Temporary files
+
+// Removes from `pasta` the hidden temporary files of backups and restores
+// (".<archive>.gravando-..." and ".<database>.restaurando-...") whose
+// program is no longer running; returns how many it removed. A file is
+// owned while the process named in it runs on this computer or while
+// anyone holds its lock.
+int RemoveTemporariosAbandonados(const QString& pasta);
+
 struct ResultadoBackup {
     bool bancoEmUso = false; // made through BEGIN BACKUP / END BACKUP
     arquivobackup::Gravado gravado;
@@ -114,21 +164,32 @@ ResultadoBackup CriaBackup(const QString& banco, const QString& destino, const Q
                            const arquivobackup::Progresso& progresso = {});
 
 // The one entry of the archive `arquivo` that may be restored over the
-// database file named `nomeBanco`; throws Recusa for an archive that is cut
-// short, has a negative size, holds no entry, or holds anything but exactly
-// one entry of that name without a directory (the name is compared without
-// regard to case).
+// database file named `nomeBanco`; throws Recusa for a file that is not a
+// backup archive at all, an archive that is cut short, has a negative size,
+// holds no entry, or holds anything but exactly one entry of that name
+// without a directory (the name is compared without regard to case).
 arquivobackup::Entrada EntradaRestauravel(const QString& arquivo, const QString& nomeBanco);
+
+// The steps of a restore, as they begin.
+enum class Etapa {
+    Extraindo,   // inflating the archive into the temporary file
+    Verificando, // the engine validates the inflated database
+    Substituindo // the checked file takes the database file's place
+};
+using AvisoEtapa = std::function<void(Etapa)>;
 
 // Replaces the database file `banco` by `entrada` of the archive `arquivo`:
 // takes the file's lock (waiting up to `esperaMs`; Recusa when someone has
-// the file open), inflates into a temporary file beside it, checks it (the
-// stream's checksum and length, and that it starts with a database header
-// page), gives it the old file's owner, group and permissions, syncs it and
-// renames it over the database file in one step. On any failure the
-// temporary file is removed and the database file is left as it was.
+// the file open), checks the free space, inflates into a temporary file
+// beside it, checks it (the stream's checksum and length, that it starts
+// with a database header page, and the engine's full validation, which must
+// find nothing), gives it the old file's owner, group and permissions,
+// syncs it and renames it over the database file in one step. The restored
+// file holds exactly the archive's bytes. On any failure the temporary file
+// is removed and the database file is left as it was; a damaged database
+// in the archive is Recusa with BancoRestauradoDanificado.
 void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, const QString& banco, int esperaMs,
-              const arquivobackup::Progresso& progresso = {});
+              const arquivobackup::Progresso& progresso = {}, const AvisoEtapa& etapa = {});
 
 // The header page of a Firebird database keeps the state of a physical
 // backup in its flags; a copy made while the file was frozen carries that

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -120,4 +121,21 @@ void TfrmFotoEscolha::btnComputadorClick()
 void TfrmFotoEscolha::btnCancelarClick()
 {
     done(3);
+}
+
+QString EscolheArquivoImagem(QWidget* parent, QString& pasta)
+{
+    auto* dlg = new QFileDialog(parent, QStringLiteral("Selecione a Imagem a Inserir"), pasta,
+                                QStringLiteral("Todas as imagens (*.jpg *.jpeg *.bmp *.png *.gif *.ico);;"
+                                               "Imagens JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;"
+                                               "Imagens PNG (*.png);;Imagens GIF (*.gif);;Ícones (*.ico)"));
+    dlg->setObjectName(QStringLiteral("imgCarregar"));
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    QString escolhido;
+    if (ui::showModal(dlg) == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) {
+        escolhido = dlg->selectedFiles().first();
+        pasta = QFileInfo(escolhido).absolutePath();
+    }
+    return escolhido;
 }

@@ -16,6 +16,11 @@ class QPushButton;
 // file that cannot be read or holds no readable picture.
 bool LeArquivoFoto(const QString& arquivo, QByteArray* bytes, QString* erro);
 
+// The picture dialog `imgCarregar` ("Selecione a Imagem a Inserir") of the
+// picture fields (photograph, logo), opening in `pasta`, which then holds
+// the folder of the chosen file. The file, or "" when cancelled.
+QString EscolheArquivoImagem(QWidget* parent, QString& pasta);
+
 class TfrmFotoEscolha : public ui::Dialog {
     Q_OBJECT
 public:

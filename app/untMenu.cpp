@@ -2,6 +2,8 @@
 
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
+#include "app/untConfig.h"
+#include "app/untCopiaSeguranca.h"
 #include "app/untPaciente.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +45,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 TfrmMenu* frmMenu = nullptr;
 int TfrmMenu::TempoSplash = 500;
@@ -314,6 +319,10 @@ void TfrmMenu::FormCreate()
                                    "conexão de rede, ou entre em contato com o seu administrador de rede."),
                   this);
     }
+    // The hidden temporary files that a backup or restore killed part-way
+    // left beside the database file.
+    if (const std::optional<QString> arquivo = copiaseguranca::ArquivoLocal(BancoDeDados.connectionString()))
+        copiaseguranca::RemoveTemporariosAbandonados(QFileInfo(*arquivo).absolutePath());
     // 5. Clinic and professional.
     lblClinica->setText(qryConfig["CON_CLI__"].asString());
     lblMedico->setText(qryConfig["CON_MED__"].asString());
@@ -357,6 +366,15 @@ void TfrmMenu::Desconectar()
 
 void TfrmMenu::BancoDeDadosAfterConnect()
 {
+    // A backup that ended part-way (a crash, a power cut) may have left the
+    // database in backup mode, growing its delta file and refusing every
+    // later backup: the first workstation that connects brings it back.
+    // Never a reason not to work: a failure here is only reported.
+    try {
+        copiaseguranca::EncerraBackupInterrompido(BancoDeDados);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Selko: %s\n", e.what());
+    }
     qryAuxiliar.setSql(QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS DATA_ATUAL FROM RDB$DATABASE"));
     qryAuxiliar.open();
     DataAtual = qryAuxiliar["DATA_ATUAL"].asDateTime();
@@ -556,7 +574,13 @@ void TfrmMenu::btnAjudaClick()
 
 void TfrmMenu::btnConfiguracaoClick()
 {
-    ModuloIndisponivel(QStringLiteral("Configurar Programa"));
+    ui::showModalOnce(frmConfig, this);
+    // The settings as the window left them.
+    qryConfig.close();
+    qryConfig.open();
+    lblClinica->setText(qryConfig.isEmpty() ? QString() : qryConfig["CON_CLI__"].asString());
+    lblMedico->setText(qryConfig.isEmpty() ? QString() : qryConfig["CON_MED__"].asString());
+    LimpaBusca();
 }
 
 void TfrmMenu::btnFecharClick()

@@ -757,19 +757,7 @@ void TfrmPaciente::btnRemoveFotoClick()
 
 QString TfrmPaciente::imgCarregarExecute()
 {
-    auto* dlg = new QFileDialog(this, QStringLiteral("Selecione a Imagem a Inserir"), m_pastaImagens,
-                                QStringLiteral("Todas as imagens (*.jpg *.jpeg *.bmp *.png *.gif *.ico);;"
-                                               "Imagens JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;"
-                                               "Imagens PNG (*.png);;Imagens GIF (*.gif);;Ícones (*.ico)"));
-    dlg->setObjectName(QStringLiteral("imgCarregar"));
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    dlg->setAcceptMode(QFileDialog::AcceptOpen);
-    QString escolhido;
-    if (ui::showModal(dlg) == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) {
-        escolhido = dlg->selectedFiles().first();
-        m_pastaImagens = QFileInfo(escolhido).absolutePath();
-    }
-    return escolhido;
+    return EscolheArquivoImagem(this, m_pastaImagens);
 }
 
 // ---- Fields ---------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -91,6 +92,78 @@ QPushButton* botaoSlot(const QString& nome, const QIcon& icone, const QString& d
     // Enter goes from value to value: the buttons are clicked, not tabbed to.
     b->setFocusPolicy(Qt::ClickFocus);
     return b;
+}
+
+// ---- What both sub-tabs do with their slots -------------------------------
+
+// Binds an exam to a slot: its name, unit and code; the slot shows.
+void vinculaSlot(const TSlotExame& s, int codigo, const QString& nome, const QString& unidade)
+{
+    s.lblNomExame->setText(nome + QLatin1Char(':'));
+    s.txtUniExame->setText(unidade);
+    for (QWidget* w : {static_cast<QWidget*>(s.txtValExame), static_cast<QWidget*>(s.btnGrafExame),
+                       static_cast<QWidget*>(s.btnRefExame)})
+        ui::setTag(w, codigo);
+    s.pnlExame->show();
+}
+
+void corrigeEstado(const std::vector<TSlotExame>& vagas, int vinculados, bool editando, const QColor& cor)
+{
+    for (int i = 0; i < vinculados; ++i) {
+        ui::setReadOnly(vagas[size_t(i)].txtValExame, !editando);
+        ui::setFieldColor(vagas[size_t(i)].txtValExame, cor);
+    }
+}
+
+void limpa(const std::vector<TSlotExame>& vagas, int vinculados)
+{
+    for (int i = 0; i < vinculados; ++i) {
+        const TSlotExame& s = vagas[size_t(i)];
+        s.txtValExame->setValue(0);
+        s.txtRefExame->clear();
+        s.txtResExame->clear();
+        s.ledIndExame->hide();
+    }
+}
+
+// Every value of a consultation at once (`sql` gives EXAME and VALOR for
+// :CONSULTA); a missing row gives 0. Each slot is filled and evaluated.
+void carregaValores(db::Query& q, const QString& sql, int consulta, const std::vector<TSlotExame>& vagas, int vinculados,
+                    const std::function<void(const TSlotExame&, double)>& avalia)
+{
+    QHash<int, double> valores;
+    q.setSql(sql);
+    q.setParam(QStringLiteral("CONSULTA"), consulta);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const int exame = q[QStringLiteral("EXAME")].asInteger();
+        if (!valores.contains(exame))
+            valores.insert(exame, q[QStringLiteral("VALOR")].asDouble());
+    }
+    q.close();
+    for (int i = 0; i < vinculados; ++i) {
+        const TSlotExame& s = vagas[size_t(i)];
+        const double valor = valores.value(s.Exame(), 0.0);
+        s.txtValExame->setValue(valor);
+        avalia(s, valor);
+    }
+}
+
+// Writes every slot's value (`sql` takes :CONSULTA, :EXAME and :VALOR), but
+// those of exams `escreve` refuses.
+void gravaValores(db::Transaction& tr, const QString& sql, int consulta, const std::vector<TSlotExame>& vagas,
+                  int vinculados, const std::function<bool(int exame)>& escreve = {})
+{
+    db::Query q(tr, sql);
+    for (int i = 0; i < vinculados; ++i) {
+        const TSlotExame& s = vagas[size_t(i)];
+        if (escreve && !escreve(s.Exame()))
+            continue;
+        q.setParam(QStringLiteral("CONSULTA"), consulta);
+        q.setParam(QStringLiteral("EXAME"), s.Exame());
+        q.setParam(QStringLiteral("VALOR"), s.txtValExame->value());
+        q.exec();
+    }
 }
 
 } // namespace
@@ -271,48 +344,25 @@ void TfrmConsultas::MontaExames()
     MontaPaginasExames(false, n);
     ExamesVinculados = n;
     int r = 0;
-    for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next(), ++r) {
-        const TSlotExame& s = SlotsExames[size_t(r)];
-        const int codigo = qryAuxiliar[QStringLiteral("EXA_COD__")].asInteger();
-        s.lblNomExame->setText(qryAuxiliar[QStringLiteral("EXA_DES__")].asString() + QLatin1Char(':'));
-        s.txtUniExame->setText(qryAuxiliar[QStringLiteral("EXA_UNI__")].asString());
-        for (QWidget* w : {static_cast<QWidget*>(s.txtValExame), static_cast<QWidget*>(s.btnGrafExame),
-                           static_cast<QWidget*>(s.btnRefExame)})
-            ui::setTag(w, codigo);
-        s.pnlExame->show();
-    }
+    for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next(), ++r)
+        vinculaSlot(SlotsExames[size_t(r)], qryAuxiliar[QStringLiteral("EXA_COD__")].asInteger(),
+                    qryAuxiliar[QStringLiteral("EXA_DES__")].asString(), qryAuxiliar[QStringLiteral("EXA_UNI__")].asString());
     qryAuxiliar.close();
 }
 
 void TfrmConsultas::CorrigeEstadoExames(bool Editando, const QColor& Cor)
 {
-    for (int i = 0; i < ExamesVinculados; ++i) {
-        ui::setReadOnly(SlotsExames[size_t(i)].txtValExame, !Editando);
-        ui::setFieldColor(SlotsExames[size_t(i)].txtValExame, Cor);
-    }
+    corrigeEstado(SlotsExames, ExamesVinculados, Editando, Cor);
 }
 
 void TfrmConsultas::SelecionaExames(int Consulta)
 {
     if (ExamesVinculados == 0)
         return;
-    // Every value of the consultation at once; a missing row gives 0.
-    QHash<int, double> valores;
-    qryAuxiliar.setSql(QStringLiteral("SELECT CEX_EXA__, CEX_VAL__ AS VALOR FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :CONSULTA"));
-    qryAuxiliar.setParam(QStringLiteral("CONSULTA"), Consulta);
-    qryAuxiliar.open();
-    for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next()) {
-        const int exame = qryAuxiliar[QStringLiteral("CEX_EXA__")].asInteger();
-        if (!valores.contains(exame))
-            valores.insert(exame, qryAuxiliar[QStringLiteral("VALOR")].asDouble());
-    }
-    qryAuxiliar.close();
-    for (int i = 0; i < ExamesVinculados; ++i) {
-        const TSlotExame& s = SlotsExames[size_t(i)];
-        const double valor = valores.value(s.Exame(), 0.0);
-        s.txtValExame->setValue(valor);
-        CarregaReferencias(s.Exame(), s.Numero, valor);
-    }
+    carregaValores(qryAuxiliar,
+                   QStringLiteral("SELECT CEX_EXA__ AS EXAME, CEX_VAL__ AS VALOR FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :CONSULTA"),
+                   Consulta, SlotsExames, ExamesVinculados,
+                   [this](const TSlotExame& s, double valor) { CarregaReferencias(s.Exame(), s.Numero, valor); });
 }
 
 void TfrmConsultas::AtualizaExames(int Consulta)
@@ -322,26 +372,15 @@ void TfrmConsultas::AtualizaExames(int Consulta)
     // The row is written even when the consultation has none for the exam
     // (a consultation begun on another workstation while an exam was being
     // created): a typed value is never lost.
-    db::Query q(Transacao, QStringLiteral("UPDATE OR INSERT INTO CONSULTAS_EXAMES (CEX_CON__, CEX_EXA__, CEX_VAL__) "
-                                          "VALUES (:CONSULTA, :EXAME, :VALOR) MATCHING (CEX_CON__, CEX_EXA__)"));
-    for (int i = 0; i < ExamesVinculados; ++i) {
-        const TSlotExame& s = SlotsExames[size_t(i)];
-        q.setParam(QStringLiteral("CONSULTA"), Consulta);
-        q.setParam(QStringLiteral("EXAME"), s.Exame());
-        q.setParam(QStringLiteral("VALOR"), s.txtValExame->value());
-        q.exec();
-    }
+    gravaValores(Transacao,
+                 QStringLiteral("UPDATE OR INSERT INTO CONSULTAS_EXAMES (CEX_CON__, CEX_EXA__, CEX_VAL__) "
+                                "VALUES (:CONSULTA, :EXAME, :VALOR) MATCHING (CEX_CON__, CEX_EXA__)"),
+                 Consulta, SlotsExames, ExamesVinculados);
 }
 
 void TfrmConsultas::LimpaExames()
 {
-    for (int i = 0; i < ExamesVinculados; ++i) {
-        const TSlotExame& s = SlotsExames[size_t(i)];
-        s.txtValExame->setValue(0);
-        s.txtRefExame->clear();
-        s.txtResExame->clear();
-        s.ledIndExame->hide();
-    }
+    limpa(SlotsExames, ExamesVinculados);
 }
 
 QWidget* TfrmConsultas::PrimeiroCampoExames() const
@@ -431,7 +470,6 @@ void TfrmConsultas::MontaExamesP()
     ExamesVinculadosP = n;
     int r = 0;
     for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next(), ++r) {
-        const TSlotExame& s = SlotsExamesP[size_t(r)];
         exames::ExamePersonalizado e;
         e.codigo = qryAuxiliar[QStringLiteral("EXP_COD__")].asInteger();
         e.nome = qryAuxiliar[QStringLiteral("EXP_NOM__")].asString();
@@ -442,12 +480,7 @@ void TfrmConsultas::MontaExamesP()
         e.variaSexo = sexo.isNull() ? -1 : sexo.asInteger();
         e.variaIdade = idade.isNull() ? -1 : idade.asInteger();
         m_examesP.insert(e.codigo, e);
-        s.lblNomExame->setText(e.nome + QLatin1Char(':'));
-        s.txtUniExame->setText(e.unidade);
-        for (QWidget* w : {static_cast<QWidget*>(s.txtValExame), static_cast<QWidget*>(s.btnGrafExame),
-                           static_cast<QWidget*>(s.btnRefExame)})
-            ui::setTag(w, e.codigo);
-        s.pnlExame->show();
+        vinculaSlot(SlotsExamesP[size_t(r)], e.codigo, e.nome, e.unidade);
     }
     qryAuxiliar.close();
     if (n == 0)
@@ -470,32 +503,17 @@ void TfrmConsultas::MontaExamesP()
 
 void TfrmConsultas::CorrigeEstadoExamesP(bool Editando, const QColor& Cor)
 {
-    for (int i = 0; i < ExamesVinculadosP; ++i) {
-        ui::setReadOnly(SlotsExamesP[size_t(i)].txtValExame, !Editando);
-        ui::setFieldColor(SlotsExamesP[size_t(i)].txtValExame, Cor);
-    }
+    corrigeEstado(SlotsExamesP, ExamesVinculadosP, Editando, Cor);
 }
 
 void TfrmConsultas::SelecionaExamesP(int Consulta)
 {
     if (ExamesVinculadosP == 0)
         return;
-    QHash<int, double> valores;
-    qryAuxiliar.setSql(QStringLiteral("SELECT CEP_EXA__, CEP_VAL__ AS VALOR FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :CONSULTA"));
-    qryAuxiliar.setParam(QStringLiteral("CONSULTA"), Consulta);
-    qryAuxiliar.open();
-    for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next()) {
-        const int exame = qryAuxiliar[QStringLiteral("CEP_EXA__")].asInteger();
-        if (!valores.contains(exame))
-            valores.insert(exame, qryAuxiliar[QStringLiteral("VALOR")].asDouble());
-    }
-    qryAuxiliar.close();
-    for (int i = 0; i < ExamesVinculadosP; ++i) {
-        const TSlotExame& s = SlotsExamesP[size_t(i)];
-        const double valor = valores.value(s.Exame(), 0.0);
-        s.txtValExame->setValue(valor);
-        CarregaReferenciasP(s.Exame(), s.Numero, valor);
-    }
+    carregaValores(qryAuxiliar,
+                   QStringLiteral("SELECT CEP_EXA__ AS EXAME, CEP_VAL__ AS VALOR FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :CONSULTA"),
+                   Consulta, SlotsExamesP, ExamesVinculadosP,
+                   [this](const TSlotExame& s, double valor) { CarregaReferenciasP(s.Exame(), s.Numero, valor); });
 }
 
 void TfrmConsultas::AtualizaExamesP(int Consulta)
@@ -510,28 +528,15 @@ void TfrmConsultas::AtualizaExamesP(int Consulta)
     for (qryAuxiliar.first(); !qryAuxiliar.eof(); qryAuxiliar.next())
         existentes.insert(qryAuxiliar[QStringLiteral("EXP_COD__")].asInteger());
     qryAuxiliar.close();
-    db::Query q(Transacao, QStringLiteral("UPDATE OR INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) "
-                                          "VALUES (:CONSULTA, :EXAME, :VALOR) MATCHING (CEP_CON__, CEP_EXA__)"));
-    for (int i = 0; i < ExamesVinculadosP; ++i) {
-        const TSlotExame& s = SlotsExamesP[size_t(i)];
-        if (!existentes.contains(s.Exame()))
-            continue;
-        q.setParam(QStringLiteral("CONSULTA"), Consulta);
-        q.setParam(QStringLiteral("EXAME"), s.Exame());
-        q.setParam(QStringLiteral("VALOR"), s.txtValExame->value());
-        q.exec();
-    }
+    gravaValores(Transacao,
+                 QStringLiteral("UPDATE OR INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) "
+                                "VALUES (:CONSULTA, :EXAME, :VALOR) MATCHING (CEP_CON__, CEP_EXA__)"),
+                 Consulta, SlotsExamesP, ExamesVinculadosP, [&existentes](int exame) { return existentes.contains(exame); });
 }
 
 void TfrmConsultas::LimpaExamesP()
 {
-    for (int i = 0; i < ExamesVinculadosP; ++i) {
-        const TSlotExame& s = SlotsExamesP[size_t(i)];
-        s.txtValExame->setValue(0);
-        s.txtRefExame->clear();
-        s.txtResExame->clear();
-        s.ledIndExame->hide();
-    }
+    limpa(SlotsExamesP, ExamesVinculadosP);
 }
 
 QWidget* TfrmConsultas::PrimeiroCampoExamesP() const

@@ -30,6 +30,16 @@ QLineEdit* campo(const char* nome, QWidget* parent)
 
 } // namespace
 
+void ColunasReferenciasP(db::QueryModel& modelo)
+{
+    modelo.setColumns({{QStringLiteral("EXR_SEX__"), QStringLiteral("Sexo")},
+                       {QStringLiteral("EXR_IDA_1"), QStringLiteral("Idade 01")},
+                       {QStringLiteral("EXR_IDA_2"), QStringLiteral("Idade 02")},
+                       {QStringLiteral("EXR_REF__"), QStringLiteral("Referencia")},
+                       {QStringLiteral("EXR_VAL_1"), QStringLiteral("Valor 01")},
+                       {QStringLiteral("EXR_VAL_2"), QStringLiteral("Valor 02")}});
+}
+
 TfrmExamesRef::TfrmExamesRef(QWidget* parent)
     : ui::Dialog(parent),
       qryExames(frmMenu->TraBanco, QStringLiteral("SELECT EXA_REF__ FROM EXAMES WHERE EXA_COD__ = :EXA_COD__")),
@@ -77,12 +87,7 @@ TfrmExamesRef::TfrmExamesRef(QWidget* parent)
     g->addWidget(chkIdade, 0, 5);
     grdReferencias = new QTableView(pnlExamesP);
     grdReferencias->setObjectName(QStringLiteral("grdReferencias"));
-    dtsExamesPRef.setColumns({{QStringLiteral("EXR_SEX__"), QStringLiteral("Sexo")},
-                              {QStringLiteral("EXR_IDA_1"), QStringLiteral("Idade 01")},
-                              {QStringLiteral("EXR_IDA_2"), QStringLiteral("Idade 02")},
-                              {QStringLiteral("EXR_REF__"), QStringLiteral("Referencia")},
-                              {QStringLiteral("EXR_VAL_1"), QStringLiteral("Valor 01")},
-                              {QStringLiteral("EXR_VAL_2"), QStringLiteral("Valor 02")}});
+    ColunasReferenciasP(dtsExamesPRef);
     ui::setupReadOnlyGrid(grdReferencias, &dtsExamesPRef);
     grdReferencias->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->addWidget(grdReferencias, 1, 0, 1, 6);

@@ -45,3 +45,8 @@ public:
 };
 
 extern TfrmExamesRef* frmExamesRef;
+
+// The columns of a custom exam's reference rows (EXAMESP_REF) in every grid
+// that lists them: "Sexo", "Idade 01", "Idade 02", "Referencia", "Valor 01",
+// "Valor 02".
+void ColunasReferenciasP(db::QueryModel& modelo);

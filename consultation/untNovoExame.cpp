@@ -4,6 +4,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
+#include "consultation/untExamesRef.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -266,12 +267,7 @@ void TfrmNovoExame::MontaTela()
     p->layout()->addWidget(btnAdicionar);
     grdReferencias = new QTableView(p);
     grdReferencias->setObjectName(QStringLiteral("grdReferencias"));
-    dtsExames.setColumns({{QStringLiteral("EXR_SEX__"), QStringLiteral("Sexo")},
-                          {QStringLiteral("EXR_IDA_1"), QStringLiteral("Idade 01")},
-                          {QStringLiteral("EXR_IDA_2"), QStringLiteral("Idade 02")},
-                          {QStringLiteral("EXR_REF__"), QStringLiteral("Referencia")},
-                          {QStringLiteral("EXR_VAL_1"), QStringLiteral("Valor 01")},
-                          {QStringLiteral("EXR_VAL_2"), QStringLiteral("Valor 02")}});
+    ColunasReferenciasP(dtsExames);
     ui::setupReadOnlyGrid(grdReferencias, &dtsExames);
     grdReferencias->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdReferencias->setFocusPolicy(Qt::NoFocus);

@@ -90,7 +90,18 @@ ErrorKind classify(const std::vector<intptr_t>& codes)
 
 Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
 {
-    IStatus* st = e.getStatus();
+    return errorFromStatus(e.getStatus(), fallback);
+}
+
+[[noreturn]] void usage(const QString& text)
+{
+    throw Error(ErrorKind::Usage, text);
+}
+
+} // namespace
+
+Error errorFromStatus(IStatus* st, ErrorKind fallback)
+{
     char buf[2048];
     buf[0] = 0;
     fbMaster()->getUtilInterface()->formatStatus(buf, sizeof(buf), st);
@@ -120,10 +131,7 @@ Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
     return Error(kind, QString::fromUtf8(buf).trimmed(), std::move(codes), sqlCode);
 }
 
-[[noreturn]] void usage(const QString& text)
-{
-    throw Error(ErrorKind::Usage, text);
-}
+namespace {
 
 // Replaces ":NAME" parameters by "?" outside literals, quoted names and
 // comments, and records the names in order. A trailing ";" is dropped, as

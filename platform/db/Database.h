@@ -26,6 +26,7 @@ class IMessageMetadata;
 class IMaster;
 class IUtil;
 class IProvider;
+class IStatus;
 }
 
 namespace db {
@@ -65,6 +66,10 @@ private:
     int m_sqlCode;
     QByteArray m_utf8;
 };
+
+// The error of a failed call of Firebird's interface, classified as every
+// error of the layer is (for the layer's own files, such as Validation.cpp).
+Error errorFromStatus(Firebird::IStatus* status, ErrorKind fallback = ErrorKind::Other);
 
 // A connection string: a plain path is the file on this computer (embedded
 // access); "host:path" or "host/port:path" goes through a Firebird server.

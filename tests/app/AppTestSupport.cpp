@@ -3,7 +3,12 @@
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
 
 namespace apptest {
 
@@ -49,6 +54,18 @@ PainelTeste::~PainelTeste()
         delete m_menu;
     }
     ui::processDeferredDeletes();
+}
+
+void esperaRecusaEmUso(QAbstractButton* botao)
+{
+    ui::MessageRecorder rec;
+    QElapsedTimer t;
+    t.start();
+    botao->click();
+    EXPECT_LT(t.elapsed(), 2000);
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+    EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
 }
 
 OutraEstacao::OutraEstacao()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+class QAbstractButton;
 class TfrmMenu;
 
 namespace apptest {
@@ -41,6 +42,11 @@ private:
     testsupport::TempDatabase m_db;
     TfrmMenu* m_menu = nullptr;
 };
+
+// Clicks `botao` ("Alterar" of a row that another workstation holds): the
+// click must end at once (under 2 s) in the one error box of a row in use,
+// which leads with ui::registroEmUso().
+void esperaRecusaEmUso(QAbstractButton* botao);
 
 // The other workstation of a test on the server: a second control panel
 // with a connection of its own to the same database (the connection

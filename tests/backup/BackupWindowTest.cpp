@@ -292,7 +292,8 @@ TEST_F(JanelaBackup, DamagedOrForeignArchivesNeverTouchTheDatabase)
         {"empty file", {}, false},
         {"cut inside the data", a.left(a.size() / 2), false},
         {"flipped bytes in the zlib stream", comByteTrocado(19 + (a.size() - 19) / 2), true},
-        {"flipped zlib header", comByteTrocado(19), true},
+        // No zlib stream where the data begins: not taken for an archive at all.
+        {"flipped zlib header", comByteTrocado(19), false},
         {"negative size", backuptest::entrada("", "DADOS.FDB", dados, -1), false},
         {"steps up in the name", backuptest::entrada("", "../DADOS.FDB", dados), false},
         {"absolute path in the name", backuptest::entrada("", (pai + "/DADOS.FDB").toLatin1(), dados), false},

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,4 +340,101 @@ TEST_F(CopiaSeguranca, WhatMayBeRestored)
             EXPECT_EQ(r.mensagem(), c.recusa);
         }
     }
+}
+
+TEST_F(CopiaSeguranca, ABackupModeLeftByACrashedBackupIsEndedBeforeTheCopy)
+{
+    inserePaciente(banco.path(), 1, "ANTES");
+    {
+        // A backup whose program died after freezing the file: its
+        // connection is gone, the mode stays, and the changes made since
+        // live in the delta file only.
+        db::Database morta;
+        morta.open(banco.path());
+        morta.executeImmediate("ALTER DATABASE BEGIN BACKUP");
+        inserePaciente(morta, 2, "NO ARQUIVO DELTA");
+        db::Transaction tr(morta, db::TransactionParams::readOnlyCommitted());
+        ASSERT_EQ(db::Query::scalar(tr, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").toInt(), 1);
+    }
+    ASSERT_TRUE(QFile::exists(banco.path() + ".delta"));
+
+    // Nobody has the file open: a plain copy would take the frozen file
+    // without its delta, which would not even open. The backup merges first.
+    const ResultadoBackup r = CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    EXPECT_FALSE(r.bancoEmUso);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+    QTemporaryDir restaurado;
+    const QString copia = restaurado.filePath("DADOS.FDB");
+    Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), copia, EsperaPadraoMs);
+    EXPECT_EQ(contaPacientes(copia), 2);
+    EXPECT_EQ(contaPacientes(banco.path()), 2);
+}
+
+TEST_F(CopiaSeguranca, ARunningBackupKeepsItsModeAndOneThatDiedIsEnded)
+{
+    db::Database copiando, outra;
+    copiando.open(banco.path());
+    outra.open(banco.path());
+    auto estado = [&] {
+        db::Transaction tr(outra, db::TransactionParams::readOnlyCommitted());
+        return db::Query::scalar(tr, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").toInt();
+    };
+    EXPECT_FALSE(EncerraBackupInterrompido(outra)); // nothing to do
+    {
+        db::Transaction tr(copiando);
+        db::Query::scalar(tr, "SELECT RDB$SET_CONTEXT('USER_SESSION', :N, '1') FROM RDB$DATABASE",
+                          {{"N", VariavelBackupEmAndamento}});
+        tr.commit();
+    }
+    copiando.executeImmediate("ALTER DATABASE BEGIN BACKUP");
+    // Another workstation connecting meanwhile leaves a running backup alone.
+    EXPECT_FALSE(EncerraBackupInterrompido(outra));
+    EXPECT_EQ(estado(), 1);
+    // Once its connection is gone, the next connect ends the mode.
+    copiando.close();
+    EXPECT_TRUE(EncerraBackupInterrompido(outra));
+    EXPECT_EQ(estado(), 0);
+    EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+}
+
+TEST(CopiaSegurancaTemporarios, OnlyFilesThatNoRunningProgramOwnsAreRemoved)
+{
+    QTemporaryDir pasta;
+    // A process that has surely ended: a child reaped at once.
+    QProcess filho;
+    filho.start("true");
+    filho.waitForFinished();
+    const QString morto = QString::number(filho.processId());
+    const QString vivo = QString::number(::getpid());
+    struct Caso {
+        QString nome;
+        bool removido;
+    };
+    const QList<Caso> casos = {
+        {".DADOS.FDB.restaurando-" + morto + ".a1B2c3", true},
+        {".SelkoBK_01012026_101010.ZIP.gravando-" + morto + ".Zz9Yy8", true},
+        {".DADOS.FDB.restaurando-Ab12Cd", true}, // the names of earlier versions
+        {".DADOS.FDB.restaurando-" + vivo + ".a1B2c3", false},
+        {".DADOS.FDB.restaurando-" + morto + ".travad", false}, // held by a lock
+        {"DADOS.FDB", false},
+        {"DADOS.FDB.delta", false},
+        {"SelkoBK_01012026_101010.ZIP", false},
+        {".DADOS.FDB.restaurando-" + morto + ".a1B2c3.txt", false},
+        {".outro.arquivo", false},
+    };
+    for (const Caso& c : casos)
+        backuptest::grava(pasta.filePath(c.nome), "conteudo");
+    QFile travado(pasta.filePath(".DADOS.FDB.restaurando-" + morto + ".travad"));
+    ASSERT_TRUE(travado.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(travado.handle(), LOCK_EX), 0);
+    // A link is never followed.
+    QTemporaryDir fora;
+    backuptest::grava(fora.filePath("alheio"), "de outro");
+    ASSERT_TRUE(QFile::link(fora.filePath("alheio"), pasta.filePath(".DADOS.FDB.restaurando-" + morto + ".link01")));
+
+    EXPECT_EQ(RemoveTemporariosAbandonados(pasta.path()), 3);
+    const QStringList resta = backuptest::conteudo(pasta.path());
+    for (const Caso& c : casos)
+        EXPECT_EQ(resta.contains(c.nome), !c.removido) << c.nome.toStdString();
+    EXPECT_TRUE(QFile::exists(fora.filePath("alheio")));
 }

@@ -28,9 +28,7 @@ protected:
         server = testsupport::firebirdServer();
         if (!server.available)
             GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
-        const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".FDB";
-        testsupport::copyForServer(server, nome);
-        cs = server.connectionString(nome);
+        cs = testsupport::copyForThisTest(server);
         consultatest::usaSenha(server.password);
         consultatest::inserePacientes(cs, {{1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""}});
         consultatest::atualizaPaciente(cs, 1, 75);
@@ -84,14 +82,7 @@ protected:
     {
         SCOPED_TRACE(quem);
         const double peso = w->txtPesoC->value();
-        ui::MessageRecorder rec;
-        QElapsedTimer t;
-        t.start();
-        w->btnAlterar->click();
-        EXPECT_LT(t.elapsed(), 2000);
-        ASSERT_EQ(rec.count(), 1);
-        EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
-        EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
+        apptest::esperaRecusaEmUso(w->btnAlterar);
         EXPECT_FALSE(w->EmEdicao());
         EXPECT_TRUE(w->btnFechar->isEnabled());
         EXPECT_DOUBLE_EQ(w->txtPesoC->value(), peso);

@@ -9,10 +9,18 @@
 # shows the adult assessment tab with every measurement typed, "pediatria" a
 # child's pediatric tab with its references and lights, "plano" the
 # consultation being changed with the portions window on top of the plan.
-#   screenshot.sh <build dir> <tool> <output png> [<report page png> | - | ""] [<mode>]
+# Other windows: JANELA is the title to wait for, TITULO what it must
+# contain (the consultation window's by default).
+#   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
-build=$1 tool=$2 out=$3 pagina=${4:-} mode=${5:-}
+export JANELA=${JANELA:-Consultas e Andamento}
+build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}
 [ "$pagina" = - ] && pagina=""
+if [ "$modo" = pediatria ]; then
+  TITULO=${TITULO:-UTILIZANDO MÓDULO PEDIÁTRICO}
+else
+  TITULO=${TITULO:-UTILIZANDO MÓDULO ADULTO}
+fi
 for t in xvfb-run xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
@@ -26,22 +34,23 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   pid=$!
   win=""
   for i in $(seq 1 240); do
-    win=$(xdotool search --onlyvisible --name "Consultas e Andamento" 2>/dev/null | head -1 || true)
+    win=$(xdotool search --onlyvisible --name "$JANELA" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.25
   done
+  # Its title now, while it surely shows (a slow machine may end the tool
+  # soon after the picture).
+  [ -n "$win" ] && xdotool getwindowname "$win" > "$3/titulo" 2>/dev/null || true
   sleep 1.5
   [ -n "$5" ] && sleep 1.5
   import -window root "$4"
-  xdotool search --name "Consultas e Andamento" getwindowname %@ > "$3/titulo" 2>/dev/null || true
+  xdotool search --name "$JANELA" getwindowname %@ >> "$3/titulo" 2>/dev/null || true
   # The tool closes its window and ends by itself a little later.
   for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.25; done
   kill -KILL $pid 2>/dev/null || true
-  [ -n "$win" ] || { echo "the consultation window did not appear"; cat "$3/tool.log"; exit 1; }
-' _ "$tool" "$work/DADOS.FDB" "$work" "$out" "$mode"
-modulo="ADULTO"
-[ "$mode" = pediatria ] && modulo="PEDIÁTRICO"
-grep -q "UTILIZANDO MÓDULO $modulo" "$work/titulo" || { echo "the window does not show the module $modulo"; exit 1; }
+  [ -n "$win" ] || { echo "the window \"$JANELA\" did not appear"; cat "$3/tool.log"; exit 1; }
+' _ "$tool" "$work/DADOS.FDB" "$work" "$out" "$modo"
+grep -q "$TITULO" "$work/titulo" || { echo "the window's title does not show \"$TITULO\""; exit 1; }
 if [ -n "$pagina" ]; then
   [ -s "$work/relatorio.pdf" ] || { echo "the report was not written"; cat "$work/tool.log"; exit 1; }
   pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$work/relatorio.pdf" "${pagina%.png}"

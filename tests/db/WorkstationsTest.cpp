@@ -20,9 +20,7 @@ protected:
         server = testsupport::firebirdServer();
         if (!server.available)
             GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
-        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".FDB";
-        testsupport::copyForServer(server, name);
-        const QString cs = server.connectionString(name);
+        const QString cs = testsupport::copyForThisTest(server);
         main.open(cs, testsupport::serverOptions(server));
         secretary.open(cs, testsupport::serverOptions(server));
     }

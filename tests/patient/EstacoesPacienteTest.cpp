@@ -28,9 +28,7 @@ protected:
         server = testsupport::firebirdServer();
         if (!server.available)
             GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
-        const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".FDB";
-        testsupport::copyForServer(server, nome);
-        const QString cs = server.connectionString(nome);
+        const QString cs = testsupport::copyForThisTest(server);
         leitura.open(cs, testsupport::serverOptions(server));
         executa("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_ETN__, PAC_NAS__, PAC_PES__, PAC_FON_1, "
                 "PAC_EMA__, PAC_VAL__) VALUES (7, 'HELENA PRADO', 'FEMININO', 'BRANCO', '1979-04-02', 62, "
@@ -83,14 +81,7 @@ protected:
     {
         SCOPED_TRACE(quem);
         const QString fone = w->txtFone01->storedText();
-        ui::MessageRecorder rec;
-        QElapsedTimer t;
-        t.start();
-        w->btnAlterar->click();
-        EXPECT_LT(t.elapsed(), 2000);
-        ASSERT_EQ(rec.count(), 1);
-        EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
-        EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
+        apptest::esperaRecusaEmUso(w->btnAlterar);
         EXPECT_FALSE(editando(w));
         EXPECT_TRUE(w->btnAlterar->isEnabled());
         EXPECT_TRUE(w->btnFechar->isEnabled());

@@ -14,11 +14,16 @@ mkdir -p "$work/config"
 rm -f "$SAIDA"
 
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c '
-  "$1" 15000 $4 >"$2/saida" 2>"$2/erros" & p=$!
-  for _ in $(seq 1 100); do grep -q pronto "$2/saida" && break; sleep 0.1; done
-  sleep 1.5
+  "$1" 90000 $4 >"$2/saida" 2>"$2/erros" & p=$!
+  for _ in $(seq 1 900); do grep -q pronto "$2/saida" && break; kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  grep -q pronto "$2/saida" || { echo "the window never became ready" >>"$2/erros"; kill -KILL "$p"; exit 1; }
   import -window root "$3"
-  kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA" "$MODO"
+  # The program ends on SIGTERM as Selko does (its temporary database goes
+  # with it); one that does not is a fault.
+  kill "$p"
+  for _ in $(seq 1 300); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$p" 2>/dev/null; then kill -KILL "$p"; echo "the program did not end on SIGTERM" >>"$2/erros"; rm -f "$3"; fi
+  wait "$p" 2>/dev/null || true' _ "$PROG" "$work" "$SAIDA" "$MODO"
 
 [[ -s "$SAIDA" ]] || { echo "no screenshot was taken" >&2; cat "$work/erros" >&2 || true; exit 1; }
 cores=$(convert "$SAIDA" -format '%k' info:)

@@ -1,7 +1,10 @@
 // Shows the patient record filled with a patient and a photograph, on a
 // fresh copy of the delivered database, for a screenshot under Xvfb
-// (screenshot.sh). Prints "pronto" when the window is on the screen and
-// ends after the given number of milliseconds (default 8000).
+// (screenshot.sh). Prints "pronto" once the window (and, below, the error
+// box) is on the screen, and ends on SIGTERM the way the program does (the
+// database engine must not see the signal: it would stop the engine under
+// the open connections and leave the closing connection spinning), or after
+// the given number of milliseconds (default 8000).
 // With "em-uso" after the time, another connection (a second workstation)
 // is editing the patient, and "Alterar" is pressed: the screen shows the
 // "in use" error box over the record.
@@ -12,6 +15,7 @@
 #include "app/untPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowLock.h"
+#include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -64,6 +68,7 @@ QByteArray retrato()
 
 int main(int argc, char** argv)
 {
+    os::quitOnTerminationSignals(); // before any other thread starts
     ui::Application app(argc, argv);
     const int duracao = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8000;
     const bool emUso = argc > 2 && QByteArray(argv[2]) == "em-uso";
@@ -109,10 +114,20 @@ int main(int argc, char** argv)
         // The error box runs its own loop until the program ends.
         QTimer::singleShot(300, w, [w] { w->btnAlterar->click(); });
     }
-    QTimer::singleShot(emUso ? 1200 : 500, [] {
-        std::printf("pronto\n");
-        std::fflush(stdout);
+    // Ready when what is to be seen is shown, however long a busy machine
+    // takes; the short wait after it lets the screen be painted.
+    auto* espera = new QTimer(&app);
+    QObject::connect(espera, &QTimer::timeout, &app, [espera, w, emUso] {
+        QWidget* caixa = QApplication::activeModalWidget();
+        if (!w->isVisible() || (emUso && (!caixa || caixa == w || !caixa->isVisible())))
+            return;
+        espera->stop();
+        QTimer::singleShot(500, [] {
+            std::printf("pronto\n");
+            std::fflush(stdout);
+        });
     });
+    espera->start(100);
     QTimer::singleShot(duracao, &app, [w] {
         // An open error box is closed first; the window goes once its
         // handler has returned.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 #ifdef SELKO_HAS_DB
@@ -47,6 +48,14 @@ FirebirdServer firebirdServer();
 // Copies the delivered database into the server's data folder under the
 // given name, owned by the server's user; returns its path.
 QString copyForServer(const FirebirdServer& server, const QString& fileName);
+// The same under the running test's name ("<test>.FDB"); returns the
+// connection string of that copy.
+inline QString copyForThisTest(const FirebirdServer& server)
+{
+    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".FDB";
+    copyForServer(server, name);
+    return server.connectionString(name);
+}
 #ifdef SELKO_HAS_DB
 db::ConnectOptions serverOptions(const FirebirdServer& server);
 #endif

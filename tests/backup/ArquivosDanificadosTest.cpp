@@ -1,0 +1,140 @@
+// Damaged archives chosen for a restore, through the whole restore: every
+// kind is refused with a message that names its cause, and the live
+// database stays byte for byte as it was, valid, with no file left beside it.
+
+#include <gtest/gtest.h>
+
+#include "BackupTestSupport.h"
+#include "TestSupport.h"
+#include "app/untCopiaSeguranca.h"
+#include "platform/db/Database.h"
+#include "platform/db/Validation.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <climits>
+
+using namespace copiaseguranca;
+
+namespace {
+
+// The delivered database with one patient, as a file's bytes.
+QByteArray bancoComPaciente()
+{
+    testsupport::TempDatabase banco;
+    {
+        db::Database b;
+        b.open(banco.path());
+        db::Transaction tr(b);
+        db::Query::execute(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'DO BACKUP')");
+        tr.commit();
+    }
+    return backuptest::le(banco.path());
+}
+
+int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
+
+// The fullest data page (type 5) filled with noise after its page header.
+QByteArray comPaginaDanificada(QByteArray banco)
+{
+    const int p = tamanhoPagina(banco);
+    int melhor = -1, maisCheia = -1;
+    for (int i = 1; i < banco.size() / p; ++i) {
+        if (uint8_t(banco[i * p]) != 5)
+            continue;
+        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
+        if (cheia > maisCheia) {
+            maisCheia = cheia;
+            melhor = i;
+        }
+    }
+    for (int j = 16; j < p; ++j)
+        banco[melhor * p + j] = char((j * 37 + 11) & 0xFF);
+    return banco;
+}
+
+QByteArray com(QByteArray b, int pos, char c)
+{
+    b[pos] = c;
+    return b;
+}
+
+} // namespace
+
+TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAsItWas)
+{
+    const QByteArray dados = bancoComPaciente();
+    const QByteArray bom = backuptest::entrada("", "DADOS.FDB", dados);
+    const int inicioDados = 1 + 1 + 9 + 8;
+    const int meio = inicioDados + (bom.size() - inicioDados) / 2;
+    const int p = tamanhoPagina(dados);
+    const QString cortado = "termina no meio de uma entrada";
+    const QString danificado = "danificado";
+    const QString naoEArquivo = "não é um arquivo de Backup do Selko";
+    const QString outroConteudo = "deve conter somente o Banco de Dados DADOS.FDB";
+    const QString bancoDanificado = "Banco de Dados contido no arquivo de Backup está danificado";
+
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;
+        QString motivo; // alternatives separated by "|"
+    };
+    const Caso casos[] = {
+        {"empty file", {}, "está vazio"},
+        {"not an archive: text", QByteArray("Relatório de consultas de janeiro\r\nPaciente;Peso\r\n").repeated(50), naoEArquivo},
+        {"not an archive: a PDF", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", naoEArquivo},
+        {"cut in the name", bom.left(6), cortado},
+        {"cut in the sizes", bom.left(15), cortado},
+        {"cut in the zlib header", bom.left(inicioDados + 1), cortado},
+        {"cut in the middle of the data", bom.left(meio), cortado},
+        {"cut one byte short", bom.left(bom.size() - 1), cortado},
+        {"flipped byte of the zlib header", com(bom, inicioDados, char(0x00)), danificado},
+        {"flipped bytes in the data", com(com(bom, meio, char(~bom[meio])), meio + 1, char(~bom[meio + 1])), danificado},
+        {"flipped byte of the checksum", com(bom, bom.size() - 2, char(~bom[bom.size() - 2])), danificado},
+        {"flipped byte of the name length", com(bom, 1, char(40)), naoEArquivo},
+        {"a wrong entry", backuptest::entrada("", "OUTRO.FDB", dados), outroConteudo},
+        {"a second entry", bom + backuptest::entrada("", "LEIAME.TXT", "leia-me"), outroConteudo},
+        {"no database entry, only a folder's file", backuptest::entrada("BACKUP", "DADOS.FDB", dados), outroConteudo},
+        // 2 GB to inflate: refused for the space on a small disk, else when
+        // the stream ends long before.
+        {"huge declared size", backuptest::entrada("", "DADOS.FDB", dados, INT_MAX),
+         danificado + "|Não há espaço livre suficiente"},
+        {"huge declared compressed size", backuptest::entrada("", "DADOS.FDB", dados, {}, INT_MAX), cortado},
+        {"negative size", backuptest::entrada("", "DADOS.FDB", dados, -1), "negativo"},
+        {"a header page with zeros behind it",
+         backuptest::entrada("", "DADOS.FDB", dados.left(p) + QByteArray(dados.size() - p, '\0')), bancoDanificado},
+        {"only the first page", backuptest::entrada("", "DADOS.FDB", dados.left(p)), bancoDanificado},
+        {"one damaged database page", backuptest::entrada("", "DADOS.FDB", comPaginaDanificada(dados)), bancoDanificado},
+    };
+
+    testsupport::TempDatabase banco;
+    const QByteArray antes = backuptest::le(banco.path());
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("SelkoBK_01012026_101010.ZIP");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        backuptest::grava(arquivo, c.arquivo);
+        QString mensagem;
+        try {
+            const arquivobackup::Entrada e = EntradaRestauravel(arquivo, "DADOS.FDB");
+            Restaura(arquivo, e, banco.path(), EsperaPadraoMs);
+            ADD_FAILURE() << "restored";
+        } catch (const std::exception& e) {
+            mensagem = QString::fromUtf8(e.what());
+        }
+        bool nomeia = false;
+        for (const QString& motivo : c.motivo.split('|'))
+            nomeia = nomeia || mensagem.contains(motivo);
+        EXPECT_TRUE(nomeia) << mensagem.toStdString();
+        EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
+        ASSERT_TRUE(backuptest::le(banco.path()) == antes) << "the live database changed";
+    }
+    const db::ValidationResult r = db::validate(banco.path());
+    EXPECT_TRUE(r.clean) << r.report.join('\n').toStdString();
+
+    // The sound archive of the same database is restored, byte for byte.
+    backuptest::grava(arquivo, bom);
+    Restaura(arquivo, EntradaRestauravel(arquivo, "DADOS.FDB"), banco.path(), EsperaPadraoMs);
+    EXPECT_TRUE(backuptest::le(banco.path()) == dados);
+}
