@@ -15,11 +15,13 @@
 //   untConsultasAvaliacao.cpp   adult assessment tab, header exits, last stature
 //   untConsultasPediatria.cpp   pediatric anthropometry and exams tab
 //   untConsultasExames.cpp      built-in and custom exams tab
+//   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
 #include "consultation/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/GroupedGrid.h"
 #include "platform/ui/Windows.h"
@@ -51,6 +53,10 @@ class QWidget;
 class TfrmWizardAN;
 namespace plano {
 class GraficoPlano;
+}
+
+namespace report {
+class QuerySource;
 }
 
 namespace ui {
@@ -121,6 +127,17 @@ public:
     db::Query qryRelExames;
     report::Report frxExames{QStringLiteral("Histórico")};
 
+    // ---- Printouts of the patient's evolution (untConsultasRelatorios.cpp),
+    // laid out on their first print
+    report::Report frxGrafico{QStringLiteral("Gráfico")};      // adult: weight per consultation
+    report::Report frxGraficoP{QStringLiteral("Gráfico")};     // pediatric: BMI for age against the WHO curves
+    report::Report frxHistorico{QStringLiteral("Hiostórico")}; // 31 measures of every consultation
+    // The history printout's consultations: in the window's transaction,
+    // so a consultation being edited is in it.
+    db::Query qryTratamentos{Transacao, QStringLiteral("SELECT  * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
+                                                       "ORDER BY CON_DAT__, CON_COD__;")};
+    std::shared_ptr<report::MemoryTable> datRelHistorico = std::make_shared<report::MemoryTable>(); // DATA, EXAME, VALOR
+
     // ======================================================================
     // Operations
     // ======================================================================
@@ -129,7 +146,9 @@ public:
     void Selecionar();                  // loads the current row of datHistorico into the window
     void LimpaCampos();                 // empties the consultation's fields
     bool ValidaDados();                 // checks the consultation before saving
-    void Atualizar(int Codigo);         // saves consultation Codigo, commits, reloads
+    // Saves consultation Codigo, commits, reloads; false (after a message,
+    // with the edit rolled back and the list reloaded) when the row is gone.
+    bool Atualizar(int Codigo);
     // Starts a new consultation (module, plan source and template dialogs,
     // then the rows in Transacao) and returns its key; 0 when the start was
     // given up (a dialog cancelled or a refusal). A failing statement leaves
@@ -275,6 +294,7 @@ public:
     void JvBitBtn1Click();
     void Timer1Timer();
     void btnGraficoClick();
+    void btnImprimeHistoricoClick();
     void btnImprimirPlanoClick();
     void btnObsPlanoClick();
     void btnMontaCardapioClick();
@@ -495,6 +515,7 @@ private:
     void MontaAbaAvaliacao();
     void MontaAbaPediatria();
     void MontaAbaExames();
+    void DeclaraCamposNumericos(); // names and ranges of the number fields
     void MontaPaginasExames(bool Personalizados, int Exames);
     void MontaRelatorioExames();
     void ImprimeExames(bool Personalizados);
@@ -520,6 +541,7 @@ private:
     void GrdConsultasLinhaAtual(int linha);
     void ModuloIndisponivel(const QString& nome);
     QString TextoNivelAtividade() const;
+    void MontaRelatoriosEvolucao();
 
     int m_estado = Navegacao;
     bool m_mostrado = false;
@@ -528,6 +550,9 @@ private:
     QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen
     bool m_fisArmazenadoNulo = true;
     int m_planoDe = -1;        // the consultation whose plan rows datPlano holds
+    bool m_relatoriosMontados = false;
+    std::shared_ptr<report::QuerySource> m_fonteGrafico;   // the chart printouts' consultations
+    std::shared_ptr<report::QuerySource> m_fontePaciente;  // and patient
     QHash<int, exames::ExamePersonalizado> m_examesP; // the custom exams bound, with their reference rows
 };
 

@@ -77,6 +77,7 @@ void TfrmConsultas::MontaAbaPediatria()
     btnImprimeHistorico->setAutoDefault(false);
     ui::setTag(btnImprimeHistorico, ui::NoEnterAdvance);
     btnImprimeHistorico->setGeometry(8, 560, 928, 28);
+    ui::connectClick(btnImprimeHistorico, this, &TfrmConsultas::btnImprimeHistoricoClick);
 
     auto monta = [this](QGroupBox* caixa, const QList<LinhaPediatrica>& linhas) {
         auto* g = new QGridLayout(caixa);

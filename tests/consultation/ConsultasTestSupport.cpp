@@ -1,6 +1,7 @@
 #include "ConsultasTestSupport.h"
 
 #include "app/untMenu.h"
+#include "consultation/untConfirmaConsulta.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolhaModulo.h"
 #include "consultation/untEscolhaPlano.h"
@@ -198,6 +199,11 @@ Respondedor::Respondedor()
         } else if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
             if (r.moduloF)
                 r.moduloF(*f);
+        } else if (auto* f = qobject_cast<TfrmConfirmaConsulta*>(&d)) {
+            if (r.confirmaConsulta)
+                r.confirmaConsulta(*f);
+            else
+                f->btnRetornar->click();
         } else if (auto* c = qobject_cast<TfrmConsultas*>(&d)) {
             if (r.consultas)
                 r.consultas(*c);

@@ -29,6 +29,7 @@ class TfrmEscolhaModulo;
 class TfrmTipoPlano;
 class TfrmEscolhaPlano;
 class TfrmEscolheModuloF;
+class TfrmConfirmaConsulta;
 
 namespace consultatest {
 
@@ -98,14 +99,15 @@ TfrmConsultas* abreOutraConsultas(int paciente);
 // active one (focus events reach only the active window).
 void digitaESai(QLineEdit* campo, const QString& texto);
 
-// Answers the dialogs of "Novo" (and any other modal window) without
-// showing them. Unset answers: adult module at the server's date, default
-// plan, blank template.
+// Answers the dialogs of "Novo" and "Confirmar" (and any other modal
+// window) without showing them. Unset answers: adult module at the server's
+// date, default plan, blank template, "Retornar" after a confirmation.
 struct Respostas {
     std::function<void(TfrmEscolhaModulo&)> modulo;
     std::function<void(TfrmTipoPlano&)> tipoPlano;
     std::function<void(TfrmEscolhaPlano&)> escolhaPlano;
     std::function<void(TfrmEscolheModuloF&)> moduloF;
+    std::function<void(TfrmConfirmaConsulta&)> confirmaConsulta; // "Finalizar Consulta" (unset: "Retornar")
     std::function<void(TfrmConsultas&)> consultas; // the window opened by the control panel
     std::function<void(QDialog&)> outra;           // any other window
     QStringList vistas;                            // objectNames of the windows shown, in order

@@ -91,7 +91,9 @@ protected:
     static void confirma(TfrmConsultas* w)
     {
         ui::MessageRecorder rec;
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
         w->btnConfirmar->click();
+        EXPECT_EQ(resp.r.vistas, QStringList{"frmConfirmaConsulta"});
         EXPECT_TRUE(rec.isEmpty()) << (rec.isEmpty() ? "" : rec.last().text.toStdString());
         EXPECT_FALSE(w->EmEdicao());
     }

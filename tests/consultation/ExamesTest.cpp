@@ -253,7 +253,10 @@ TEST_F(ExamesTest, ConfirmarStoresATypedValueEvenWithoutItsRow)
     c->txtValExame01Exit(homa->Numero);
     EXPECT_EQ(homa->txtRefExame->text(), "< 4,65");
     EXPECT_EQ(homa->txtResExame->text(), "NORMAL");
-    c->btnConfirmar->click();
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
     ASSERT_FALSE(c->EmEdicao());
     EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEX_VAL__ FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = 5")
                          .toDouble(),
@@ -282,7 +285,10 @@ TEST_F(ExamesTest, ACustomExamBeyondTheHundredAndThirtiethSlotGetsAPageAndKeepsI
     c->txtValExameP01Exit(131);
     EXPECT_EQ(c->findChild<QLineEdit*>("txtRefExameP131")->text(), "< 5");
     EXPECT_EQ(c->findChild<QLineEdit*>("txtResExameP131")->text(), "ALTERADO");
-    c->btnConfirmar->click();
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
     EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 10 AND CEP_EXA__ = 131")
                          .toDouble(),
                      6);
@@ -325,7 +331,10 @@ TEST_F(ExamesTest, AConsultationStartedWhileAnExamIsBeingFinishedKeepsItsLaterVa
     ASSERT_NE(zinco, nullptr);
     c->btnAlterar->click();
     zinco->txtValExame->setText("95");
-    c->btnConfirmar->click();
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
     EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 11 AND CEP_EXA__ = :E",
                                                 {{"E", exame}})
                          .toDouble(),

@@ -107,6 +107,13 @@ protected:
     QString banco;
 };
 
+// "Confirmar", and "Retornar" to the "Finalizar Consulta" that follows it.
+void confirma(TfrmConsultas* c)
+{
+    consultatest::Respondedor resp;
+    c->btnConfirmar->click();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -380,12 +387,15 @@ TEST_F(PlanoTest, WindowClosesWhenEditingEndsAndAroundDialogs)
     porcoes(c);
     // Around a dialog of the tab: closed while it is open, shown again afterwards.
     bool abertaDurante = true;
+    QStringList vistas;
     {
-        ui::MessageRecorder rec;
-        rec.onMessage([&](const ui::MessageRequest&) { abertaDurante = frmPorcionamento != nullptr; });
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            vistas << d.objectName();
+            abertaDurante = frmPorcionamento != nullptr;
+        });
         c->btnOBS->click();
-        EXPECT_EQ(rec.messages().size(), 1);
     }
+    EXPECT_EQ(vistas, QStringList{"frmOBS"});
     EXPECT_FALSE(abertaDurante);
     ASSERT_NE(frmPorcionamento, nullptr);
     EXPECT_FALSE(frmPorcionamento->isHidden());
@@ -397,7 +407,7 @@ TEST_F(PlanoTest, WindowClosesWhenEditingEndsAndAroundDialogs)
     }
     EXPECT_EQ(frmPorcionamento, nullptr);
     porcoes(c);
-    c->btnConfirmar->click();
+    confirma(c);
     EXPECT_FALSE(c->EmEdicao());
     EXPECT_EQ(frmPorcionamento, nullptr);
 }
@@ -405,7 +415,7 @@ TEST_F(PlanoTest, WindowClosesWhenEditingEndsAndAroundDialogs)
 TEST_F(PlanoTest, CancelarUndoesThePortions)
 {
     TfrmConsultas* c = novaConsulta(1, "A", true);
-    c->btnConfirmar->click();
+    confirma(c);
     const QStringList antes = linhas(c);
     ASSERT_EQ(antes.size(), 18);
     c->btnAlterar->click();
@@ -433,7 +443,7 @@ TEST_F(PlanoTest, PlanReport)
     const Caso casos[] = {{"black and white, no footer text", 0, ""}, {"colour, footer text", 1, "RUA DAS FLORES, 10"}};
     TfrmConsultas* c = novaConsulta(1, "A", true);
     c->txtObsPlano->setText("EVITAR FRITURAS");
-    c->btnConfirmar->click();
+    confirma(c);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         consultatest::executa(banco, {"UPDATE CONFIGURACOES SET CON_COR_R = :COR, CON_ROD__ = :ROD, CON_OBS_P = 'BEBA AGUA'"},
@@ -481,7 +491,7 @@ TEST_F(PlanoTest, PlanReport)
 TEST_F(PlanoTest, PlanReportOfABlankPlanIsRefused)
 {
     TfrmConsultas* c = novaConsulta(1, "A", false);
-    c->btnConfirmar->click();
+    confirma(c);
     ui::MessageRecorder rec;
     consultatest::Respondedor resp;
     c->btnImprimirPlano->click();
@@ -496,7 +506,7 @@ TEST_F(PlanoTest, PlanReportOfABlankPlanIsRefused)
 TEST_F(PlanoTest, ObservationIsRefusedWhileBrowsing)
 {
     TfrmConsultas* c = novaConsulta(1, "A", true);
-    c->btnConfirmar->click();
+    confirma(c);
     ui::MessageRecorder rec;
     consultatest::Respondedor resp;
     c->btnObsPlano->click();
@@ -584,7 +594,7 @@ public:
 TEST_F(PlanoTest, ObservationDialogOfEachOrigin)
 {
     TfrmConsultas* c = novaConsulta(1, "A", true);
-    c->btnConfirmar->click();
+    confirma(c);
     c->txtObsPlano->setText("TEXTO DA CONSULTA");
     JanelaInquerito inquerito;
     inquerito.txtObsPlano->setText("TEXTO DO INQUERITO");

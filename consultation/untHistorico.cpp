@@ -1,0 +1,203 @@
+#include "consultation/untHistorico.h"
+
+#include "app/untImprimir.h"
+#include "app/untMenu.h"
+#include "app/untRelatorioBase.h"
+#include "consultation/untConsultas.h"
+#include "platform/report/DataSource.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Placement.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmHistorico* frmHistorico = nullptr;
+
+namespace {
+
+const QString kMedidasExames = QStringLiteral("Medidas / Exames");
+
+} // namespace
+
+const QList<historico::Medida>& TfrmHistorico::MedidasGrade()
+{
+    static const QList<historico::Medida> medidas = {
+        {QStringLiteral("Idade"), QStringLiteral("CON_IDA__")},
+        {QStringLiteral("Peso"), QStringLiteral("CON_PES__")},
+        {QStringLiteral("Estatura"), QStringLiteral("CON_EST__")},
+        {QStringLiteral("IMC"), QStringLiteral("CON_IMC__")},
+        {QStringLiteral("Peso Ideal Mínimo (IMC)"), QStringLiteral("CON_PIM_I")},
+        {QStringLiteral("Peso Ideal Máximo (IMC)"), QStringLiteral("CON_PIX_I")},
+        {QStringLiteral("Prega Triciptal"), QStringLiteral("CON_TRI__")},
+        {QStringLiteral("Circunferência Abdominal"), QStringLiteral("CON_CAB__")},
+        {QStringLiteral("% Gordura (Dobras)"), QStringLiteral("CON_GOR_D")},
+        {QStringLiteral("Massa Magra (Dobras)"), QStringLiteral("CON_MMA_D")},
+        {QStringLiteral("Peso Ideal (Dobras)"), QStringLiteral("CON_PID_D")},
+        {QStringLiteral("% Gordura (Resistência)"), QStringLiteral("CON_GOR_B")},
+        {QStringLiteral("Massa Magra (BIA)"), QStringLiteral("CON_MMA_B")},
+        {QStringLiteral("Peso Ideal (BIA)"), QStringLiteral("CON_PID_B")},
+        {QStringLiteral("Perímetro Braquial"), QStringLiteral("CON_PBR__")},
+        {QStringLiteral("Área Muscular do Braço"), QStringLiteral("CON_AMB__")},
+        {QStringLiteral("Massa Muscular"), QStringLiteral("CON_MMU__")},
+        {QStringLiteral("Índice de Massa Muscular"), QStringLiteral("CON_IMM__")},
+        {QStringLiteral("Compleição Óssea"), QStringLiteral("CON_OSS__")},
+    };
+    return medidas;
+}
+
+const QList<historico::Medida>& TfrmHistorico::MedidasRelatorio()
+{
+    static const QList<historico::Medida> medidas = [] {
+        QList<historico::Medida> m = MedidasGrade();
+        for (historico::Medida& x : m) {
+            if (x.coluna == QLatin1String("CON_GOR_D"))
+                x.rotulo = QStringLiteral("% Gordura (Pregas)");
+            else if (x.coluna == QLatin1String("CON_GOR_B"))
+                x.rotulo = QStringLiteral("% Gordura (BIA)");
+        }
+        return m;
+    }();
+    return medidas;
+}
+
+TfrmHistorico::TfrmHistorico(QWidget* parent)
+    : ui::Dialog(parent),
+      qryTratamentos(frmMenu->TraBanco,
+                     QStringLiteral("SELECT  * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ ORDER BY CON_DAT__, CON_COD__;")),
+      datRelHistorico(std::make_shared<report::MemoryTable>())
+{
+    setObjectName(QStringLiteral("frmHistorico"));
+    setWindowTitle(QStringLiteral("Histórico do Paciente"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    MontaTela();
+    MontaModeloRelatorio();
+    ui::keepPlacement(this, ui::KeepPosition);
+    ui::connectClick(btnRelGeral, this, &TfrmHistorico::btnRelGeralClick);
+    ui::runGuarded([this] { FormCreate(); });
+}
+
+TfrmHistorico::~TfrmHistorico()
+{
+    if (frmHistorico == this)
+        frmHistorico = nullptr;
+}
+
+void TfrmHistorico::MontaTela()
+{
+    resize(987, 404);
+    setMinimumWidth(987);
+    setMaximumWidth(995);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    dtsGrade = new QStandardItemModel(0, 1 + ColunasData, this);
+    dtsGrade->setHorizontalHeaderItem(0, new QStandardItem(kMedidasExames));
+    for (int k = 1; k <= ColunasData; ++k)
+        dtsGrade->setHorizontalHeaderItem(k, new QStandardItem(QStringLiteral("-")));
+    dxDBGrid1 = new QTableView(this);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    ui::setupReadOnlyGrid(dxDBGrid1, dtsGrade);
+    dxDBGrid1->setColumnWidth(0, 170);
+    for (int k = 1; k <= ColunasData; ++k)
+        dxDBGrid1->setColumnWidth(k, 72);
+    dxDBGrid1->verticalHeader()->setDefaultSectionSize(18);
+    layout->addWidget(dxDBGrid1, 1);
+
+    auto* barra = new QHBoxLayout;
+    btnRelGeral = new QPushButton(QStringLiteral("   Impressão do Relatório Geral dos Resultados Obtidos"), this);
+    btnRelGeral->setObjectName(QStringLiteral("btnRelGeral"));
+    btnRelGeral->setAutoDefault(false);
+    barra->addStretch(1);
+    barra->addWidget(btnRelGeral);
+    layout->addLayout(barra);
+}
+
+void TfrmHistorico::MontaModeloRelatorio()
+{
+    using namespace relatorio;
+    AplicaMoldura(frxHistorico, VarianteMoldura::PaisagemHistorico,
+                  {.titulo = QStringLiteral("RELATÓRIO DE RESULTADOS OBTIDOS"), .numeraPaginas = true});
+    historico::PreparaTabela(*datRelHistorico);
+    // Every preparation (each action of the output dialog) fills the table
+    // again from the same consultations.
+    datRelHistorico->setLoader([this](report::MemoryTable&) { MontaRelatorio(); });
+    frxHistorico.addSource(QStringLiteral("qryHistorico"), datRelHistorico);
+    historico::AdicionaTabelaCruzada(frxHistorico.page().body(), QStringLiteral("qryHistorico")).gapBefore = 2;
+}
+
+void TfrmHistorico::FormCreate()
+{
+    // The patient of the consultation window's patient row.
+    int paciente = 0;
+    if (frmConsultas) {
+        paciente = frmConsultas->CodigoPaciente;
+        if (frmConsultas->datPaciente.isOpen() && !frmConsultas->datPaciente.isEmpty())
+            paciente = frmConsultas->datPaciente[QStringLiteral("PAC_COD__")].asInteger();
+    }
+    qryTratamentos.close();
+    qryTratamentos.setParam(QStringLiteral("PAC_COD__"), paciente);
+    qryTratamentos.open();
+    MontaGrade();
+}
+
+void TfrmHistorico::MontaGrade()
+{
+    dtsGrade->removeRows(0, dtsGrade->rowCount());
+    PreencheDatas();
+    for (int linha = 0; linha < MedidasGrade().size(); ++linha)
+        PreencheLinha(linha);
+}
+
+void TfrmHistorico::PreencheDatas()
+{
+    const int n = std::min(qryTratamentos.recordCount(), int(ColunasData));
+    const int data = qryTratamentos.fieldIndex(QStringLiteral("CON_DAT__"));
+    for (int k = 1; k <= ColunasData; ++k) {
+        const QString titulo = k <= n && data >= 0 ? ui::formatDate(qryTratamentos.fieldAt(k - 1, data).asDate())
+                                                   : QStringLiteral("-");
+        dtsGrade->horizontalHeaderItem(k)->setText(titulo);
+    }
+}
+
+void TfrmHistorico::PreencheLinha(int linha)
+{
+    const historico::Medida& m = MedidasGrade().at(linha);
+    QList<QStandardItem*> itens;
+    auto* rotulo = new QStandardItem(m.rotulo);
+    rotulo->setEditable(false);
+    itens.append(rotulo);
+    const int coluna = qryTratamentos.fieldIndex(m.coluna);
+    const int n = std::min(qryTratamentos.recordCount(), int(ColunasData));
+    for (int k = 0; k < ColunasData; ++k) {
+        auto* item = new QStandardItem(k < n && coluna >= 0 ? historico::TextoColuna(qryTratamentos.fieldAt(k, coluna))
+                                                            : QString());
+        item->setEditable(false);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        itens.append(item);
+    }
+    dtsGrade->appendRow(itens);
+}
+
+void TfrmHistorico::MontaRelatorio()
+{
+    historico::PreencheTabela(*datRelHistorico, qryTratamentos, MedidasRelatorio());
+}
+
+void TfrmHistorico::btnRelGeralClick()
+{
+    MontaRelatorio();
+    if (qryTratamentos.isEmpty()) {
+        ui::informacao(QStringLiteral("Não existe nenhuma Consulta."), this);
+        return;
+    }
+    ui::createOnce(frmImprimir, this);
+    frmImprimir->frxRelatorio = &frxHistorico;
+    ui::showModal(frmImprimir);
+}

@@ -1,0 +1,230 @@
+// The patient's history and evolution charts on a real database: the history
+// grid and its general report, the evolution chart window (measures, exams,
+// the column check) and its printout, and the consultation window's chart
+// and history printouts, read through their page models.
+
+#include <gtest/gtest.h>
+
+#include "ConsultasTestSupport.h"
+#include "app/untImprimir.h"
+#include "app/untMenu.h"
+#include "consultation/untConsultas.h"
+#include "consultation/untHistorico.h"
+#include "platform/report/Document.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QValueAxis>
+
+using apptest::Paciente;
+using consultatest::Consulta;
+
+namespace {
+
+class HistoricoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
+            {1, "ANA PAULA REIS", "FEMININO", QDate(1979, 1, 15), ""},
+            {2, "BRUNO LIMA", "MASCULINO", QDate(1975, 1, 20), ""},
+            {3, "PEDRO COSTA", "MASCULINO", QDate(2008, 6, 15), ""},
+        });
+        banco = painel->banco().path();
+        consultatest::insereExamesEAlimentos(banco);
+    }
+    void TearDown() override
+    {
+        delete frmHistorico;
+        consultatest::fechaConsultas();
+        painel.reset();
+    }
+
+    // n consultations of patient 2, one a month from January 2010, weight
+    // 60 + i, committed.
+    void consultasMensais(int n)
+    {
+        QList<Consulta> lista;
+        for (int i = 0; i < n; ++i)
+            lista.append({100 + i, 2, QDate(2010, 1, 5).addMonths(i), "A", 60.0 + i, 1.70});
+        consultatest::insereConsultas(banco, lista);
+    }
+
+    std::unique_ptr<apptest::PainelTeste> painel;
+    QString banco;
+};
+
+// The texts of a prepared document's pages.
+QStringList textos(const report::Document& d)
+{
+    QStringList t;
+    for (const report::Page& p : d.pages)
+        t += p.textList();
+    return t;
+}
+
+// The charts of a prepared document.
+QList<QChart*> graficos(const report::Document& d)
+{
+    QList<QChart*> lista;
+    for (const report::Page& p : d.pages)
+        for (const report::Item& i : p.items)
+            if (i.type == report::Item::Type::Chart && i.chart)
+                lista.append(i.chart->chart());
+    return lista;
+}
+
+QLineSeries* serie(QChart* chart, const QString& nome)
+{
+    for (QAbstractSeries* s : chart->series())
+        if (s->name() == nome)
+            return qobject_cast<QLineSeries*>(s);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HistoricoTest, TwoConsultationsOnOneDateShareAPrintedColumnAndTheLaterOneShows)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75},
+                                          {11, 2, QDate(2014, 3, 10), "A", 71, 1.75},
+                                          {12, 2, QDate(2014, 4, 12), "A", 72, 1.75}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+
+    // The grid: one column per consultation.
+    QAbstractItemModel* m = h->dxDBGrid1->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Medidas / Exames");
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "10/03/2014");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "10/03/2014");
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "12/04/2014");
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "-");
+    ASSERT_EQ(m->rowCount(), 19);
+    EXPECT_EQ(m->index(1, 0).data().toString(), "Peso");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "70");
+    EXPECT_EQ(m->index(1, 2).data().toString(), "71");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "72");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "1,75");
+    EXPECT_EQ(m->index(1, 4).data().toString(), "");
+    EXPECT_EQ(m->index(8, 0).data().toString(), "% Gordura (Dobras)");
+    EXPECT_EQ(m->index(11, 0).data().toString(), QString::fromUtf8("% Gordura (Resistência)"));
+    EXPECT_EQ(m->index(18, 0).data().toString(), QString::fromUtf8("Compleição Óssea"));
+
+    // Both printed histories: two date columns, the later consultation's 71.
+    ui::ScopedModalRunner runner([](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
+            imp->frxRelatorio->prepare();
+    });
+    h->btnRelGeral->click();
+    const QStringList geral = textos(h->frxHistorico.prepare());
+    EXPECT_EQ(geral.count("10/03/2014"), 1) << geral.join("|").toStdString();
+    EXPECT_EQ(geral.count("12/04/2014"), 1);
+    EXPECT_TRUE(geral.contains("71"));
+    EXPECT_TRUE(geral.contains("72"));
+    EXPECT_FALSE(geral.contains("70"));
+    EXPECT_TRUE(geral.contains("% Gordura (Pregas)"));
+    EXPECT_TRUE(geral.contains("% Gordura (BIA)"));
+    EXPECT_FALSE(geral.contains("% Gordura (Dobras)"));
+    EXPECT_TRUE(geral.contains(QString::fromUtf8("Página 1 de 1"))) << geral.join("|").toStdString();
+
+    c->btnImprimeHistorico->click();
+    const QStringList consulta = textos(c->frxHistorico.prepare());
+    EXPECT_EQ(consulta.count("10/03/2014"), 1);
+    EXPECT_TRUE(consulta.contains("71"));
+    EXPECT_FALSE(consulta.contains("70"));
+    EXPECT_TRUE(consulta.contains("PACIENTE: BRUNO LIMA"));
+    EXPECT_TRUE(consulta.contains(QString::fromUtf8("Pressão Arterial")));
+    EXPECT_TRUE(consulta.contains("SELKO 1.0"));
+    EXPECT_EQ(c->frxHistorico.name(), QString::fromUtf8("Hiostórico"));
+    EXPECT_EQ(h->frxHistorico.name(), QString::fromUtf8("Histórico"));
+}
+
+TEST_F(HistoricoTest, TheGridKeepsTheFourteenOldestAndTheReportAllOfThem)
+{
+    consultasMensais(20);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+    QAbstractItemModel* m = h->dxDBGrid1->model();
+    EXPECT_EQ(m->columnCount(), 15);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "05/01/2010");
+    EXPECT_EQ(m->headerData(14, Qt::Horizontal).toString(), "05/02/2011");
+    EXPECT_EQ(m->index(1, 14).data().toString(), "73");
+
+    h->MontaRelatorio();
+    EXPECT_EQ(h->datRelHistorico->rowCount(), 20 * 19);
+    const QStringList t = textos(h->frxHistorico.prepare());
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(t.contains(QDate(2010, 1, 5).addMonths(i).toString("dd/MM/yyyy"))) << i;
+    EXPECT_TRUE(t.contains("79"));
+}
+
+TEST_F(HistoricoTest, WithoutConsultationsNothingIsPrinted)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+    EXPECT_EQ(h->dxDBGrid1->model()->rowCount(), 19) << "the labels with empty cells";
+    ui::MessageRecorder rec;
+    QStringList vistas;
+    ui::ScopedModalRunner runner([&](QDialog& d) { vistas << d.objectName(); });
+    h->btnRelGeral->click();
+    c->btnImprimeHistorico->click();
+    EXPECT_EQ(rec.texts(), QStringList({QString::fromUtf8("Não existe nenhuma Consulta."),
+                                        QString::fromUtf8("Não existe nenhum item no Histórico atual.")}));
+    EXPECT_TRUE(vistas.isEmpty());
+}
+
+TEST_F(HistoricoTest, ConsultationChartPrintouts)
+{
+    consultatest::atualizaPaciente(banco, 2, 68);
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75},
+                                          {11, 2, QDate(2014, 4, 12), "A", 72, 1.75},
+                                          {20, 3, QDate(2014, 3, 10), "P", 40, 1.50},
+                                          {21, 3, QDate(2014, 9, 10), "P", 42, 1.52}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    QString mostrado;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
+            mostrado = imp->frxRelatorio->name();
+    });
+    c->btnGrafico->click();
+    EXPECT_EQ(mostrado, QString::fromUtf8("Gráfico"));
+    const report::Document& adulto = c->frxGrafico.prepare();
+    QStringList t = textos(adulto);
+    EXPECT_TRUE(t.contains("BRUNO LIMA"));
+    EXPECT_TRUE(t.contains("12 de abril de 2014")) << t.join("|").toStdString();
+    QList<QChart*> g = graficos(adulto);
+    ASSERT_EQ(g.size(), 1);
+    EXPECT_EQ(g[0]->title(), "DATA DA CONSULTA X PESO");
+    ASSERT_NE(serie(g[0], "Peso"), nullptr);
+    EXPECT_EQ(serie(g[0], "Peso")->points(), QList<QPointF>({{1, 70}, {2, 72}}));
+    ASSERT_NE(serie(g[0], "Peso Programado"), nullptr);
+    EXPECT_EQ(serie(g[0], "Peso Programado")->points(), QList<QPointF>({{1, 68}, {2, 68}}));
+    consultatest::fechaConsultas();
+
+    // The pediatric chart: the nine WHO lines and the patient's age in months.
+    c = consultatest::abreConsultas(3);
+    c->btnGrafico->click();
+    g = graficos(c->frxGraficoP.prepare());
+    ASSERT_EQ(g.size(), 1);
+    EXPECT_EQ(g[0]->series().size(), 10);
+    ASSERT_NE(serie(g[0], "0,10%"), nullptr);
+    EXPECT_GT(serie(g[0], "0,10%")->count(), 200);
+    EXPECT_NE(serie(g[0], "99,9%"), nullptr);
+    QLineSeries* paciente = serie(g[0], "Paciente");
+    ASSERT_NE(paciente, nullptr);
+    // Born 15/06/2008: 68 months on 10/03/2014, 74 on 10/09/2014.
+    ASSERT_EQ(paciente->count(), 2);
+    EXPECT_DOUBLE_EQ(paciente->at(0).x(), 68);
+    EXPECT_DOUBLE_EQ(paciente->at(1).x(), 74);
+    EXPECT_NEAR(paciente->at(0).y(), 40 / (1.5 * 1.5), 1e-9);
+}
