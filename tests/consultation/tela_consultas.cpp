@@ -95,16 +95,17 @@ static void semeia(const QString& arquivo)
         pla.exec();
     }
 
-    // A boy of ten, followed in the pediatric module.
+    // A boy of ten, followed in the pediatric module (his age in months,
+    // CON_IDA_C, the database computes from the two dates: 126).
     db::Query::execute(tr,
                        "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__) "
                        "VALUES (2, 'LUCAS MENDES PEREIRA', 'MASCULINO', '2014-02-20', 36, 'BRANCO', 120)");
     const double peso = 38.4, estatura = 1.41;
-    db::Query ped(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_IDA__, CON_IDA_C, CON_PES__, "
+    db::Query ped(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_IDA__, CON_PES__, "
                       "CON_EST__, CON_IMC__, CON_TRI__, CON_ESC__, CON_RES__, CON_GOR_B, CON_PBR__, CON_CAB__, CON_GEB__, "
                       "CON_PRE_A, CON_GLI_J, CON_INS__, CON_COL_T, CON_HDL__, CON_LDL__, CON_TRI_C, CON_TSH__, CON_T4L__, "
                       "CON_FER__, CON_HEM__) "
-                      "VALUES (9, 2, '2024-09-10', 'P', 10, 126, :PES, :EST, :IMC, 19, 12, 560, :BIA, 22, 70, 1323, "
+                      "VALUES (9, 2, '2024-09-10', 'P', 10, :PES, :EST, :IMC, 19, 12, 560, :BIA, 22, 70, 1323, "
                       "'100X65', 88, 8, 185, 50, 113, 110, 2.1, 1.6, 40, 12.8)");
     ped.setParam("PES", peso);
     ped.setParam("EST", estatura);
