@@ -166,6 +166,15 @@ TfrmConsultas* abreConsultas(int paciente)
     return mostra(ui::createOnce(frmConsultas, frmMenu), paciente);
 }
 
+TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba)
+{
+    TfrmConsultas* c = abreConsultas(paciente);
+    if (aba)
+        c->PageControl1->setCurrentWidget(c->*aba);
+    c->btnAlterar->click();
+    return c;
+}
+
 TfrmConsultas* abreOutraConsultas(int paciente)
 {
     return mostra(new TfrmConsultas(frmMenu), paciente);
@@ -225,6 +234,12 @@ void digitaESai(QLineEdit* campo, const QString& texto)
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(campo, &saida);
     campo->clearFocus();
+}
+
+void confirma(TfrmConsultas* janela)
+{
+    Respondedor resp;
+    janela->btnConfirmar->click();
 }
 
 } // namespace consultatest

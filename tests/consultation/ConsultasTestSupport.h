@@ -87,6 +87,9 @@ qint64 geradorConsultas();
 // The consultation window of a patient, shown without a modal loop (the
 // test drives it); QtdExames and QtdExamesP as the control panel sets them.
 TfrmConsultas* abreConsultas(int paciente);
+// The same, on one of its tabs (nullptr: the plan), with "Alterar" pressed
+// on the patient's latest consultation.
+TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba = nullptr);
 // Frees the window (rolling back what it left open).
 void fechaConsultas();
 // A second consultation window, outside frmConsultas, on frmMenu's
@@ -121,5 +124,9 @@ public:
 private:
     std::unique_ptr<ui::ScopedModalRunner> m_runner;
 };
+
+// Presses "Confirmar" and answers "Finalizar Consulta", which follows the
+// saving, with "Retornar".
+void confirma(TfrmConsultas* janela);
 
 } // namespace consultatest

@@ -59,8 +59,7 @@ protected:
 
     TfrmConsultas* editando(int paciente)
     {
-        TfrmConsultas* c = consultatest::abreConsultas(paciente);
-        c->btnAlterar->click();
+        TfrmConsultas* c = consultatest::alteraConsulta(paciente);
         EXPECT_TRUE(c->EmEdicao());
         return c;
     }
@@ -162,7 +161,7 @@ TEST_F(EnergiaTest, AdultWizardComputesTheRequirement)
         EXPECT_NE(foco, static_cast<QWidget*>(nullptr));
         EXPECT_EQ(c->ValorGET, caso.kcal) << caso.nome;
         EXPECT_EQ(c->NivelAtividade, caso.nivel) << caso.nome;
-        c->btnConfirmar->click();
+        consultatest::confirma(c);
         EXPECT_EQ(valorArmazenado("CON_GET__", 100 + caso.paciente), QString::number(caso.kcal)) << caso.nome;
         EXPECT_EQ(valorArmazenado("CON_FIS__", 100 + caso.paciente), TfrmConsultas::NiveisAtividade.at(caso.nivel))
             << caso.nome;
@@ -291,7 +290,7 @@ TEST_F(EnergiaTest, AStoredValueOpensOnTheLastPageAndKeepsItsLevel)
         EXPECT_EQ(w.txtAtividadeF->currentIndex(), 3);
         botao(w, ui::WizardButton::Finish)->click();
     });
-    c->btnConfirmar->click();
+    consultatest::confirma(c);
     EXPECT_EQ(valorArmazenado("CON_GET__", 101), "1800");
     EXPECT_EQ(valorArmazenado("CON_FIS__", 101), "MUITO ATIVO");
 
@@ -353,7 +352,7 @@ TEST_F(EnergiaTest, ChildrenPickFromTheTableOfTheirSex)
         EXPECT_TRUE(w.isVisible());
         w.btnSair->click();
     });
-    c->btnConfirmar->click();
+    consultatest::confirma(c);
     EXPECT_EQ(valorArmazenado("CON_GET__", 104), "2368");
     EXPECT_EQ(valorArmazenado("CON_FIS__", 104), "ATIVO");
     c->btnAlterar->click();

@@ -54,9 +54,7 @@ protected:
 
     TfrmConsultas* editando(int paciente)
     {
-        TfrmConsultas* c = consultatest::abreConsultas(paciente);
-        c->PageControl1->setCurrentWidget(c->tabAntropometria);
-        c->btnAlterar->click();
+        TfrmConsultas* c = consultatest::alteraConsulta(paciente, &T::tabAntropometria);
         EXPECT_TRUE(c->EmEdicao());
         return c;
     }
