@@ -8,6 +8,7 @@
 #include "ConsultasTestSupport.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
+#include "consultation/GraficoEvolucao.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untHistorico.h"
 #include "platform/report/Document.h"
@@ -227,4 +228,19 @@ TEST_F(HistoricoTest, ConsultationChartPrintouts)
     EXPECT_DOUBLE_EQ(paciente->at(0).x(), 68);
     EXPECT_DOUBLE_EQ(paciente->at(1).x(), 74);
     EXPECT_NEAR(paciente->at(0).y(), 40 / (1.5 * 1.5), 1e-9);
+}
+
+TEST(GraficoEvolucao, EveryPointOfAManyConsultationChartIsMaroon)
+{
+    QList<evolucao::Ponto> pontos;
+    for (int i = 0; i < 2000; ++i)
+        pontos.append({QDate(2000, 1, 1).addDays(i), 60.0 + i % 7});
+    QChart chart;
+    QLineSeries* linha = evolucao::Monta(chart, pontos, {"Peso", "Consultas", "Pesos", false, 0});
+    ASSERT_TRUE(linha);
+    ASSERT_EQ(linha->count(), 2000);
+    EXPECT_TRUE(linha->pointsVisible());
+    for (int i : {0, 1000, 1999})
+        EXPECT_EQ(linha->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(), QColor(128, 0, 0))
+            << "point " << i;
 }
