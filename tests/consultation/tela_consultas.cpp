@@ -19,7 +19,7 @@
 #include "consultation/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
+#include "TelaPainel.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -130,30 +130,14 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    const bool avaliacao = modo == "avaliacao";
-    const bool plano = modo == "plano";
-    const bool cardapio = modo == "cardapio";
-    const int paciente = modo == "pediatria" ? 2 : 1;
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [avaliacao, plano, cardapio, paciente, pdf] {
+    return tela::executa(argc, argv, 1, "tela_consultas <database file> [<report> <mode>]", semeia,
+                         [](const QStringList& args) {
+        const QString pdf = args.value(1);
+        const QString modo = args.value(2);
+        const bool avaliacao = modo == QLatin1String("avaliacao");
+        const bool plano = modo == QLatin1String("plano");
+        const bool cardapio = modo == QLatin1String("cardapio");
+        const int paciente = modo == QLatin1String("pediatria") ? 2 : 1;
         frmMenu->qryPacientes.locate("PAC_COD__", paciente);
         // Once the consultation window shows (however long the machine
         // takes), the mode's actions; then the window stays for a while and
@@ -208,10 +192,5 @@ int main(int argc, char** argv)
         });
         espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }
