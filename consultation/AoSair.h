@@ -1,8 +1,8 @@
 #pragma once
 // The "exit" of a control: a handler that runs whenever the control loses
 // the focus (typing in a field and leaving it with Tab, Enter or the mouse);
-// its "enter": whenever it gets the focus. The handler runs guarded: an
-// error ends it in the error box.
+// its "enter": whenever it gets the focus; and a handler run at a typed key
+// (aoDigitar). The handler runs guarded: an error ends it in the error box.
 
 #include <functional>
 
@@ -12,5 +12,10 @@ namespace consulta {
 
 void aoSair(QWidget* controle, std::function<void()> handler);
 void aoEntrar(QWidget* controle, std::function<void()> handler);
+
+// A handler run when a key that types (a character or Backspace) is pressed
+// in the control; Tab, Enter and Esc keep their own meaning. The key still
+// reaches the control (a read-only field ignores it).
+void aoDigitar(QWidget* controle, std::function<void()> handler);
 
 } // namespace consulta

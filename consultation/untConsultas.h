@@ -50,6 +50,7 @@ class QTimer;
 class QValueAxis;
 class QWidget;
 
+class TfrmWizardAN;
 namespace plano {
 class GraficoPlano;
 }
@@ -59,6 +60,7 @@ class QuerySource;
 }
 
 namespace ui {
+class WizardPage;
 class DateEdit;
 class Memo;
 class NumberEdit;
@@ -200,6 +202,29 @@ public:
     // The stored age of the consultation shown, in whole years (0 without one).
     int IdadeConsulta() const;
 
+    // ---- Adult assessment tab
+    // The change rules of the tab's fields (on their textChanged; an
+    // assignment from code sets off the next rule).
+    void txtDTChange();
+    void txtDobrasChange();             // txtDSE, txtDSI, txtDA
+    void txtCAChange();
+    void txtPBChange();
+    void txtGorduraBIAChange();
+    void txtCPChange();
+    void txtIdadeANChange();
+    void txtEstaturaANChange();
+    void txtPesoANChange();
+    void txtIMCrChange();
+    void txtGorduraDobrasChange();
+    void txtMassaMagraDChange();
+    void txtMassaMagraBIAChange();
+    void txtMassaMuscularChange();
+    // The chart buttons of both assessment tabs: the column and title of the
+    // button's hint go to the evolution chart.
+    void MontaGraficoANr(QWidget* Sender);
+    void JvXPButton14Click();           // the whole tutorial
+    void btnRelGeralClick();
+
     // ---- Pediatric tab
     void ReclassificaPediatria();       // the classifications after loading
 
@@ -339,6 +364,18 @@ public:
     ui::NumberEdit* txtMassaMuscular = nullptr;
     ui::NumberEdit* txtIMMuscular = nullptr;
     ui::NumberEdit* txtCO = nullptr;
+    // Wizard buttons: the whole tutorial (Tag 65536) and one beside each
+    // typed input (its page alone); they act only while editing.
+    QPushButton* JvXPButton14 = nullptr;       // "Tutorial para Entrada de Dados"
+    QPushButton *JvXPButton5 = nullptr, *JvXPButton6 = nullptr, *JvXPButton7 = nullptr, *JvXPButton8 = nullptr,
+                *JvXPButton9 = nullptr, *JvXPButton10 = nullptr, *JvXPButton11 = nullptr, *JvXPButton12 = nullptr;
+    QPushButton* btnRelGeral = nullptr;        // the patient history (no caption)
+    // Beside the results: the chart buttons (their hints carry column and
+    // title, consulta::DicasGraficoAvaliacao order) and the reference-table
+    // buttons, named "btnGrafico" / "btnReferencia" + the field's name
+    // without "txt" ("btnGraficoIMCr", "btnReferenciaIMCr").
+    QList<QPushButton*> BotoesGraficoAN;
+    QList<QPushButton*> BotoesReferenciaAN;
 
     // ---- Pediatric anthropometry and exams tab
     QLabel* Label311 = nullptr;                // "Antropometria"
@@ -431,6 +468,10 @@ private:
     void MontaBarraBotoes(QWidget* barra);
     void LigaEventos();
     void LigaEventosAvaliacao();
+    // A wizard button beside an input: the wizard on that input's page alone.
+    void AbreWizardPagina(ui::WizardPage* TfrmWizardAN::*Pagina, ui::NumberEdit* Campo);
+    // The refusal of a field copied from the header or the patient record.
+    void RecusaCampoCopiado(const QString& Mensagem);
     // Opens datPaciente for CodigoPaciente (header and charts), then the list.
     void AbrePaciente(int PosicionarEm = 0);
     // Closes and reopens the list, positioned on the consultation Codigo,

@@ -4,13 +4,24 @@
 #include "consultation/untConsultas.h"
 
 #include "calc/untFuncoes.h"
+#include "consultation/AoSair.h"
+#include "consultation/DicasGrafico.h"
+#include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"
+#include "consultation/untHistorico.h"
+#include "consultation/untTabelasReferencia.h"
+#include "consultation/untWizardAN.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wizard.h"
 
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 using consulta::campoNumerico;
 using consulta::rotuloPlano;
@@ -42,6 +53,83 @@ QLabel* titulo(const char* nome, const QString& texto, QWidget* parent, int pont
     f.setPointSize(pontos);
     l->setFont(f);
     return l;
+}
+
+// Opens the male or the female window of a reference button: exactly
+// "MASCULINO" is male, any other text (the empty one too) female.
+template <class M, class F>
+std::function<void(TfrmConsultas*)> porSexo(M*& masculino, F*& feminino)
+{
+    return [&masculino, &feminino](TfrmConsultas* c) {
+        if (c->txtSexoAN->storedText() == QLatin1String("MASCULINO"))
+            ui::showModalOnce(masculino, c);
+        else
+            ui::showModalOnce(feminino, c);
+    };
+}
+
+// The reference buttons of the results, by the field beside them.
+struct BotaoReferencia {
+    ui::NumberEdit* TfrmConsultas::*campo;
+    const char* nome;
+    std::function<void(TfrmConsultas*)> abre;
+};
+
+const QList<BotaoReferencia>& botoesReferencia()
+{
+    using T = TfrmConsultas;
+    static const QList<BotaoReferencia> b = {
+        {&T::txtIMCr, "btnReferenciaIMCr", [](TfrmConsultas* c) { ui::showModalOnce(frmCorteIMC, c); }},
+        {&T::txtDTr, "btnReferenciaDTr", porSexo(frmPCTMasculino, frmPCTFeminino)},
+        {&T::txtCAr, "btnReferenciaCAr", porSexo(frmCAMasculinoA, frmCAFemininoA)},
+        {&T::txtGorduraDobras, "btnReferenciaGorduraDobras", porSexo(frmNivelObsidadeMasculina, frmNivelObsidadeFeminina)},
+        {&T::txtMassaMagraD, "btnReferenciaMassaMagraD", porSexo(frmMassaMagraMasculino, frmMassaMagraFeminino)},
+        {&T::txtGorduraBIAr, "btnReferenciaGorduraBIAr", porSexo(frmNivelObsidadeMasculina, frmNivelObsidadeFeminina)},
+        {&T::txtMassaMagraBIA, "btnReferenciaMassaMagraBIA", porSexo(frmMassaMagraMasculino, frmMassaMagraFeminino)},
+        {&T::txtPBr, "btnReferenciaPBr", porSexo(frmPBMasculino, frmPBFeminino)},
+        {&T::txtAMB, "btnReferenciaAMB", porSexo(frmAMBMasculino, frmAMBFeminino)},
+        {&T::txtMassaMuscular, "btnReferenciaMassaMuscular", porSexo(frmMassaMuscularMasculino, frmMassaMuscularFeminino)},
+        {&T::txtIMMuscular, "btnReferenciaIMMuscular", porSexo(frmIMMMasculino, frmIMMFeminino)},
+        {&T::txtCO, "btnReferenciaCO", porSexo(frmCompleicaoOsseaMasculina, frmCompleicaoOsseaFeminina)},
+    };
+    return b;
+}
+
+// The chart buttons of the results, by the field beside them, in the order
+// of consulta::DicasGraficoAvaliacao().
+constexpr ui::NumberEdit* TfrmConsultas::*kCamposGrafico[] = {
+    &TfrmConsultas::txtIMCr,          &TfrmConsultas::txtDTr,           &TfrmConsultas::txtCAr,
+    &TfrmConsultas::txtGorduraDobras, &TfrmConsultas::txtMassaMagraD,   &TfrmConsultas::txtPesoIdealD,
+    &TfrmConsultas::txtGorduraBIAr,   &TfrmConsultas::txtMassaMagraBIA, &TfrmConsultas::txtPesoIdealBIA,
+    &TfrmConsultas::txtPBr,           &TfrmConsultas::txtAMB,           &TfrmConsultas::txtMassaMuscular,
+    &TfrmConsultas::txtIMMuscular,    &TfrmConsultas::txtCO,
+};
+
+// The wizard buttons beside the typed inputs: the button, the wizard's page
+// and the input.
+struct BotaoAssistente {
+    QPushButton* TfrmConsultas::*botao;
+    const char* nome;
+    ui::WizardPage* TfrmWizardAN::*pagina;
+    ui::NumberEdit* TfrmConsultas::*campo;
+};
+constexpr BotaoAssistente kBotoesAssistente[] = {
+    {&TfrmConsultas::JvXPButton5, "JvXPButton5", &TfrmWizardAN::pagTricipital, &TfrmConsultas::txtDT},
+    {&TfrmConsultas::JvXPButton6, "JvXPButton6", &TfrmWizardAN::pagSubEscapular, &TfrmConsultas::txtDSE},
+    {&TfrmConsultas::JvXPButton7, "JvXPButton7", &TfrmWizardAN::pagSupraIliaca, &TfrmConsultas::txtDSI},
+    {&TfrmConsultas::JvXPButton8, "JvXPButton8", &TfrmWizardAN::pagAbdominal, &TfrmConsultas::txtDA},
+    {&TfrmConsultas::JvXPButton9, "JvXPButton9", &TfrmWizardAN::pagCircAbdominal, &TfrmConsultas::txtCA},
+    {&TfrmConsultas::JvXPButton10, "JvXPButton10", &TfrmWizardAN::pagPerBraquial, &TfrmConsultas::txtPB},
+    {&TfrmConsultas::JvXPButton11, "JvXPButton11", &TfrmWizardAN::pagBIA, &TfrmConsultas::txtGorduraBIA},
+    {&TfrmConsultas::JvXPButton12, "JvXPButton12", &TfrmWizardAN::pagPulso, &TfrmConsultas::txtCP},
+};
+
+// The grid row of a field in its panel's layout.
+int linhaDe(QGridLayout* g, QWidget* campo)
+{
+    int r = 0, c = 0, rs = 0, cs = 0;
+    g->getItemPosition(g->indexOf(campo), &r, &c, &rs, &cs);
+    return r;
 }
 
 } // namespace
@@ -79,8 +167,7 @@ void TfrmConsultas::MontaAbaAvaliacao()
             g->addWidget(rotuloPlano(QString::fromUtf8(l.unidade), p), r, 2);
             ++r;
         }
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(3, 1);
+        g->setColumnStretch(5, 1);
         return g;
     };
 
@@ -116,8 +203,25 @@ void TfrmConsultas::MontaAbaAvaliacao()
     for (QWidget* w : {static_cast<QWidget*>(txtIdadeAN), static_cast<QWidget*>(txtEstaturaAN),
                        static_cast<QWidget*>(txtPesoAN)})
         consulta::somenteExibe(w);
+    // The typed measurements take no minus sign.
+    for (ui::NumberEdit* e : {txtDT, txtDSE, txtDSI, txtDA, txtCA, txtPB, txtGorduraBIA, txtCP})
+        e->setAllowNegative(false);
+    for (const BotaoAssistente& b : kBotoesAssistente) {
+        QPushButton* botao = consulta::botaoGlifo(QString::fromLatin1(b.nome), consulta::Glifo::Assistente, Panel9);
+        this->*b.botao = botao;
+        entrada->addWidget(botao, linhaDe(entrada, this->*b.campo), 3);
+    }
+    JvXPButton14 = new QPushButton(QStringLiteral("Tutorial para Entrada de Dados"), Panel9);
+    JvXPButton14->setObjectName(QStringLiteral("JvXPButton14"));
+    JvXPButton14->setIcon(consulta::glifo(consulta::Glifo::Assistente));
+    JvXPButton14->setAutoDefault(false);
+    JvXPButton14->setMinimumHeight(30);
+    ui::setTag(JvXPButton14, ui::NoEnterAdvance);
+    entrada->setRowMinimumHeight(13, 10);
+    entrada->addWidget(JvXPButton14, 14, 0, 1, 4);
+    entrada->setRowStretch(15, 1);
 
-    monta(Panel10, {
+    QGridLayout* resultados = monta(Panel10, {
         {"IMC:", "txtIMCr", "Kg/m²", &TfrmConsultas::txtIMCr, 2},
         {"Peso Ideal Mínimo pelo IMC:", "txtPIMinIMC", "Kg", &TfrmConsultas::txtPIMinIMC, 2},
         {"Peso Ideal Máximo pelo IMC:", "txtPIMaxIMC", "Kg", &TfrmConsultas::txtPIMaxIMC, 2},
@@ -135,15 +239,218 @@ void TfrmConsultas::MontaAbaAvaliacao()
         {"Índice de Massa Muscular:", "txtIMMuscular", "Kg/m²", &TfrmConsultas::txtIMMuscular, 2},
         {"Compleição Óssea:", "txtCO", "", &TfrmConsultas::txtCO, 2},
     });
+    resultados->setRowStretch(16, 1);
     for (ui::NumberEdit* e : {txtIMCr, txtPIMinIMC, txtPIMaxIMC, txtDTr, txtCAr, txtGorduraDobras, txtMassaMagraD,
                               txtPesoIdealD, txtGorduraBIAr, txtMassaMagraBIA, txtPesoIdealBIA, txtPBr, txtAMB,
                               txtMassaMuscular, txtIMMuscular, txtCO})
         consulta::somenteExibe(e);
+
+    const QStringList& dicas = consulta::DicasGraficoAvaliacao();
+    for (int i = 0; i < dicas.size(); ++i) {
+        ui::NumberEdit* campo = this->*kCamposGrafico[i];
+        QPushButton* b = consulta::botaoGlifo(QStringLiteral("btnGrafico") + campo->objectName().mid(3),
+                                              consulta::Glifo::Grafico, Panel10);
+        consulta::setDica(b, dicas.at(i));
+        BotoesGraficoAN.append(b);
+        resultados->addWidget(b, linhaDe(resultados, campo), 3);
+    }
+    for (const BotaoReferencia& r : botoesReferencia()) {
+        QPushButton* b = consulta::botaoGlifo(QString::fromLatin1(r.nome), consulta::Glifo::Referencia, Panel10);
+        BotoesReferenciaAN.append(b);
+        resultados->addWidget(b, linhaDe(resultados, this->*r.campo), 4);
+    }
+    btnRelGeral = consulta::botaoGlifo(QStringLiteral("btnRelGeral"), consulta::Glifo::Historico, Panel10);
+    btnRelGeral->setFixedSize(28, 26);
+    btnRelGeral->setIconSize(QSize(16, 16));
+    btnRelGeral->move(Panel10->width() - 38, 6);
 }
 
 void TfrmConsultas::LigaEventosAvaliacao()
 {
-    // The change rules of the adult tab's fields are connected here.
+    auto regra = [this](ui::NumberEdit* campo, void (TfrmConsultas::*handler)()) {
+        connect(campo, &QLineEdit::textChanged, this, ui::guarded(this, handler));
+    };
+    regra(txtDT, &TfrmConsultas::txtDTChange);
+    regra(txtDSE, &TfrmConsultas::txtDobrasChange);
+    regra(txtDSI, &TfrmConsultas::txtDobrasChange);
+    regra(txtDA, &TfrmConsultas::txtDobrasChange);
+    regra(txtCA, &TfrmConsultas::txtCAChange);
+    regra(txtPB, &TfrmConsultas::txtPBChange);
+    regra(txtGorduraBIA, &TfrmConsultas::txtGorduraBIAChange);
+    regra(txtCP, &TfrmConsultas::txtCPChange);
+    regra(txtIdadeAN, &TfrmConsultas::txtIdadeANChange);
+    regra(txtEstaturaAN, &TfrmConsultas::txtEstaturaANChange);
+    regra(txtPesoAN, &TfrmConsultas::txtPesoANChange);
+    regra(txtIMCr, &TfrmConsultas::txtIMCrChange);
+    regra(txtGorduraDobras, &TfrmConsultas::txtGorduraDobrasChange);
+    regra(txtMassaMagraD, &TfrmConsultas::txtMassaMagraDChange);
+    regra(txtMassaMagraBIA, &TfrmConsultas::txtMassaMagraBIAChange);
+    regra(txtMassaMuscular, &TfrmConsultas::txtMassaMuscularChange);
+
+    // The copied fields explain, while editing, where they are entered.
+    consulta::aoDigitar(txtIdadeAN, [this] {
+        RecusaCampoCopiado(QStringLiteral("A idade deverá ser informada no início da consulta, no Módulo de Plano Alimentar."));
+    });
+    consulta::aoDigitar(txtEstaturaAN, [this] {
+        RecusaCampoCopiado(QStringLiteral("A estatura deverá ser informada no início da consulta, no Módulo de Plano Alimentar."));
+    });
+    consulta::aoDigitar(txtPesoAN, [this] {
+        RecusaCampoCopiado(QStringLiteral("O peso deverá ser informado no início da consulta, no Módulo de Plano Alimentar."));
+    });
+    connect(txtSexoAN, &ui::PickList::popupRefused, this, ui::guarded([this] {
+                RecusaCampoCopiado(QStringLiteral("O sexo deverá ser informado no cadastro do paciente."));
+            }));
+    connect(txtEtiniaAN, &ui::PickList::popupRefused, this, ui::guarded([this] {
+                RecusaCampoCopiado(QStringLiteral("A etnia deverá ser informada no cadastro do paciente."));
+            }));
+
+    for (QPushButton* b : BotoesGraficoAN)
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { MontaGraficoANr(b); }));
+    for (int i = 0; i < BotoesReferenciaAN.size(); ++i) {
+        const auto& abre = botoesReferencia().at(i).abre;
+        connect(BotoesReferenciaAN.at(i), &QPushButton::clicked, this, ui::guarded([this, &abre] { abre(this); }));
+    }
+    for (const BotaoAssistente& b : kBotoesAssistente) {
+        auto pagina = b.pagina;
+        auto campo = b.campo;
+        connect(this->*b.botao, &QPushButton::clicked, this,
+                ui::guarded([this, pagina, campo] { AbreWizardPagina(pagina, this->*campo); }));
+    }
+    ui::connectClick(JvXPButton14, this, &TfrmConsultas::JvXPButton14Click);
+    ui::connectClick(btnRelGeral, this, &TfrmConsultas::btnRelGeralClick);
+}
+
+// ---------------------------------------------------------------------------
+// Change rules: each assigns its results whether or not they differ, and an
+// assignment sets off the rule of the field assigned. An empty field counts
+// as 0; a formula whose guard fails gives 0, shown empty.
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::txtDTChange()
+{
+    txtDTr->setValue(txtDT->value());
+    txtGorduraDobras->setValue(CalculaGorduraDobras(txtDT->value(), txtDSE->value(), txtDSI->value(), txtDA->value()));
+    txtAMB->setValue(CalculaAMB(txtPB->value(), txtDT->value()));
+}
+
+void TfrmConsultas::txtDobrasChange()
+{
+    txtGorduraDobras->setValue(CalculaGorduraDobras(txtDT->value(), txtDSE->value(), txtDSI->value(), txtDA->value()));
+}
+
+void TfrmConsultas::txtCAChange()
+{
+    txtCAr->setValue(txtCA->value());
+}
+
+void TfrmConsultas::txtPBChange()
+{
+    txtPBr->setValue(txtPB->value());
+    txtAMB->setValue(CalculaAMB(txtPB->value(), txtDT->value()));
+}
+
+void TfrmConsultas::txtGorduraBIAChange()
+{
+    txtGorduraBIAr->setValue(txtGorduraBIA->value());
+    txtMassaMagraBIA->setValue(CalculaPercentualMagro(txtGorduraBIA->value()));
+}
+
+void TfrmConsultas::txtCPChange()
+{
+    txtCO->setValue(CalculaPercentual(txtEstaturaAN->value(), txtCP->value()));
+}
+
+void TfrmConsultas::txtIdadeANChange()
+{
+    txtMassaMuscular->setValue(CalculaMassaMuscular(txtSexoAN->storedText(), txtEtiniaAN->storedText(),
+                                                    txtPesoAN->value(), txtEstaturaAN->value(), txtIdadeAN->value()));
+}
+
+void TfrmConsultas::txtEstaturaANChange()
+{
+    txtIdadeANChange(); // the muscle mass
+    txtCO->setValue(CalculaPercentual(txtEstaturaAN->value(), txtCP->value()));
+}
+
+void TfrmConsultas::txtPesoANChange()
+{
+    const QString sexo = txtSexoAN->storedText();
+    const double peso = txtPesoAN->value();
+    txtMassaMagraD->setValue(CalculaPercentualMagro(txtGorduraDobras->value()));
+    txtPesoIdealD->setValue(CalculaPesoDesejavel(sexo, txtMassaMagraD->value() * peso / 100));
+    txtMassaMagraBIA->setValue(CalculaPercentualMagro(txtGorduraBIA->value()));
+    txtPesoIdealBIA->setValue(CalculaPesoDesejavel(sexo, txtMassaMagraBIA->value() * peso / 100));
+    txtIdadeANChange(); // the muscle mass
+}
+
+void TfrmConsultas::txtIMCrChange()
+{
+    txtPIMinIMC->setValue(PesoMinimoIMC(txtEstatura->value()));
+    txtPIMaxIMC->setValue(PesoMaximoIMC(txtEstatura->value()));
+}
+
+void TfrmConsultas::txtGorduraDobrasChange()
+{
+    txtMassaMagraD->setValue(CalculaPercentualMagro(txtGorduraDobras->value()));
+}
+
+void TfrmConsultas::txtMassaMagraDChange()
+{
+    txtPesoIdealD->setValue(CalculaPesoDesejavel(txtSexoAN->storedText(), txtMassaMagraD->value() * txtPesoAN->value() / 100));
+}
+
+void TfrmConsultas::txtMassaMagraBIAChange()
+{
+    txtPesoIdealBIA->setValue(
+        CalculaPesoDesejavel(txtSexoAN->storedText(), txtMassaMagraBIA->value() * txtPesoAN->value() / 100));
+}
+
+void TfrmConsultas::txtMassaMuscularChange()
+{
+    txtIMMuscular->setValue(CalculaIMM(txtMassaMuscular->value(), txtEstaturaAN->value()));
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::RecusaCampoCopiado(const QString& Mensagem)
+{
+    if (EmEdicao())
+        ui::informacao(Mensagem, this);
+}
+
+void TfrmConsultas::MontaGraficoANr(QWidget* Sender)
+{
+    const consulta::DicaGrafico dica = consulta::LeDicaGrafico(consulta::dica(Sender));
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
+    g->Campo = dica.Campo;
+    g->Titulo = dica.Titulo;
+    ui::showModal(g);
+}
+
+void TfrmConsultas::btnRelGeralClick()
+{
+    ui::createOnce(frmHistorico, this);
+    ui::showModal(frmHistorico);
+}
+
+void TfrmConsultas::JvXPButton14Click()
+{
+    if (!EmEdicao())
+        return;
+    TfrmWizardAN* w = ui::createOnce(frmWizardAN, this);
+    w->CopiaDoTutorial(*this);
+    ui::showModal(w);
+}
+
+void TfrmConsultas::AbreWizardPagina(ui::WizardPage* TfrmWizardAN::*Pagina, ui::NumberEdit* Campo)
+{
+    if (!EmEdicao())
+        return;
+    TfrmWizardAN* w = ui::createOnce(frmWizardAN, this);
+    w->AbrePaginaUnica(w->*Pagina, Campo->value());
+    ui::showModal(w);
 }
 
 // ---------------------------------------------------------------------------

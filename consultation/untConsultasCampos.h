@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QIcon>
 #include <QPixmap>
+#include <QPolygonF>
+#include <QPushButton>
 
 namespace consulta {
 
@@ -68,6 +71,63 @@ inline QLabel* luzAviso(const QString& nome, QWidget* parent)
     l->setFixedSize(12, 12);
     l->hide();
     return l;
+}
+
+// The glyphs of the tabs' small buttons, drawn by the program.
+enum class Glifo { Grafico, Referencia, Assistente, Historico };
+inline QIcon glifo(Glifo g)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (g) {
+    case Glifo::Grafico: // three bars and a rising line
+        p.fillRect(QRect(2, 9, 3, 6), QColor(0, 90, 200));
+        p.fillRect(QRect(7, 6, 3, 9), QColor(0, 90, 200));
+        p.fillRect(QRect(12, 3, 3, 12), QColor(0, 90, 200));
+        p.setPen(QPen(QColor(200, 0, 0), 1.5));
+        p.drawLine(QPointF(1, 8), QPointF(15, 1));
+        break;
+    case Glifo::Referencia: // a small table with a navy head
+        p.setPen(QColor(60, 60, 60));
+        p.setBrush(QColor(240, 251, 255));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.fillRect(QRectF(2, 2, 12, 3.5), QColor(0, 0, 128));
+        p.drawLine(QPointF(1.5, 8.5), QPointF(14.5, 8.5));
+        p.drawLine(QPointF(1.5, 11.5), QPointF(14.5, 11.5));
+        p.drawLine(QPointF(7.5, 5.5), QPointF(7.5, 14.5));
+        break;
+    case Glifo::Assistente: // a wand with a star
+        p.setPen(QPen(QColor(90, 60, 20), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 14), QPointF(10, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(240, 180, 0));
+        p.drawPolygon(QPolygonF({QPointF(12, 0.5), QPointF(13.2, 3.3), QPointF(15.8, 4), QPointF(13.6, 5.6),
+                                 QPointF(14.2, 8.5), QPointF(12, 6.9), QPointF(9.8, 8.5), QPointF(10.4, 5.6),
+                                 QPointF(8.2, 4), QPointF(10.8, 3.3)}));
+        break;
+    case Glifo::Historico: // a sheet with lines
+        p.setPen(QColor(60, 60, 60));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 0.5, 11, 15));
+        for (int y = 4; y <= 12; y += 3)
+            p.drawLine(QPointF(4.5, y + 0.5), QPointF(11.5, y + 0.5));
+        break;
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+// A small square button with a glyph, never the default button.
+inline QPushButton* botaoGlifo(const QString& nome, Glifo g, QWidget* parent)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(glifo(g));
+    b->setFixedSize(22, 22);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace consulta

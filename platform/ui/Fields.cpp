@@ -642,11 +642,19 @@ void PickList::showPopup()
 {
     if (!m_readOnly)
         QComboBox::showPopup();
+    else
+        emit popupRefused();
 }
 
 void PickList::keyPressEvent(QKeyEvent* e)
 {
     if (m_readOnly) {
+        const bool alt = e->modifiers().testFlag(Qt::AltModifier);
+        if (e->key() == Qt::Key_F4 || (alt && (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up))) {
+            showPopup();
+            e->accept();
+            return;
+        }
         e->ignore();
         return;
     }

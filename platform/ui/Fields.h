@@ -197,7 +197,13 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
+    // Opens the list, unless read-only: then the list stays closed and
+    // popupRefused() tells the window (which may explain why). F4, Alt+Down
+    // and Alt+Up ask for the list as a click does.
     void showPopup() override;
+
+signals:
+    void popupRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

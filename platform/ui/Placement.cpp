@@ -144,3 +144,16 @@ void setPlacementValue(const QString& windowName, const QString& valueName, cons
 }
 
 } // namespace ui
+
+namespace ui {
+
+void centerOnScreen(QWidget* window)
+{
+    QScreen* tela = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QSize tamanho = window->frameGeometry().size().expandedTo(window->size());
+    window->move(tela->availableGeometry().center() - QPoint(tamanho.width() / 2, tamanho.height() / 2));
+}
+
+} // namespace ui

@@ -39,6 +39,11 @@ QString placementValue(const QString& windowName, const QString& valueName,
                        const QString& defaultValue = QString());
 void setPlacementValue(const QString& windowName, const QString& valueName, const QString& value);
 
+// Centres a window on its screen (the primary screen when it has none yet),
+// for windows "centred on the screen" that keep no placement. Call it once
+// the window has its size.
+void centerOnScreen(QWidget* window);
+
 // "l,t,r,b" <-> rectangle (right and bottom exclusive, as stored).
 QString rectText(const QRect& frame);
 bool parseRectText(const QString& text, QRect* frame);

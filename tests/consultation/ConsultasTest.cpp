@@ -554,15 +554,16 @@ TEST_F(ConsultasTest, SevenColumnsComeFromTheTabOfTheModule)
         EXPECT_TRUE(visivel(c->btnGrafico));
         EXPECT_EQ(c->btnOBS->width(), adulto ? 196 : 394);
         EXPECT_EQ(c->windowTitle().endsWith(adulto ? "ADULTO" : QString::fromUtf8("PEDIÁTRICO")), true);
+        // Columns with one source in both modules; typed first, since the
+        // tabs' change rules recompute the fat percentages from them.
+        c->txtRes1->setValue(450);
+        c->txtDSI->setValue(12.5);
         double v = 10;
         for (const Coluna& col : colunas) {
             (c->*col.adulto)->setValue(v);
             (c->*col.pediatrico)->setValue(v + 100);
             v += 1;
         }
-        // Columns with one source in both modules.
-        c->txtRes1->setValue(450);
-        c->txtDSI->setValue(12.5);
         c->txtPressao1->setText("12X8");
         c->txtPesoC->setValue(64.25);
         c->btnConfirmar->click();

@@ -8,6 +8,7 @@
 #include "ConsultasTestSupport.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
+#include "consultation/DicasGrafico.h"
 #include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untHistorico.h"
@@ -411,4 +412,39 @@ TEST_F(HistoricoTest, ExamChartsFromTheExamButtons)
     ui::MessageRecorder rec;
     g->btnGrafico->click();
     EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8("Não existe nenhuma Consulta.")});
+}
+
+TEST_F(HistoricoTest, TheAdultTabOpensTheHistoryAndTheChartsOfItsHints)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75}});
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IMC__ = 22.9, CON_PID_D = 66.5 WHERE CON_COD__ = 10"});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    QStringList vistas;
+    QString campo, titulo;
+    QList<QPointF> pontos;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        vistas << d.objectName();
+        if (auto* g = qobject_cast<TfrmAcompanhamentoGrafico*>(&d)) {
+            campo = g->Campo;
+            titulo = g->GraficoAndamento->chart()->title();
+            if (auto* s = qobject_cast<QLineSeries*>(g->GraficoAndamento->chart()->series().value(0)))
+                pontos = s->points();
+        }
+    });
+    c->btnRelGeral->click();
+    EXPECT_EQ(vistas, QStringList{"frmHistorico"});
+
+    // The first chart button: "CON_IMC__;IMC x Consulta".
+    ASSERT_FALSE(c->BotoesGraficoAN.isEmpty());
+    c->BotoesGraficoAN.first()->click();
+    EXPECT_EQ(campo, "CON_IMC__");
+    EXPECT_EQ(titulo, "IMC x Consulta");
+    EXPECT_EQ(pontos, QList<QPointF>({{1, 22.9}}));
+    // The ideal weight by skinfolds, whose hint spells "CON_PID_d".
+    for (QPushButton* b : c->BotoesGraficoAN)
+        if (consulta::dica(b).startsWith("CON_PID_d"))
+            b->click();
+    EXPECT_EQ(campo, "CON_PID_d");
+    EXPECT_EQ(pontos, QList<QPointF>({{1, 66.5}}));
+    EXPECT_EQ(vistas.size(), 3);
 }

@@ -4,16 +4,23 @@
 # chart. Checks that the window appeared and the picture is not blank; the
 # PNG stays in the build folder.
 # The tool may also write a report as a PDF (its second argument); with a
-# fourth argument its first page is kept as that PNG. A fifth argument is
-# handed to the tool after the PDF ("plano": the consultation is being
-# changed and the portions window stands on top of the plan).
+# fourth argument its first page is kept as that PNG ("-" or "": none). A
+# fifth is the tool's mode (its third argument): tela_consultas "avaliacao"
+# shows the adult assessment tab with every measurement typed, "pediatria" a
+# child's pediatric tab with its references and lights, "plano" the
+# consultation being changed with the portions window on top of the plan.
 # Other windows: JANELA is the title to wait for, TITULO what it must
 # contain (the consultation window's by default).
 #   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
 export JANELA=${JANELA:-Consultas e Andamento}
-TITULO=${TITULO:-UTILIZANDO MÓDULO ADULTO}
 build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}
+[ "$pagina" = - ] && pagina=""
+if [ "$modo" = pediatria ]; then
+  TITULO=${TITULO:-UTILIZANDO MÓDULO PEDIÁTRICO}
+else
+  TITULO=${TITULO:-UTILIZANDO MÓDULO ADULTO}
+fi
 for t in xvfb-run xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
@@ -26,7 +33,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""
-  for i in $(seq 1 200); do
+  for i in $(seq 1 240); do
     win=$(xdotool search --onlyvisible --name "$JANELA" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.25

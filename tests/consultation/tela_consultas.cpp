@@ -1,8 +1,11 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
-// sees it (for the screenshot under Xvfb). With "plano" the latest
-// consultation is being changed, with the portions window on top of the plan.
-//   tela_consultas <database file> [<report pdf, not written>] [plano]
+// sees it (for the screenshot under Xvfb).
+//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano]
+// With "avaliacao" the window shows the adult assessment tab of the latest
+// consultation being changed, every measurement typed in and every result
+// derived; with "plano" the latest consultation is being changed, with the
+// portions window on top of the plan.
 
 #include "app/untMenu.h"
 #include "consultation/GraficoPlano.h"
@@ -16,9 +19,32 @@
 #include "platform/ui/Fields.h"
 
 #include <QPushButton>
-
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+// The professional changes the latest consultation and types the
+// measurements of the adult tab.
+static void preencheAvaliacao()
+{
+    TfrmConsultas* c = frmConsultas;
+    if (!c)
+        return;
+    c->PageControl1->setCurrentWidget(c->tabAvaliacao);
+    c->btnAlterar->click();
+    const std::pair<ui::NumberEdit*, double> medidas[] = {
+        {c->txtDT, 15},   {c->txtDSE, 18}, {c->txtDSI, 20},         {c->txtDA, 25},
+        {c->txtCA, 93.5}, {c->txtPB, 31},  {c->txtGorduraBIA, 22.5}, {c->txtCP, 17.5},
+    };
+    for (const auto& [campo, valor] : medidas)
+        campo->setValue(valor);
+    // Today's weighing, typed in the header: leaving the weight and the
+    // stature derives what depends on them.
+    c->txtPesoC->setValue(84.6);
+    c->txtEstaturaExit();
+    c->txtPesoCExit();
+    c->txtIdadeAN->setFocus();
+}
 
 static void semeia(const QString& arquivo)
 {
@@ -79,7 +105,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool avaliacao = modo == "avaliacao";
+    const bool plano = modo == "plano";
     try {
         semeia(arquivo);
         GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
@@ -90,10 +118,20 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [plano] {
+    QTimer::singleShot(300, frmMenu, [avaliacao, plano] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
-        if (plano)
-            QTimer::singleShot(800, [] {
+        // Once the consultation window shows (however long the machine
+        // takes), the mode's actions; then the window stays for a while and
+        // the tool ends by itself.
+        auto* espera = new QTimer(frmMenu);
+        espera->setInterval(100);
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano] {
+            if (!frmConsultas || !frmConsultas->isVisible())
+                return;
+            espera->stop();
+            if (avaliacao)
+                ui::runGuarded(preencheAvaliacao);
+            if (plano)
                 ui::runGuarded([] {
                     frmConsultas->btnAlterar->click();
                     frmConsultas->btnPorcoes->click();
@@ -105,15 +143,15 @@ int main(int argc, char** argv)
                                            frmConsultas->geometry().top() + 20);
                     frmConsultas->GraficoPlano->MostraLinhasPorIdade(frmConsultas->txtIdadeC->value());
                 });
+            QTimer::singleShot(6000, [] {
+                if (frmConsultas) {
+                    if (frmConsultas->EmEdicao())
+                        ui::runGuarded([] { frmConsultas->btnCancelarClick(); });
+                    frmConsultas->btnFecharClick();
+                }
             });
-        // The window stays for a while, then the tool ends by itself.
-        QTimer::singleShot(6000, [] {
-            if (frmConsultas) {
-                if (frmConsultas->EmEdicao())
-                    frmConsultas->btnCancelar->click();
-                frmConsultas->btnFecharClick();
-            }
         });
+        espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
         QCoreApplication::exit(0); // without the panel's closing question
     });

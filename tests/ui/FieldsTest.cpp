@@ -225,3 +225,24 @@ TEST(Fields, EditableAndReadOnlyColours)
     setFieldColor(&e, corAtiva2());
     EXPECT_EQ(fieldColor(&e), corAtiva2());
 }
+
+TEST(Fields, ReadOnlyPickListTellsWhenTheListIsAskedFor)
+{
+    PickList p;
+    p.setItems({"MASCULINO", "FEMININO"});
+    p.setStoredText("FEMININO");
+    setEditable(&p, false);
+    int recusas = 0;
+    QObject::connect(&p, &PickList::popupRefused, [&] { ++recusas; });
+    p.showPopup();                                    // a click on the list
+    QTest::keyClick(&p, Qt::Key_F4);
+    QTest::keyClick(&p, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(&p, Qt::Key_Down);                // not a request for the list
+    EXPECT_EQ(recusas, 3);
+    EXPECT_EQ(p.storedText(), "FEMININO");
+    setEditable(&p, true);
+    p.show();
+    p.showPopup();
+    p.hidePopup();
+    EXPECT_EQ(recusas, 3) << "an editable list opens";
+}
