@@ -19,7 +19,7 @@
 // cannot be stored.
 //
 // Everything here streams: memory stays at a few buffers whatever the size
-// of the file. Work is done on POSIX file descriptors because the callers
+// of the file (some dozens of MiB while the compression runs on many cores). Work is done on POSIX file descriptors because the callers
 // lock, sync and rename the files themselves.
 
 #include <QByteArray>
@@ -46,6 +46,14 @@ constexpr qint64 TamanhoMaximo = INT32_MAX;
 
 // Size of the blocks read and written.
 constexpr qint64 TamanhoBloco = 1 << 20;
+
+// The entry's one zlib stream is compressed on every core the process may
+// use: blocks of this size, each deflated on a thread of its own, primed
+// with the 32 KiB before it and ended with a sync flush (the last with the
+// final block), joined in order with the zlib header and the Adler-32 of the
+// whole. Any zlib reader inflates it as one stream. At most two blocks per
+// thread (24 at most) are in memory at a time.
+constexpr qint64 TamanhoBlocoCompactacao = 1 << 20;
 
 struct Entrada {
     QByteArray diretorio;        // as stored

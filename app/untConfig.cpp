@@ -5,15 +5,18 @@
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
+#include "consultation/untMontaPlano.h"
 #include "consultation/untNovoExame.h"
 #include "db/DeliveredData.h"
 #include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +81,21 @@ QString ListaPlanosSql()
         "(SELECT SUM(I.ITE_QTD__ * R.REF_CAL__) FROM PLANOS_ITENS I INNER JOIN REFERENCIAS R ON (R.REF_COD__ = I.ITE_ITE__) "
         "WHERE I.ITE_PLA__ = P.PLA_COD__) AS PLA_CAL__ "
         "FROM PLANOS P LEFT JOIN LISTAS L ON (L.LIS_COD__ = P.PLA_CAR__) ORDER BY 2, 3, 7, 4");
+}
+
+void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo)
+{
+    const auto kcal = [](const db::Field& f) {
+        return f.isNull() ? QString() : ui::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), f.asDouble());
+    };
+    modelo.setColumns({{QStringLiteral("PLA_COD__"), QStringLiteral("Código")},
+                       {QStringLiteral("PLA_MOD__"), QStringLiteral("Tipo")},
+                       {QStringLiteral("PLA_GRU__"), QStringLiteral("Grupo")},
+                       {QStringLiteral("PLA_DES__"), QStringLiteral("Descrição")},
+                       {QStringLiteral("PLA_CAR__"), QStringLiteral("Cardápio")},
+                       {QStringLiteral("PLA_CAL__"), QStringLiteral("KCal"), kcal, Qt::AlignRight | Qt::AlignVCenter}});
+    ui::bindGridToQuery(grade, modelo);
+    grade->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 TfrmConfig::TfrmConfig(QWidget* parent)
@@ -401,7 +419,7 @@ void TfrmConfig::btnManutencaoPlanosClick()
     if (TransacaoG.inTransaction())
         TransacaoG.commit();
     AbreDados();
-    frmMenu->ModuloIndisponivel(QStringLiteral("Manutenção de Planos Cadastrados"));
+    ui::showModalOnce(frmMontaPlano, this);
     AbrePlanos();
 }
 

@@ -149,5 +149,8 @@ private:
 
 extern TfrmConfig* frmConfig;
 
-// The statement of the plan-template list (settings window, plan wizard).
+// The plan-template list of the settings window and the plan wizard: its
+// statement and its grid's columns ("Código", "Tipo", "Grupo", "Descrição",
+// "Cardápio", "KCal").
 QString ListaPlanosSql();
+void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo);

@@ -24,17 +24,12 @@ namespace {
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(QString::fromLatin1(nome), texto, parent);
 }
 
 template <class Campo>
@@ -247,17 +242,7 @@ void TfrmConfig::MontaAbaPlano(QWidget* aba)
     v->addWidget(txtObsPlano);
     grdPlanos = new QTableView(aba);
     grdPlanos->setObjectName(QStringLiteral("grdPlanos"));
-    const auto kcal = [](const db::Field& f) {
-        return f.isNull() ? QString() : ui::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), f.asDouble());
-    };
-    dtsPlanos.setColumns({{QStringLiteral("PLA_COD__"), QStringLiteral("Código")},
-                          {QStringLiteral("PLA_MOD__"), QStringLiteral("Tipo")},
-                          {QStringLiteral("PLA_GRU__"), QStringLiteral("Grupo")},
-                          {QStringLiteral("PLA_DES__"), QStringLiteral("Descrição")},
-                          {QStringLiteral("PLA_CAR__"), QStringLiteral("Cardápio")},
-                          {QStringLiteral("PLA_CAL__"), QStringLiteral("KCal"), kcal, Qt::AlignRight | Qt::AlignVCenter}});
-    ui::bindGridToQuery(grdPlanos, dtsPlanos);
-    grdPlanos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    ConfiguraListaPlanos(grdPlanos, dtsPlanos);
     v->addWidget(grdPlanos, 1);
     auto* h = new QHBoxLayout;
     btnManutencaoPlanos = botao("btnManutencaoPlanos", QStringLiteral("Manutenção de Planos Cadastrados"), aba);

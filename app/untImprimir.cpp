@@ -21,6 +21,8 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <optional>
+
 #include <stdexcept>
 
 TfrmImprimir* frmImprimir = nullptr;
@@ -277,7 +279,8 @@ void TfrmImprimir::btnEmailClick()
 
 void TfrmImprimir::btnEnviarClick()
 {
-    ui::WaitCursor ampulheta;
+    std::optional<ui::WaitCursor> ampulheta;
+    ampulheta.emplace();
     const report::Document& doc = relatorio().prepare();
 
     // The attachment lives in the user's private temporary folder. An
@@ -295,6 +298,14 @@ void TfrmImprimir::btnEnviarClick()
         ui::informacao(QStringLiteral("O email para o envio não foi informado. Informe o email e tente novamente"), this);
         txtNome->setFocus();
         txtNome->selectAll();
+        return;
+    }
+    // No attempt without the installation's mail account: one message that
+    // says where it is set, the mail fields stay open.
+    const QString semEmail = mail::MailSettings::load().notSetUpMessage();
+    if (!semEmail.isEmpty()) {
+        ampulheta.reset();
+        ui::informacao(semEmail, this);
         return;
     }
     // A send that never reached the relay leaves here through the error box,

@@ -92,9 +92,14 @@ void TfrmInicial::MontaSuporte()
     txtAssunto->setObjectName(QStringLiteral("txtAssunto"));
     txtMensagem = new ui::Memo(pnlSuporte);
     txtMensagem->setObjectName(QStringLiteral("txtMensagem"));
-    // The caption names the support mailbox of the installation.
-    btnEmail = new QPushButton(QStringLiteral("Enviar e-mail para ") + mail::MailSettings::load().supportMailbox.trimmed(),
+    // The caption names the support mailbox of the installation, or says
+    // that mail is not set up on this computer.
+    const mail::MailSettings email = mail::MailSettings::load();
+    btnEmail = new QPushButton(email.supportMailbox.trimmed().isEmpty()
+                                   ? QStringLiteral("Envio de e-mail não configurado neste computador")
+                                   : QStringLiteral("Enviar e-mail para ") + email.supportMailbox.trimmed(),
                                pnlSuporte);
+    btnEmail->setToolTip(email.notSetUpMessage(true));
     btnEmail->setObjectName(QStringLiteral("btnEmail"));
 
     grade->addWidget(lblNome, 0, 1);
@@ -142,6 +147,13 @@ void TfrmInicial::btnEmailClick()
             c.controle->setFocus();
             return;
         }
+    }
+    // No attempt without the installation's mail settings: one message that
+    // says where they are set.
+    const QString semEmail = mail::MailSettings::load().notSetUpMessage(true);
+    if (!semEmail.isEmpty()) {
+        ui::informacao(semEmail, this);
+        return;
     }
     ui::WaitCursor ampulheta;
     // A relay that cannot be reached ends the action in the error box.

@@ -33,6 +33,7 @@ TfrmLocalizaPaciente::TfrmLocalizaPaciente(QWidget* parent)
     outer->addWidget(lblNota);
     txtBusca = new ui::UpperLineEdit(this);
     txtBusca->setObjectName(QStringLiteral("txtBusca"));
+    txtBusca->setMaxLength(TamanhoBusca); // a name is at most as long as PAC_NOM__
     outer->addWidget(txtBusca);
 
     dtsPacientes.addColumn(QStringLiteral("PAC_COD__"), QStringLiteral("Código"), {}, Qt::AlignRight | Qt::AlignVCenter);
@@ -75,6 +76,20 @@ TfrmLocalizaPaciente::~TfrmLocalizaPaciente()
         frmLocalizaPaciente = nullptr;
 }
 
+QString TfrmLocalizaPaciente::SqlBusca()
+{
+    // The code written in decimal is compared with the text as typed. Both
+    // patterns carry the length of the search field (plus the two "%"): a
+    // parameter compared with a shorter expression takes that expression's
+    // length, and a longer text would fail with "string right truncation"
+    // instead of finding nothing.
+    return QStringLiteral("SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES "
+                          "WHERE PAC_NOM__ LIKE CAST(:NOME AS VARCHAR(%1)) "
+                          "OR CAST(PAC_COD__ AS VARCHAR(11)) LIKE CAST(:CODIGO AS VARCHAR(%2)) ORDER BY PAC_NOM__")
+        .arg(TamanhoBusca + 2)
+        .arg(TamanhoBusca);
+}
+
 void TfrmLocalizaPaciente::txtBuscaEnter()
 {
     const QString texto = txtBusca->text();
@@ -82,10 +97,7 @@ void TfrmLocalizaPaciente::txtBuscaEnter()
     if (texto.trimmed().isEmpty()) {
         qryPacientes.setSql(QStringLiteral("SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES ORDER BY PAC_NOM__"));
     } else {
-        // The code written in decimal is compared with the text as typed.
-        qryPacientes.setSql(QStringLiteral(
-            "SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES "
-            "WHERE PAC_NOM__ LIKE :NOME OR CAST(PAC_COD__ AS VARCHAR(11)) LIKE :CODIGO ORDER BY PAC_NOM__"));
+        qryPacientes.setSql(SqlBusca());
         qryPacientes.setParam(QStringLiteral("NOME"), QStringLiteral("%") + texto + QStringLiteral("%"));
         qryPacientes.setParam(QStringLiteral("CODIGO"), texto);
     }

@@ -17,6 +17,10 @@ class UpperLineEdit;
 class TfrmLocalizaPaciente : public ui::Dialog {
     Q_OBJECT
 public:
+    // The longest text "txtBusca" takes: the length of a patient's name.
+    static constexpr int TamanhoBusca = 100;
+    // The search statement (parameters NOME: "%" + text + "%", CODIGO: text).
+    static QString SqlBusca();
     explicit TfrmLocalizaPaciente(QWidget* parent = nullptr);
     ~TfrmLocalizaPaciente() override;
 

@@ -50,6 +50,12 @@
 
 #include <cstdio>
 
+namespace {
+// The patient grid's design widths ("Código", "Nome", "Idade", "Sexo",
+// "Fone"), widened where this platform's font needs it.
+constexpr int LargurasGrade[5] = {60, 500, 50, 90, 110};
+} // namespace
+
 TfrmMenu* frmMenu = nullptr;
 int TfrmMenu::TempoSplash = 500;
 
@@ -251,12 +257,20 @@ void TfrmMenu::MontaTela()
         {QStringLiteral("PAC_FON_1"), QStringLiteral("Fone"), {}, Qt::AlignLeft | Qt::AlignVCenter},
     });
     QHeaderView* h = grdResultado->horizontalHeader();
-    // The design widths, widened where this platform's font needs it.
-    const int widths[] = {60, 500, 50, 90, 110};
+    // The design widths, widened where this platform's font needs it. The
+    // name column alone may be resized by the user; until then it takes the
+    // width the others leave, and the last column fills what is left after
+    // the user's choice.
     for (int i = 0; i < 5; ++i) {
-        h->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
-        h->resizeSection(i, widths[i]);
+        h->setSectionResizeMode(i, i == 1 ? QHeaderView::Interactive : QHeaderView::Fixed);
+        h->resizeSection(i, LargurasGrade[i]);
     }
+    h->setStretchLastSection(true);
+    connect(h, &QHeaderView::sectionResized, this, [this](int coluna) {
+        if (coluna == 1 && !m_ajustandoNome)
+            m_nomeRedimensionado = true;
+    });
+    grdResultado->viewport()->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -625,6 +639,18 @@ void TfrmMenu::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void TfrmMenu::AjustaColunaNome()
+{
+    QHeaderView* h = grdResultado->horizontalHeader();
+    int outras = 0;
+    for (int i = 0; i < 5; ++i)
+        if (i != 1)
+            outras += LargurasGrade[i];
+    m_ajustandoNome = true;
+    h->resizeSection(1, qMax(h->minimumSectionSize(), grdResultado->viewport()->width() - outras));
+    m_ajustandoNome = false;
+}
+
 bool TfrmMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -638,6 +664,8 @@ bool TfrmMenu::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] { btnConsultasClick(); });
             return true;
         }
+    } else if (event->type() == QEvent::Resize && watched == grdResultado->viewport() && !m_nomeRedimensionado) {
+        AjustaColunaNome();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == JvThumbImage2) {
         ui::runGuarded([this] { JvThumbImage2Click(); });
         return true;

@@ -121,6 +121,10 @@ protected:
 private:
     void MontaTela();
     bool m_splashShown = false;
+    // The name column fills the grid until the user gives it a width.
+    void AjustaColunaNome();
+    bool m_nomeRedimensionado = false;
+    bool m_ajustandoNome = false;
 };
 
 extern TfrmMenu* frmMenu;

@@ -314,9 +314,9 @@ void TfrmPaciente::MontaTela()
     }
 
     auto fone = [this](const char* nome) {
-        auto* f = new ui::MaskEdit(ui::MaskEdit::MascaraFone, this);
+        auto* f = new ui::PhoneEdit(this); // eight or nine digits after the area code
         f->setObjectName(QString::fromLatin1(nome));
-        f->setFixedWidth(115);
+        f->setFixedWidth(122);
         return f;
     };
     txtFone01 = fone("txtFone01");
@@ -354,6 +354,7 @@ void TfrmPaciente::MontaTela()
     }
     txtValor = new ui::NumberEdit(this);
     txtValor->setObjectName(QStringLiteral("txtValor"));
+    ui::declareMoney(txtValor, QStringLiteral("Valor"));
     txtValor->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     txtValor->setZeroAsEmpty(false);
     txtValor->setAlignment(Qt::AlignRight);
@@ -491,7 +492,7 @@ void TfrmPaciente::LimpaCampos()
         e->clear();
     txtInclusao->setDate(QDate());
     txtNascimento->setDate(QDate());
-    for (ui::MaskEdit* m : {txtCEP, txtFone01, txtFone02, txtFone03, txtCelular})
+    for (ui::MaskEdit* m : std::initializer_list<ui::MaskEdit*>{txtCEP, txtFone01, txtFone02, txtFone03, txtCelular})
         m->setStoredText(QString());
     for (ui::PickList* p : {txtSexo, txtEtinia, txtCidade, txtUF, txtConvenio})
         p->setStoredText(QString());
@@ -643,7 +644,21 @@ bool TfrmPaciente::ValidaDados()
     txtIdade->setText(TextoIdade(txtNascimento->date()));
     if (txtIdade->text().toInt() > 17 && txtPeso->value() <= 0)
         return recusa(QStringLiteral("Impossível Continuar. Peso Programado Inválido ou não Informado."), txtPeso);
-    return true;
+    // A file of an earlier build keeps 14 characters per phone until the
+    // installation step widens the columns: a nine-digit number is refused
+    // there, never cut.
+    const std::pair<ui::PhoneEdit*, const char*> fones[] = {
+        {txtFone01, "PAC_FON_1"}, {txtFone02, "PAC_FON_2"}, {txtFone03, "PAC_FON_3"}, {txtCelular, "PAC_CEL__"}};
+    for (const auto& [f, nome] : fones) {
+        const int coluna = datRegistros.isOpen() ? datRegistros.fieldIndex(QString::fromLatin1(nome)) : -1;
+        const int tamanho = coluna >= 0 ? datRegistros.fieldInfo(coluna).charLength : ui::PhoneEdit::StoredLength;
+        if (f->storedText().size() > tamanho)
+            return recusa(QStringLiteral("Impossível Continuar. Este banco de dados ainda guarda telefones de 8 dígitos "
+                                         "após o DDD: atualize-o (selko-instalar) para gravar %1.")
+                              .arg(f->storedText()),
+                          f);
+    }
+    return ui::numberFieldsValid(this);
 }
 
 // ---- Buttons ------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -49,6 +51,20 @@ QChart* CriaGraficoOMS()
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("OMS - IMC x IDADE"));
     chart->legend()->hide();
+    // The chart sits in a strip of the consultation window (about 380 x 180
+    // pixels, 120 high in the compact layout): small type and no padding,
+    // so that every number and both titles show in full.
+    chart->setMargins(QMargins(2, 0, 4, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    QFont fonteTitulo = chart->titleFont();
+    fonteTitulo.setPointSize(8);
+    chart->setTitleFont(fonteTitulo);
+    QFont fonteRotulos = chart->titleFont();
+    fonteRotulos.setPointSize(6);
+    fonteRotulos.setBold(false);
+    QFont fonteTituloEixo = fonteRotulos;
+    fonteTituloEixo.setPointSize(7);
 
     auto* eixoX = new QValueAxis(chart);
     eixoX->setTitleText(QStringLiteral("Idade (meses)"));
@@ -57,15 +73,33 @@ QChart* CriaGraficoOMS()
     eixoX->setTickAnchor(0);
     eixoX->setTickInterval(12);
     eixoX->setLabelFormat(QStringLiteral("%d"));
+    eixoX->setLabelsAngle(-90); // twenty labels, one every 12 months, side by side
     auto* eixoY = new QValueAxis(chart);
     eixoY->setTitleText(QStringLiteral("IMC(kg/m2)"));
     eixoY->setRange(10, 38);
     eixoY->setTickType(QValueAxis::TicksDynamic);
     eixoY->setTickAnchor(10);
-    eixoY->setTickInterval(2);
+    eixoY->setTickInterval(4); // 10, 14, ... 38
     eixoY->setLabelFormat(QStringLiteral("%d"));
+    for (QValueAxis* eixo : {eixoX, eixoY}) {
+        eixo->setLabelsFont(fonteRotulos);
+        eixo->setTitleFont(fonteTituloEixo);
+        // Turned on their side the numbers never meet; Qt's own estimate of
+        // the room would still cut them to "...".
+        eixo->setTruncateLabels(false);
+    }
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
+    // In the compact layout the plot is about 80 pixels high: a label every
+    // 4 would overlap its neighbours and the chart would leave out some of
+    // them, 38 among them. Where the room is short, a label every 7 (10, 17,
+    // 24, 31, 38) still shows both ends.
+    const int alturaRotulo = QFontMetrics(fonteRotulos).height();
+    QObject::connect(chart, &QChart::plotAreaChanged, eixoY, [eixoY, alturaRotulo](const QRectF& area) {
+        const double intervalo = area.height() / 7 < alturaRotulo * 1.4 ? 7 : 4;
+        if (eixoY->tickInterval() != intervalo)
+            eixoY->setTickInterval(intervalo);
+    });
 
     for (const Curva& curva : kCurvas) {
         auto* serie = new QLineSeries(chart);
@@ -167,10 +201,20 @@ void LimpaPontosPacienteOMS(QChart* chart)
 
 void AdicionaPontoPacienteOMS(QChart* chart, double IdadeMeses, double IMC)
 {
+    AdicionaPontosPacienteOMS(chart, {QPointF(IdadeMeses, IMC)});
+}
+
+void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos)
+{
     QScatterSeries* paciente = SeriePacienteOMS(chart);
-    if (!paciente)
+    if (!paciente || pontos.isEmpty())
         return;
-    paciente->append(IdadeMeses, IMC);
-    paciente->setPointConfiguration(paciente->count() - 1, QXYSeries::PointConfiguration::Color,
-                                    kCorPontoPaciente);
+    // All points and their colours at once: the series redraws every point
+    // it holds at each change, so one point at a time grows with the square.
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> configuracao = paciente->pointsConfiguration();
+    const int primeiro = paciente->count();
+    for (int p = 0; p < pontos.size(); ++p)
+        configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = kCorPontoPaciente;
+    paciente->append(pontos);
+    paciente->setPointsConfiguration(configuracao);
 }

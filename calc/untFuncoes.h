@@ -10,6 +10,8 @@
 // Sex and ethnicity texts are the exact stored codes: "MASCULINO" /
 // "FEMININO", "BRANCO" / "ASIÁTICO" / "AFRO-DESCENDENTE".
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QtGlobal>
 
@@ -83,6 +85,8 @@ QScatterSeries* SeriePacienteOMS(QChart* chart);
 void LimpaPontosPacienteOMS(QChart* chart);
 // Adds the patient's BMI at an age in months, as a black point without label.
 void AdicionaPontoPacienteOMS(QChart* chart, double IdadeMeses, double IMC);
+// The same for many points (age in months, BMI) in one change of the series.
+void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos);
 
 // ---------------------------------------------------------------------------
 

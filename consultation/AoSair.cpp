@@ -16,6 +16,7 @@ public:
     FiltroFoco(QWidget* controle, QEvent::Type tipo, std::function<void()> handler)
         : QObject(controle), m_tipo(tipo), m_handler(std::move(handler))
     {
+        setObjectName(QStringLiteral("consulta::FiltroFoco"));
         controle->installEventFilter(this);
     }
 
@@ -69,6 +70,12 @@ void aoSair(QWidget* controle, std::function<void()> handler)
 void aoEntrar(QWidget* controle, std::function<void()> handler)
 {
     new FiltroFoco(controle, QEvent::FocusIn, std::move(handler));
+}
+
+void desligaAoSairEntrar(QWidget* janela)
+{
+    // A deleted filter is taken off its control.
+    qDeleteAll(janela->findChildren<QObject*>(QStringLiteral("consulta::FiltroFoco")));
 }
 
 } // namespace consulta

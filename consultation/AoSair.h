@@ -13,6 +13,11 @@ namespace consulta {
 void aoSair(QWidget* controle, std::function<void()> handler);
 void aoEntrar(QWidget* controle, std::function<void()> handler);
 
+// Ends the exits and enters of every control of the window. Its destructor
+// calls it first: while the window goes, the focus leaves its controls (to
+// another window, or as each control is deleted), and a handler would then
+// run on a window already half destroyed.
+void desligaAoSairEntrar(QWidget* janela);
 // A handler run when a key that types (a character or Backspace) is pressed
 // in the control; Tab, Enter and Esc keep their own meaning. The key still
 // reaches the control (a read-only field ignores it).

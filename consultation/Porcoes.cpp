@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Keyboard.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,6 +132,16 @@ void ReabrePlano(db::Query& plano, const QString& parametro, int dono, const QSt
         plano.locate(chave, atual);
     if (aposAbrir)
         aposAbrir();
+}
+
+void MostraRefeicao(QComboBox* lista, const QString& refeicao)
+{
+    int i = lista->findText(refeicao);
+    if (i < 0) {
+        lista->addItem(refeicao);
+        i = lista->count() - 1;
+    }
+    lista->setCurrentIndex(i);
 }
 
 IncrementoPorcoes::IncrementoPorcoes(QWidget* parent) : QDoubleSpinBox(parent)

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -56,6 +57,10 @@ Remocao RemovePorcao(db::Query& q, const TabelaPorcoes& t, int dono, const QStri
 // `aposAbrir` (the view's after-open step: chart, groups open) runs.
 void ReabrePlano(db::Query& plano, const QString& parametro, int dono, const QString& chave, QWidget* grade,
                  const std::function<void()>& aposAbrir);
+
+// Selects the meal of a clicked plan row in a meal list; a label no longer
+// in the list (a meal renamed since) is added to it for the window's life.
+void MostraRefeicao(QComboBox* lista, const QString& refeicao);
 
 // The increment of portions: one decimal, steps of 0.5, starting at 1.0,
 // never below 0.5, no upper limit, not typed into.

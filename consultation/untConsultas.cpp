@@ -7,6 +7,7 @@
 #include "consultation/AoSair.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/untConfirmaConsulta.h"
+#include "consultation/VistaPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -50,28 +51,6 @@ const QStringList TfrmConsultas::NiveisAtividade = {
 };
 
 namespace {
-
-// The plan rows of one consultation with what the grid and the report show
-// of them: the group's name from the settings row ("NAO ATRIBUIDO" for a
-// code of no group), the unit text, the energy and macronutrients of the
-// portions. `extra` narrows the rows (the report: portions above 0).
-QString sqlPlano(const char* extra)
-{
-    QString grupos;
-    for (int n = 1; n <= 8; ++n)
-        grupos += QStringLiteral("WHEN %1 THEN C.CON_G0%2_A WHEN %3 THEN C.CON_G0%2_P ").arg(n).arg(n).arg(n + 10);
-    return QStringLiteral(
-               "SELECT P.PLA_COD__, P.PLA_CON__, P.PLA_REF__, P.PLA_ITE__, "
-               "CASE WHEN P.PLA_ITE__ BETWEEN 1 AND 8 OR P.PLA_ITE__ BETWEEN 11 AND 18 "
-               "THEN (SELECT FIRST 1 CASE P.PLA_ITE__ %1END FROM CONFIGURACOES C) "
-               "ELSE 'NAO ATRIBUIDO' END AS PLA_ITE_D, "
-               "CAST('PORÇÃO(ÕES)' AS VARCHAR(20)) AS PLA_UNI__, "
-               "R.REF_CAL__ * P.PLA_QTD__ AS PLA_CAL__, R.REF_CAR__ * P.PLA_QTD__ AS PLA_CAR__, "
-               "R.REF_GOR__ * P.PLA_QTD__ AS PLA_GOR__, R.REF_PRO__ * P.PLA_QTD__ AS PLA_PRO__, P.PLA_QTD__ "
-               "FROM CONSULTAS_PLANO P LEFT JOIN REFERENCIAS R ON R.REF_COD__ = P.PLA_ITE__ "
-               "WHERE P.PLA_CON__ = :CON_COD__%2 ORDER BY P.PLA_REF__, P.PLA_COD__")
-        .arg(grupos, QString::fromLatin1(extra));
-}
 
 const QString kCaption = QStringLiteral("Consultas e Andamento do Paciente");
 const QString kFormatoMedida = QStringLiteral(",0.00;-,0.00");
@@ -120,15 +99,11 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
-      datPlano(Transacao, sqlPlano("")),
-      datRelPlano(Transacao, sqlPlano(" AND P.PLA_QTD__ > 0")),
+      datPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"))),
+      datRelPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"), true)),
       qryAuxiliar(Transacao),
       qryGraficoP(Transacao, QStringLiteral("SELECT * FROM OMS WHERE OMS_SEX__ = :SEXO;")),
-      qryTotais(Transacao, QStringLiteral(
-                               "SELECT SUM(PLA_QTD__*REF_CAL__) AS PLA_CAL_T, SUM(PLA_QTD__*REF_CAR__) AS PLA_CAR_T, "
-                               "SUM(PLA_QTD__*REF_GOR__) AS PLA_GOR_T, SUM(PLA_QTD__*REF_PRO__) AS PLA_PRO_T "
-                               "FROM CONSULTAS_PLANO INNER JOIN REFERENCIAS ON (PLA_ITE__ = REF_COD__) "
-                               "WHERE PLA_CON__ = :CONSULTA")),
+      qryTotais(Transacao, plano::SqlTotaisPlano(plano::PorcoesConsulta, QStringLiteral("CONSULTA"))),
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
       qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
@@ -152,6 +127,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
 
 TfrmConsultas::~TfrmConsultas()
 {
+    consulta::desligaAoSairEntrar(this);
     // Transacao rolls back what is still open when it goes (after the
     // queries, declared after it).
     if (frmConsultas == this)
@@ -191,6 +167,7 @@ void TfrmConsultas::MontaTela()
     MontaAbaAvaliacao();
     MontaAbaPediatria();
     MontaAbaExames();
+    DeclaraCamposNumericos();
 
     auto* barra = new QFrame(this);
     barra->setObjectName(QStringLiteral("pnlBotoes"));
@@ -202,6 +179,49 @@ void TfrmConsultas::MontaTela()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
+}
+
+void TfrmConsultas::DeclaraCamposNumericos()
+{
+    // Typed measurements: never negative, within what a measurement can be;
+    // percentages up to 100. Computed results and copies: any finite value
+    // (a formula may give a negative LDL). "Confirmar" refuses anything else
+    // with the field's name (ValidaDados).
+    const QList<std::pair<ui::NumberEdit*, const char*>> medidas = {
+        {txtPesoC, "Peso"}, {txtEstatura, "Estatura"},
+        {txtDT, "Dobra Tricipital"}, {txtDSE, "Dobra Sub-Escapular"}, {txtDSI, "Dobra Supra-Ilíaca"},
+        {txtDA, "Dobra Abdominal"}, {txtCA, "Circunferência Abdominal"}, {txtPB, "Perímetro Braquial"},
+        {txtCP, "Circunferência do Pulso"},
+        {txtPeso1, "Peso (Kg)"}, {txtAltura1, "Est.(m)"}, {txtPT1, "Dobra Tricipital (mm)"},
+        {txtPSE1, "Dobra Sub-Escapular (mm)"}, {txtRes1, "Resistência (ohm)"}, {txtPB1, "Perímetro Braquial"},
+        {txtCA1, "Circunferência Abdominal"},
+        {txtGlicemia1, "Glicemia de Jejum"}, {txtGlicemia1201, "Glicemia 120 minutos"},
+        {txtInsulina1, "Insulina de Jejum"}, {txtColesterol1, "Colesterol Total"}, {txtHDL1, "HDL"},
+        {txtTrigli1, "Triglicerídeos"}, {txtTSH1, "TSH"}, {txtT4L1, "T4 Livre"}, {txtAcido1, "Ácido Úrico"},
+        {txtFerritina1, "Ferritina"}, {txtHemoglobina1, "Hemoglobina"}, {txtHomocisteina1, "Homocisteína"},
+        {txtPCR1, "PCR Ultra-sensível"},
+    };
+    for (const auto& [campo, nome] : medidas)
+        ui::declareMeasurement(campo, QString::fromUtf8(nome));
+    ui::declareMeasurement(txtGorduraBIA, QStringLiteral("% de Gordura pela BIA"), 100);
+
+    const QList<std::pair<ui::NumberEdit*, const char*>> calculados = {
+        {txtPesoP, "Peso Prog."}, {txtIdadeC, "Idade"}, {txtIMC, "IMC"},
+        {txtIdadeAN, "Idade"}, {txtEstaturaAN, "Est."}, {txtPesoAN, "Peso"},
+        {txtIMCr, "IMC"}, {txtPIMinIMC, "Peso Ideal Mínimo pelo IMC"}, {txtPIMaxIMC, "Peso Ideal Máximo pelo IMC"},
+        {txtDTr, "Dobra Triciptal"}, {txtCAr, "Circunferência Abdominal"},
+        {txtGorduraDobras, "% de Gorduras pelas Dobras"}, {txtMassaMagraD, "% de Massa Magra pelas Dobras"},
+        {txtPesoIdealD, "Peso Ideal usando Dobras"}, {txtGorduraBIAr, "% de Gordura pela BIA"},
+        {txtMassaMagraBIA, "% de Massa Magra pela BIA"}, {txtPesoIdealBIA, "Peso Ideal usando BIA"},
+        {txtPBr, "Perímetro Baquial"}, {txtAMB, "Área Muscular do Braço"}, {txtMassaMuscular, "Massa Muscular"},
+        {txtIMMuscular, "Índice de Massa Muscular"}, {txtCO, "Compleição Óssea"},
+        {txtIdade1, "Idade"}, {txtIMC1, "IMC"}, {txtGorP1, "% de Gorduras (Dobras)"},
+        {txtGorR1, "% de Gordura (BIA)"}, {txtCMB1, "Circ. Musc. do Braço (mm)"},
+        {txtAMB1, "Área Musc. do Braço (mm2)"}, {txtGEB1, "Gasto Energ. Basal"}, {txtLDL1, "LDL"},
+        {txtCasteli1_1, "Casteli 1"}, {txtCasteli2_1, "Casteli 2"},
+    };
+    for (const auto& [campo, nome] : calculados)
+        ui::declareNumber(campo, QString::fromUtf8(nome));
 }
 
 void TfrmConsultas::MontaAbaPlano()
@@ -383,26 +403,7 @@ void TfrmConsultas::MontaAbaPlano()
     h6->setSpacing(4);
     grdGrade = new ui::GroupedGrid(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    // Group captions "03 - ALMOÇO -> TOTAL DE CALORIAS: 535,00"; the meal
-    // column "REFEIÇÃO" makes the groups and is not shown itself.
-    dtsPlano.setGroupField(QStringLiteral("PLA_REF__"));
-    dtsPlano.setGroupSummary(QStringLiteral("PLA_CAL__"), QStringLiteral("-> TOTAL DE CALORIAS: "), kFormatoMedida);
-    dtsPlano.addFooterSum(QStringLiteral("PLA_CAL__"), kFormatoMedida);
-    dtsPlano.setColumns({
-        {QStringLiteral("PLA_ITE_D"), QStringLiteral("Item"), {}, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("PLA_QTD__"), QStringLiteral("Nº de Porções"), formataMedida, direita, Qt::red, true},
-        {QStringLiteral("PLA_CAL__"), QStringLiteral("Cal."), formataMedida, direita, QColor(0, 0, 128)},
-        {QStringLiteral("PLA_UNI__"), QStringLiteral("Unidade")},
-        {QStringLiteral("PLA_CAR__"), QStringLiteral("Carb."), formataMedida, direita},
-        {QStringLiteral("PLA_GOR__"), QStringLiteral("Gord."), formataMedida, direita},
-        {QStringLiteral("PLA_PRO__"), QStringLiteral("Prot."), formataMedida, direita},
-    });
-    grdGrade->setGroupedModel(&dtsPlano);
-    for (int c = 3; c <= 6; ++c)
-        grdGrade->setColumnHidden(c, true);
-    grdGrade->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdGrade->header()->resizeSection(1, 100);
-    grdGrade->header()->resizeSection(2, 80);
+    plano::ConfiguraGradePlano(dtsPlano, grdGrade);
     h6->addWidget(grdGrade, 1);
 
     GraficoPlano = new plano::GraficoPlano(Panel6);
@@ -820,6 +821,10 @@ void TfrmConsultas::txtDataExit()
 // Weight chart and the patient's BMI points
 // ===========================================================================
 
+namespace {
+const double MargemEixoConsultas = 0.5;
+} // namespace
+
 void TfrmConsultas::MontaGraficoConsultas()
 {
     // Committed consultations only: through the control panel's read-only
@@ -849,11 +854,13 @@ void TfrmConsultas::MontaGraficoConsultas()
     maior = std::max(maior, programado);
     menor = std::min(menor, programado);
 
+    // Half a step before the first consultation and after the last: the
+    // value labels of the end points stay clear of the axis and the edge.
     eixoConsultas->setMin(0);
     eixoPeso->setMin(0);
-    eixoConsultas->setMax(n + 0.1);
+    eixoConsultas->setMax(n + MargemEixoConsultas);
     eixoPeso->setMax(maior + 5);
-    eixoConsultas->setMin(1);
+    eixoConsultas->setMin(1 - MargemEixoConsultas);
     eixoPeso->setMin(menor - 5);
 
     seriePeso->clear();
@@ -867,25 +874,31 @@ void TfrmConsultas::MontaGraficoConsultas()
     // some of them, so that the labels stay readable.
     const int passo = std::max(1, (n + 11) / 12);
     const QColor marrom(128, 0, 0);
-    QList<QPointF> pontos;
+    // Points and colours are built in one pass and handed over at once: a
+    // series redraws all its points at every change.
+    QList<QPointF> pontos, pontosOMS;
     pontos.reserve(n);
+    pontosOMS.reserve(n);
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
+    cores.reserve(n);
     QString ultimaData;
     int i = 0;
     for (q.first(); !q.eof(); q.next()) {
         ++i;
         pontos.append(QPointF(i, q[QStringLiteral("CON_PES__")].asDouble()));
+        cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
         ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
             // Category labels must differ: same months get invisible marks.
             eixoConsultas->append(ultimaData + QString(i, QChar(0x200B)), i);
         }
-        AdicionaPontoPacienteOMS(omsChart, q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble());
+        pontosOMS.append(QPointF(q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble()));
     }
     seriePeso->replace(pontos);
-    for (int p = 0; p < n; ++p)
-        seriePeso->setPointConfiguration(p, QXYSeries::PointConfiguration::Color, marrom);
+    seriePeso->setPointsConfiguration(cores);
+    AdicionaPontosPacienteOMS(omsChart, pontosOMS);
     seriePesoProgramado->append(0, programado);
-    seriePesoProgramado->append(n + 0.1, programado);
+    seriePesoProgramado->append(n + MargemEixoConsultas, programado);
     Q_UNUSED(ultimaData);
 }
 
@@ -973,7 +986,7 @@ bool TfrmConsultas::ValidaDados()
         txtData->setFocus();
         return false;
     }
-    return true;
+    return ui::numberFieldsValid(this);
 }
 
 QString TfrmConsultas::TextoNivelAtividade() const
@@ -983,7 +996,7 @@ QString TfrmConsultas::TextoNivelAtividade() const
     return m_fisArmazenado;
 }
 
-void TfrmConsultas::Atualizar(int Codigo)
+bool TfrmConsultas::Atualizar(int Codigo)
 {
     // The seven columns both assessment tabs hold come from the tab of the
     // consultation's module.
@@ -1056,11 +1069,22 @@ void TfrmConsultas::Atualizar(int Codigo)
     q.setParam(QStringLiteral("CON_OBS__"), txtObsPlano->text());
     q.setParam(QStringLiteral("CON_COD__"), Codigo);
     q.exec();
+    if (q.rowsAffected() == 0) {
+        // Deleted on another workstation while it was edited: nothing of
+        // the edit is kept, and the list shows what the file holds now.
+        Transacao.rollback();
+        ui::informacao(QStringLiteral("Impossível Continuar. A consulta não foi encontrada no banco de dados; "
+                                      "ela pode ter sido excluída em outra estação."),
+                       this);
+        AbrePaciente(0);
+        return false;
+    }
 
     AtualizaExames(Codigo);
     AtualizaExamesP(Codigo);
     Transacao.commit();
     AbrePaciente(Codigo);
+    return true;
 }
 
 // ===========================================================================
@@ -1087,10 +1111,12 @@ void TfrmConsultas::btnConfirmarClick()
     if (!ValidaDados())
         return;
     const int codigo = ui::tag(txtData);
-    Atualizar(codigo);
+    const bool gravou = Atualizar(codigo);
     MudaEstadoCampos(Navegacao);
     ExpandePlano();
     FocaPorAba();
+    if (!gravou)
+        return;
     // Every confirmed consultation ends with "Finalizar Consulta", from
     // which the payment is recorded.
     ui::createOnce(frmConfirmaConsulta, this);
@@ -1142,7 +1168,13 @@ void TfrmConsultas::AplicaLayoutCompacto()
     Panel5->setFixedHeight(175);
     Panel3->setFixedHeight(100);
     Panel6->setFixedHeight(180);
-    txtOBSC->setFixedHeight(24);
+    // "Prontuário" and "Referências Nutricionais" at top 457: the three
+    // panels close up under the tab's margin (2 + 100 + 175 + 180), and
+    // what the shorter window leaves stays below the buttons.
+    if (auto* plano = qobject_cast<QVBoxLayout*>(tabPlano->layout())) {
+        plano->setSpacing(0);
+        plano->addStretch(1);
+    }
     for (QPushButton* b : {btnOBS, btnPiramide})
         b->setFixedHeight(24);
     btnGrafico->move(btnGrafico->x(), 3);

@@ -146,7 +146,9 @@ public:
     void Selecionar();                  // loads the current row of datHistorico into the window
     void LimpaCampos();                 // empties the consultation's fields
     bool ValidaDados();                 // checks the consultation before saving
-    void Atualizar(int Codigo);         // saves consultation Codigo, commits, reloads
+    // Saves consultation Codigo, commits, reloads; false (after a message,
+    // with the edit rolled back and the list reloaded) when the row is gone.
+    bool Atualizar(int Codigo);
     // Starts a new consultation (module, plan source and template dialogs,
     // then the rows in Transacao) and returns its key; 0 when the start was
     // given up (a dialog cancelled or a refusal). A failing statement leaves
@@ -461,6 +463,7 @@ private:
     void MontaAbaAvaliacao();
     void MontaAbaPediatria();
     void MontaAbaExames();
+    void DeclaraCamposNumericos(); // names and ranges of the number fields
     void MontaPaginasExames(bool Personalizados, int Exames);
     void MontaRelatorioExames();
     void ImprimeExames(bool Personalizados);

@@ -101,6 +101,7 @@ QPushButton* botaoSlot(const QString& nome, const QIcon& icone, const QString& d
 void vinculaSlot(const TSlotExame& s, int codigo, const QString& nome, const QString& unidade)
 {
     s.lblNomExame->setText(nome + QLatin1Char(':'));
+    s.txtValExame->setFieldName(nome);
     s.txtUniExame->setText(unidade);
     for (QWidget* w : {static_cast<QWidget*>(s.txtValExame), static_cast<QWidget*>(s.btnGrafExame),
                        static_cast<QWidget*>(s.btnRefExame)})
@@ -193,8 +194,8 @@ TSlotExame TSlotExame::Cria(QWidget* pagina, bool personalizado, int numero)
     s.lblNomExame->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     s.lblNomExame->setFixedWidth(300);
     s.txtValExame = consulta::campoNumerico(nome("txtValExame"), s.pnlExame, 2);
-    // An exam value is a measurement: never negative.
-    s.txtValExame->setAllowNegative(false);
+    // An exam value is a measurement: never negative (its name comes with the exam).
+    ui::declareMeasurement(s.txtValExame, QString());
     s.txtValExame->setFixedWidth(80);
     s.txtUniExame = consulta::rotuloPlano(QString(), s.pnlExame);
     s.txtUniExame->setObjectName(nome("txtUniExame"));

@@ -11,6 +11,7 @@
 #include "consultation/Porcoes.h"
 #include "consultation/Refeicoes.h"
 #include "consultation/untOBS.h"
+#include "consultation/VistaPlano.h"
 #include "consultation/untOBSPlano.h"
 #include "consultation/untPorcionamento.h"
 #include "platform/db/RowLock.h"
@@ -133,16 +134,10 @@ void TfrmConsultas::AtualizaDados()
     const int consulta = datHistorico.isOpen() && !datHistorico.isEmpty()
                              ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
     if (consulta > 0 && (Modulo == QLatin1String("A") || Modulo == QLatin1String("P"))) {
-        qryTotais.close();
-        qryTotais.setParam(QStringLiteral("CONSULTA"), consulta);
-        qryTotais.open();
-        const double c = qryTotais[QStringLiteral("PLA_CAR_T")].asDouble();
-        const double g = qryTotais[QStringLiteral("PLA_GOR_T")].asDouble();
-        const double p = qryTotais[QStringLiteral("PLA_PRO_T")].asDouble();
-        qryTotais.close();
         // Adult: shares of the grams; pediatric: shares of the energy.
-        GraficoPlano->MostraPartes(plano::PartesMacronutrientes(
-            c, g, p, Modulo == QLatin1String("A") ? plano::BaseDivisao::Gramas : plano::BaseDivisao::Energia));
+        GraficoPlano->MostraPartes(plano::PartesDoPlano(
+            qryTotais, QStringLiteral("CONSULTA"), consulta,
+            Modulo == QLatin1String("A") ? plano::BaseDivisao::Gramas : plano::BaseDivisao::Energia));
     }
     ReclassificaPediatria();
 }

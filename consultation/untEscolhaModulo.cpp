@@ -8,6 +8,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -48,6 +49,14 @@ TfrmEscolhaModulo::TfrmEscolhaModulo(TfrmConsultas* consulta)
         b->setObjectName(QString::fromLatin1(nome));
         b->setMinimumSize(230, 60);
         b->setCheckable(true);
+        // Pressed is the suggestion, never "not available": the pressed
+        // button keeps the colours of an enabled one, with a frame of the
+        // selection colour.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { padding: 6px; }"
+            "QPushButton:checked { background-color: palette(light); color: palette(button-text);"
+            " border: 2px solid palette(highlight); border-radius: 3px; }"
+            "QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
@@ -76,6 +85,7 @@ TfrmEscolhaModulo::TfrmEscolhaModulo(TfrmConsultas* consulta)
 
 TfrmEscolhaModulo::~TfrmEscolhaModulo()
 {
+    consulta::desligaAoSairEntrar(this);
     if (frmEscolhaModulo == this)
         frmEscolhaModulo = nullptr;
 }
@@ -85,6 +95,8 @@ void TfrmEscolhaModulo::showEvent(QShowEvent* event)
     ui::Dialog::showEvent(event);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    if (!event->spontaneous())
+        Sugerido()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEscolhaModulo::txtDataExit()
@@ -95,9 +107,26 @@ void TfrmEscolhaModulo::txtDataExit()
     m_consulta->txtIdadeC->setValue(m_idade);
     m_consulta->txtIdadeAN->setValue(m_idade);
     m_consulta->txtIdade1->setValue(m_idade);
-    // The suggestion does not restrict the choice.
-    btnAdulto->setChecked(m_idade > 17);
-    btnPediatrico->setChecked(m_idade <= 17);
+    // The suggestion does not restrict the choice: it is drawn pressed, comes
+    // next after the date and takes the focus, so Enter accepts it; the other
+    // module stays one click (or one Tab) away.
+    QPushButton* sugerido = m_idade > 17 ? btnAdulto : btnPediatrico;
+    QPushButton* outro = sugerido == btnAdulto ? btnPediatrico : btnAdulto;
+    sugerido->setChecked(true);
+    outro->setChecked(false);
+    QWidget::setTabOrder(txtData, sugerido);
+    QWidget::setTabOrder(sugerido, outro);
+    QWidget::setTabOrder(outro, btnFechar);
+    // Leaving the date by the keyboard goes to the suggestion of the new
+    // date, not to the button that happened to follow the old one.
+    QWidget* indo = QApplication::focusWidget();
+    if (indo == outro && QApplication::mouseButtons() == Qt::NoButton)
+        sugerido->setFocus(Qt::TabFocusReason);
+}
+
+QPushButton* TfrmEscolhaModulo::Sugerido() const
+{
+    return btnAdulto->isChecked() ? btnAdulto : btnPediatrico;
 }
 
 void TfrmEscolhaModulo::btnAdultoClick()

@@ -30,6 +30,8 @@ public:
     // window, and the suggested module shown pressed.
     void txtDataExit();
     int Idade() const { return m_idade; }
+    // The button of the suggested module (shown pressed, holds the focus).
+    QPushButton* Sugerido() const;
     void btnAdultoClick();
     void btnPediatricoClick();
     void btnFecharClick();

@@ -43,17 +43,12 @@ const QString kInconsistente = QStringLiteral("Os Dados Informados estão inconc
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(QString::fromLatin1(nome), texto, parent);
 }
 
 // "SIM" (0) and "NÃO" (1), "NÃO" preset: the index is what EXP_SEX__ and

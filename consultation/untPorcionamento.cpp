@@ -123,12 +123,7 @@ void TfrmPorcionamento::RemovePorcao(int tag)
 
 void TfrmPorcionamento::DefineRefeicao(const QString& refeicao)
 {
-    int i = txtRefeicao->findText(refeicao);
-    if (i < 0) {
-        txtRefeicao->addItem(refeicao);
-        i = txtRefeicao->count() - 1;
-    }
-    txtRefeicao->setCurrentIndex(i);
+    plano::MostraRefeicao(txtRefeicao, refeicao);
 }
 
 bool FechaJanelaPorcoes()

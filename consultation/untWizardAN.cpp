@@ -39,9 +39,7 @@ constexpr Par kMedidas[] = {
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return ui::plainLabel(texto, parent);
 }
 
 } // namespace

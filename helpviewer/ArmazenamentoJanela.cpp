@@ -83,6 +83,21 @@ bool ArmazenamentoJanela::restaura(QWidget* janela) const
     return true;
 }
 
+Qt::WindowStates ArmazenamentoJanela::estadoSalvo() const
+{
+    if (!QFileInfo::exists(m_arquivo))
+        return Qt::WindowNoState;
+    QSettings ini(m_arquivo, QSettings::IniFormat);
+    ini.beginGroup(m_secao);
+    bool ok = false;
+    const int mostrar = ini.value(QStringLiteral("ShowCmd")).toString().trimmed().toInt(&ok);
+    if (ok && mostrar == 2)
+        return Qt::WindowMinimized;
+    if (ok && mostrar == 3)
+        return Qt::WindowMaximized;
+    return Qt::WindowNoState;
+}
+
 bool ArmazenamentoJanela::salva(const QWidget* janela, bool destruindo) const
 {
     QDir().mkpath(QFileInfo(m_arquivo).absolutePath());

@@ -6,6 +6,7 @@
 //   (the outer rectangle, right and bottom exclusive) and Visible.
 
 #include <QRect>
+#include <Qt>
 #include <QString>
 
 class QWidget;
@@ -24,6 +25,10 @@ public:
     // Returns false, leaving the window where it is, when nothing readable
     // was saved or when the saved place is no longer on any screen.
     bool restaura(QWidget* janela) const;
+
+    // The show state saved with it ("ShowCmd": 2 minimised, 3 maximised;
+    // anything else, or nothing readable, is the normal state).
+    Qt::WindowStates estadoSalvo() const;
 
     // Writes the window's current placement. `destruindo` is true when the
     // window is being freed as it closes. Returns false when the file could

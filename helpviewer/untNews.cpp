@@ -134,6 +134,10 @@ void TfrmNews::FormShow()
 {
     if (!FormStorage1.restaura(this))
         centraliza();
+    // The state it was closed in comes back with the first show; the
+    // position above is the one it returns to.
+    if (const Qt::WindowStates estado = FormStorage1.estadoSalvo(); estado != Qt::WindowNoState)
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | estado);
 }
 
 void TfrmNews::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #include "inquiry/untInclusaoInquerito.h"
 
 #include "app/untMenu.h"
+#include "consultation/Refeicoes.h"
 #include "inquiry/untInquerito.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -141,7 +142,7 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     txtQuantidade->setObjectName(QStringLiteral("txtQuantidade"));
     txtQuantidade->setDecimals(2);
     txtQuantidade->setDisplayFormat(QStringLiteral(",0.00"));
-    txtQuantidade->setAllowNegative(false);
+    ui::declareMeasurement(txtQuantidade, QStringLiteral("Quantidade")); // no minus sign, at most 999.999,99
     txtQuantidade->setFixedWidth(90);
     ui::setTag(txtQuantidade, ui::NoEnterAdvance);
     lblQtd->setBuddy(txtQuantidade);
@@ -203,7 +204,7 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     for (QWidget* w : std::initializer_list<QWidget*>{txtAlimento, lstAlimentos, lstPorcoes, txtQuantidade})
         w->installEventFilter(this);
 
-    m_rotulos = TfrmInquerito::MontaRotulosRefeicao();
+    m_rotulos = plano::RotulosRefeicao();
 }
 
 TfrmInclusaoInquerito::~TfrmInclusaoInquerito()
@@ -467,6 +468,8 @@ void TfrmInclusaoInquerito::GravaAlimento()
         }
         return;
     }
+    if (!ui::numberFieldsValid({txtQuantidade}))
+        return;
     const double quantidade = txtQuantidade->value();
     if (!(quantidade > 0)) {
         ui::informacao(QStringLiteral("Impossível Continuar. Quantidade Inválida ou não Informada."), this);

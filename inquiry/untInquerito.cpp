@@ -3,8 +3,10 @@
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/GruposAlimentares.h"
 #include "consultation/Refeicoes.h"
-#include "consultation/untConsultas.h"
+#include "consultation/untOBSPlano.h"
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untNutrientes.h"
@@ -91,7 +93,7 @@ TfrmInquerito::TfrmInquerito(QWidget* parent)
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui::setProcessFormats();
-    RotulosRefeicao = MontaRotulosRefeicao();
+    RotulosRefeicao = plano::RotulosRefeicao();
     MontaTela();
     LigaEventos();
     MontaRelatorio();
@@ -104,14 +106,6 @@ TfrmInquerito::~TfrmInquerito()
     // queries, declared after it).
     if (frmInquerito == this)
         frmInquerito = nullptr;
-}
-
-QStringList TfrmInquerito::MontaRotulosRefeicao()
-{
-    QStringList rotulos;
-    for (int i = 0; i < 14; ++i)
-        rotulos.append(plano::RotuloRefeicao(i));
-    return rotulos;
 }
 
 void TfrmInquerito::MontaTela()
@@ -144,25 +138,27 @@ void TfrmInquerito::MontaTela()
     auto* v6 = new QVBoxLayout(Panel6);
     v6->setContentsMargins(3, 3, 3, 3);
     v6->setSpacing(0);
-    grdGrade = new QTableView(Panel6);
+    grdGrade = new ui::GroupedGrid(Panel6);
     grdGrade->setObjectName(QStringLiteral("grdGrade"));
-    ui::bindGridToQuery(grdGrade, dtsPlano);
-    grdGrade->verticalHeader()->setDefaultSectionSize(20);
+    // Group captions "03 - ALMOÇO -> TOTAL DE CALORIAS: 242,00", in the
+    // code-unit order of the labels; the calories summed in the footer.
+    dtsPlano.setGroupField(QStringLiteral("INP_REF__"));
+    dtsPlano.setGroupSummary(QStringLiteral("INP_CAL__"), QStringLiteral("-> TOTAL DE CALORIAS: "), kFormato);
+    dtsPlano.addFooterSum(QStringLiteral("INP_CAL__"), kFormato);
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     dtsPlano.setColumns({
-        {QStringLiteral("INP_REF__"), QStringLiteral("REFEIÇÃO"), {}, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("INP_ALI_D"), QStringLiteral("Alimento"), {}, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("INP_QTD__"), QStringLiteral("Quant."), formata, direita},
         {QStringLiteral("INP_MED_D"), QStringLiteral("Medida"), {}, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("INP_QTD_G"), QStringLiteral("gr"), formata, direita},
-        {QStringLiteral("INP_CAL__"), QStringLiteral("Cal"), formata, direita},
+        {QStringLiteral("INP_QTD_G"), QStringLiteral("gr"), formata, direita, Qt::red},
+        {QStringLiteral("INP_CAL__"), QStringLiteral("Cal"), formata, direita, QColor(0, 0, 128)},
     });
-    {
-        const int larguras[] = {150, 200, 60, 150, 60};
-        for (int i = 0; i < 5; ++i)
-            grdGrade->horizontalHeader()->resizeSection(i, larguras[i]);
-        grdGrade->horizontalHeader()->setStretchLastSection(true);
-    }
+    grdGrade->setGroupedModel(&dtsPlano);
+    grdGrade->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdGrade->header()->resizeSection(1, 60);
+    grdGrade->header()->resizeSection(2, 170);
+    grdGrade->header()->resizeSection(3, 65);
+    grdGrade->header()->resizeSection(4, 65);
     v6->addWidget(grdGrade, 1);
     tabDia = new QTabBar(Panel6);
     tabDia->setObjectName(QStringLiteral("tabDia"));
@@ -172,8 +168,7 @@ void TfrmInquerito::MontaTela()
     v6->addWidget(tabDia);
     esquerda->addWidget(Panel6);
 
-    GraficoPlano = new QFrame(this);
-    GraficoPlano->setObjectName(QStringLiteral("GraficoPlano"));
+    GraficoPlano = new plano::GraficoPlano(this);
     esquerda->addWidget(GraficoPlano, 1);
     meio->addLayout(esquerda, 1);
 
@@ -394,8 +389,13 @@ void TfrmInquerito::AbreHistorico(int Codigo)
         if (Codigo > 0)
             datHistorico.locate(QStringLiteral("INQ_COD__"), Codigo);
     }
-    // Selecting the inquiry: its tabs, day 1, its observation.
-    const bool tem = !datHistorico.isEmpty();
+    SelecionaInquerito();
+}
+
+void TfrmInquerito::SelecionaInquerito()
+{
+    // The inquiry of the list's current row: its tabs, day 1, its observation.
+    const bool tem = datHistorico.isOpen() && !datHistorico.isEmpty();
     CodigoInquerito = tem ? datHistorico[QStringLiteral("INQ_COD__")].asInteger() : 0;
     DiaAtual = tem ? 1 : 0;
     txtObsPlano->setText(tem ? datHistorico[QStringLiteral("INQ_OBS__")].asString() : QString());
@@ -405,7 +405,7 @@ void TfrmInquerito::AbreHistorico(int Codigo)
 
 void TfrmInquerito::datHistoricoAfterScroll()
 {
-    AbreHistorico(datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("INQ_COD__")].asInteger());
+    SelecionaInquerito();
     CorrigeBotoes(false);
 }
 
@@ -455,10 +455,9 @@ void TfrmInquerito::AtualizaDados()
     const double g = qryTotais[QStringLiteral("PLA_GOR_T")].asDouble();
     const double p = qryTotais[QStringLiteral("PLA_PRO_T")].asDouble();
     qryTotais.close();
-    const double energia = c * 4 + g * 9 + p * 4;
-    m_partes.reset();
-    if (energia > 0)
-        m_partes = std::array<double, 3>{c * 4 / energia * 100, g * 9 / energia * 100, p * 4 / energia * 100};
+    // Shares of the energy at 4, 9 and 4 kcal per gram; none without energy.
+    m_partes = plano::PartesMacronutrientes(c, g, p, plano::BaseDivisao::Energia);
+    GraficoPlano->MostraPartes(m_partes);
 
     TfrmInclusaoInquerito* inclusao = frmInclusaoInquerito;
     if (inclusao && !ui::isBeingFreed(inclusao)) {
@@ -480,21 +479,24 @@ void TfrmInquerito::txtIdadePChange()
 
 void TfrmInquerito::MostraLinhasReferencia(int Idade)
 {
-    Q_UNUSED(Idade);
+    GraficoPlano->MostraLinhasPorIdade(Idade);
 }
 
 QString TfrmInquerito::RefeicaoSelecionada() const
 {
-    if (!datPlano.isOpen() || datPlano.isEmpty() || datPlano.recNo() < 0)
+    // A meal's own row or one of its foods.
+    if (!datPlano.isOpen() || datPlano.isEmpty())
         return {};
-    return datPlano[QStringLiteral("INP_REF__")].asString();
+    return dtsPlano.labelAt(grdGrade->currentIndex());
 }
 
 int TfrmInquerito::AlimentoSelecionado() const
 {
-    if (!datPlano.isOpen() || datPlano.isEmpty() || datPlano.recNo() < 0)
+    // Only a food row: a meal's row is no food.
+    const int linha = datPlano.isOpen() ? dtsPlano.queryRow(grdGrade->currentIndex()) : -1;
+    if (linha < 0)
         return 0;
-    return datPlano[QStringLiteral("INP_COD__")].asInteger();
+    return datPlano.fieldAt(linha, datPlano.fieldIndex(QStringLiteral("INP_COD__"))).asInteger();
 }
 
 // ===========================================================================
@@ -519,6 +521,7 @@ void TfrmInquerito::CorrigeBotoes(bool Editando)
     btnFechar->setEnabled(!Editando);
     pnlAlterar->setVisible(Editando);
     grdConsultas->setVisible(!Editando);
+    grdGrade->expandAllGroups();
 }
 
 // ===========================================================================
@@ -590,8 +593,7 @@ void TfrmInquerito::btnObsPlanoClick()
         ui::informacao(QStringLiteral("Altere o Inquérito antes de inserir uma observação."), this);
         return;
     }
-    if (frmMenu)
-        frmMenu->ModuloIndisponivel(QStringLiteral("Observação do Inquérito"));
+    ui::showModalOnce(frmOBSPlano, this, [](TfrmOBSPlano& d) { d.Origem = QStringLiteral("I"); });
 }
 
 void TfrmInquerito::btnNutrientesClick()

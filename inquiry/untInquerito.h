@@ -19,6 +19,7 @@
 #include "app/untCabecalhoPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
+#include "platform/ui/GroupedGrid.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
 
@@ -41,6 +42,9 @@ namespace ui {
 class Memo;
 class NumberEdit;
 }
+namespace plano {
+class GraficoPlano;
+}
 
 class TfrmInquerito : public ui::Dialog {
     Q_OBJECT
@@ -51,13 +55,10 @@ public:
     // ======================================================================
     // Public fields
     // ======================================================================
-    QStringList RotulosRefeicao;  // the 14 meal labels, from the settings row at creation
+    QStringList RotulosRefeicao;  // the 14 meal labels (plano::RotulosRefeicao), from the settings row at creation
     int CodigoPaciente = 0;       // PAC_COD__; set by the control panel before showing
     int CodigoInquerito = 0;      // INQ_COD__ of the inquiry shown (0 with none)
     int DiaAtual = 0;             // day shown, 1..7 (0 with no inquiry)
-
-    // The 14 meal labels as the settings row names them now.
-    static QStringList MontaRotulosRefeicao();
 
     // ======================================================================
     // State
@@ -81,7 +82,7 @@ public:
     db::Query qryAuxiliar;    // scratch query; the food-entry dialog's statements run here
     db::Query datRelPlano;    // the report's entries
     db::QueryModel dtsHistorico;
-    db::QueryModel dtsPlano;
+    ui::GroupedModel dtsPlano;   // the day's entries grouped by meal label
 
     // ======================================================================
     // Operations
@@ -146,9 +147,9 @@ public:
 
     // ---- The day: entries, day tabs, chart
     QFrame* Panel6 = nullptr;
-    QTableView* grdGrade = nullptr;
+    ui::GroupedGrid* grdGrade = nullptr;   // groups by INP_REF__, calories per meal and in the footer
     QTabBar* tabDia = nullptr;
-    QWidget* GraficoPlano = nullptr;
+    plano::GraficoPlano* GraficoPlano = nullptr;
 
     // ---- The inquiry list and the editing panel over it
     QFrame* Panel5 = nullptr;
@@ -198,6 +199,8 @@ private:
     // Reopens the list positioned on the inquiry Codigo (the latest when it
     // is 0 or no longer there) and selects it (Algorithm "selecting").
     void AbreHistorico(int Codigo = 0);
+    // The list's current row becomes the inquiry shown.
+    void SelecionaInquerito();
     // The day tabs 1..Dias, the first one selected, without reloading.
     void MontaAbas(int Dias);
     // The number of days of the inquiry shown (0 with none).

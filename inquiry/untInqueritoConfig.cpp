@@ -75,7 +75,7 @@ TfrmInqueritoConfig::TfrmInqueritoConfig(QWidget* parent)
     txtPeso = new ui::NumberEdit(this);
     txtPeso->setObjectName(QStringLiteral("txtPeso"));
     txtPeso->setDisplayFormat(QStringLiteral(",0.00"));
-    txtPeso->setAllowNegative(false);
+    ui::declareMeasurement(txtPeso, QStringLiteral("Peso")); // no minus sign, at most 999.999,99
     txtPeso->setFixedWidth(70);
     lblPeso->setBuddy(txtPeso);
     linha->addWidget(lblPeso);
@@ -188,6 +188,8 @@ void TfrmInqueritoConfig::btnConfirmarClick()
         txtIncremento->setFocus();
         return;
     }
+    if (!ui::numberFieldsValid({txtPeso}))
+        return;
     if (!(txtPeso->value() > 0)) {
         ui::informacao(QStringLiteral("Peso do paciente inválido ou não informado."), this);
         txtPeso->setFocus();

@@ -80,13 +80,21 @@ void TfrmInquerito::MontaRelatorio()
         .setName(QStringLiteral("memTotalRefeicao"));
 
     const Font linha(arial, 9);
-    d.band.addText(10, 0, 95, 5, QStringLiteral("[INP_ALI_D]")).setFont(linha).setName(QStringLiteral("memAlimento"));
+    // A long food name or measure ("ENTRAR COM A QUANTIDADE EM GRAMAS") goes
+    // on in a second line instead of being cut.
+    d.band.addText(10, 0, 95, 5, QStringLiteral("[INP_ALI_D]"))
+        .setFont(linha)
+        .setStretch(Stretch::Grow)
+        .setName(QStringLiteral("memAlimento"));
     d.band.addText(105, 0, 20, 5, QStringLiteral("[INP_QTD__]"))
         .setFont(linha)
         .setHAlign(HAlign::Right)
         .setFormat(Format::custom([](const QVariant& v) { return ui::formatFloat(QStringLiteral(",0.00"), v.toDouble()); }))
         .setName(QStringLiteral("memQuantidade"));
-    d.band.addText(127, 0, 43, 5, QStringLiteral("[INP_UNI__]")).setFont(linha).setName(QStringLiteral("memMedida"));
+    d.band.addText(127, 0, 43, 5, QStringLiteral("[INP_UNI__]"))
+        .setFont(linha)
+        .setStretch(Stretch::Grow)
+        .setName(QStringLiteral("memMedida"));
     // The grams as a plain number.
     d.band.addText(w - 25, 0, 25, 5, QStringLiteral("[INP_QTD_G] gr   "))
         .setFont(linha)

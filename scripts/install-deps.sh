@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need
+# (xdg-utils: the program opens the manual and the videos with xdg-open).
 # Only missing packages are installed; run as root or with sudo available.
 set -euo pipefail
 
@@ -7,7 +8,8 @@ BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
   qt6-charts-dev qt6-multimedia-dev qt6-webengine-dev libqt6opengl6-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev zlib1g-dev libgtest-dev fonts-liberation2
-  qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good)
+  qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good
+  xdg-utils)
 TEST_PKGS=(xvfb xauth xdotool python3-aiosmtpd poppler-utils imagemagick firebird3.0-server
   openssl ca-certificates)
 

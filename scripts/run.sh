@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 scripts/install-deps.sh
-scripts/build.sh
+# Only what the program needs (not the tests and benchmarks): the first
+# start builds for a few minutes, later ones only what changed.
+scripts/build.sh Selko supportview selko-instalar selko_dadosfdb selko-manual-pdf
 BUILD_DIR=${SELKO_BUILD_DIR:-build}
 
 DATA_DIR=${XDG_DATA_HOME:-$HOME/.local/share}/Selko
@@ -16,5 +18,10 @@ if [[ ! -f "$DATA_DIR/DADOS.FDB" ]]; then
   echo "Banco de dados instalado em $DATA_DIR/DADOS.FDB"
 fi
 # First start: the embedded default (a plain path) unless a connection is set.
-"$BUILD_DIR/bin/selko-instalar" "$DATA_DIR/DADOS.FDB"
+# Every start: the file takes the delivered reference rows and the longer
+# columns of this build that it lacks (nothing of the user's changes). A file
+# that cannot be brought up to date is reported, and Selko starts anyway.
+rc=0
+"$BUILD_DIR/bin/selko-instalar" --entregue "$BUILD_DIR/db/DADOS.FDB" "$DATA_DIR/DADOS.FDB" || rc=$?
+if [[ $rc -ne 0 && $rc -ne 3 ]]; then exit "$rc"; fi
 exec "$BUILD_DIR/bin/Selko"

@@ -1,96 +1,252 @@
-// The control panel with 50,000 patients: time from "Iniciar o Selko" to the
-// panel shown with its list, and one keystroke of the name search (the
-// reload at the first character and the locate after it), each against the
-// floor of the same query fetched directly on Firebird's own interface.
+// The control panel on realistic patients (bench/common/Pacientes.h), at
+// each size asked for:
+// - "Iniciar o Selko" to the panel shown with its list, in a fresh process
+//   each time (the database engine starts inside the time, as the user waits
+//   for it), and again in the same process (warm);
+// - the name search: the first keystroke (the list is read again) and the
+//   later ones, typing the name of a patient in the middle of the list and
+//   of the last one;
+// - the panel's whole list through the data layer and its table model
+//   against the same rows fetched directly.
+// Each against its floor: the same statement fetched directly on Firebird's
+// own interface. Prints rows of bench/run's table.
 //
-//   bench_panel [patients]
+//   bench_panel [--pacientes 50000,200000] [--pasta DIR]
 
 #include "app/untInicial.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
+#include "platform/db/QueryModel.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
 #include "bench/common/FloorFetch.h"
+#include "bench/common/Pacientes.h"
+#include "bench/common/Tabela.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <vector>
 
-static double floorFetch(const QString& path)
+namespace {
+
+const char* kLista = "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__";
+constexpr int kAmostras = 5;
+
+// The rows the panel reads when it opens (what a grid shows at once).
+int linhasIniciais()
 {
-    db::Database database;
-    database.open(path);
-    return bench::floorFetch(database, "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__");
+    return 64;
 }
+
+QString numero(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+// In a child process: one cold opening of the panel, or its floor.
+int filho(const QString& modo, const QString& banco, int argc, char** argv)
+{
+    ui::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    if (modo == "piso") {
+        // Engine start, connection and the first rows of the same statement.
+        QElapsedTimer t;
+        t.start();
+        db::Database database;
+        database.open(banco);
+        bench::floorFetch(database, kLista, nullptr, linhasIniciais());
+        std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
+        return 0;
+    }
+    TfrmMenu::TempoSplash = 0; // the splash's fixed half second is not the panel's work
+    TfrmInicial inicial;
+    inicial.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    inicial.btnSelko->click();
+    QCoreApplication::processEvents(); // painted
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!frmMenu || !frmMenu->isVisible() || frmMenu->dtsPacientes.rowCount() == 0) {
+        std::fprintf(stderr, "the panel did not show the list\n");
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    TfrmMenu* m = frmMenu;
+    frmMenu = nullptr;
+    delete m;
+    return 0;
+}
+
+double amostraFilho(const QString& programa, const QString& modo, const QString& banco)
+{
+    QProcess p;
+    p.start(programa, {"--filho", modo, "--banco", banco});
+    p.waitForFinished(-1);
+    bool ok = false;
+    const double ms = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok || p.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(modo), p.readAllStandardError().constData());
+        return 0;
+    }
+    return ms;
+}
+
+void fecha()
+{
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    TfrmMenu* m = frmMenu;
+    frmMenu = nullptr;
+    delete m;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    auto opcao = [&](const QString& nome, const QString& padrao) {
+        const int i = args.indexOf(nome);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : padrao;
+    };
+    if (args.contains("--filho"))
+        return filho(opcao("--filho", {}), opcao("--banco", {}), argc, argv);
+
+    QTemporaryDir trabalho(opcao("--pasta", QDir::tempPath()) + "/selko-bench-panel-XXXXXX");
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", trabalho.filePath("config").toLocal8Bit());
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const int patients = argc > 1 ? atoi(argv[1]) : 50000;
-    const QString path = dir.filePath("DADOS.FDB");
-    QFile::copy(SELKO_TEMPLATE_DB, path);
-    {
-        db::Database database;
-        database.open(path);
-        db::Transaction tr(database);
-        db::Query ins(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_FON_1, PAC_VAL__) "
-                          "VALUES (:COD, :NOM, :SEX, :NAS, '(11) 5555-1234', 150)");
-        for (int i = 1; i <= patients; ++i) {
-            ins.setParam("COD", i);
-            ins.setParam("NOM", QStringLiteral("%1 PACIENTE %2").arg(QChar('A' + (i * 7) % 26)).arg(i, 6, 10, QChar('0')));
-            ins.setParam("SEX", i % 2 ? "FEMININO" : "MASCULINO");
-            ins.setParam("NAS", QDate(1950, 1, 1).addDays(i % 25000));
-            ins.exec();
+    const QString programa = QCoreApplication::applicationFilePath();
+    const QString banco = trabalho.filePath("DADOS.FDB");
+    QFile::copy(QStringLiteral(SELKO_TEMPLATE_DB), banco);
+    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
+    TfrmMenu::TempoSplash = 0;
+
+    int proximo = 1;
+    for (const QString& tamanho : opcao("--pacientes", "50000,200000").split(',')) {
+        const int pacientes = tamanho.toInt();
+        {
+            QElapsedTimer t;
+            t.start();
+            db::Database database;
+            database.open(banco);
+            proximo = bench::inserePacientes(database, proximo, [&](int p) { return p <= pacientes; });
+            std::fprintf(stderr, "%d patients filled in %.0f s\n", proximo - 1, t.elapsed() / 1000.0);
         }
-        tr.commit();
-    }
-    GravaValorChave(ChavePrograma, true, "CaminhoBD", path);
-    TfrmMenu::TempoSplash = 0; // the splash's fixed half second is not the panel's work
+        const QString dados = numero(proximo - 1) + " patients";
 
-    floorFetch(path); // warm the cache
-    const double floor = floorFetch(path);
+        // 1. From "Iniciar o Selko" to the panel shown.
+        bench::Amostras frio, pisoFrio, quente, pisoQuente;
+        for (int i = 0; i < kAmostras; ++i) {
+            frio.junta(amostraFilho(programa, "abrir", banco));
+            pisoFrio.junta(amostraFilho(programa, "piso", banco));
+        }
+        bench::linha("panel shown from 'Iniciar o Selko', first in a process", dados, frio, "ms",
+                     pisoFrio.mediana(), "engine start, connect, first rows fetched", "< 500 ms", frio.mediana() < 500);
+        for (int i = 0; i < kAmostras; ++i) {
+            TfrmInicial inicial;
+            inicial.show();
+            QCoreApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            inicial.btnSelko->click();
+            QCoreApplication::processEvents();
+            quente.junta(t.nsecsElapsed() / 1e6);
+            fecha();
+            db::Database database;
+            t.restart();
+            database.open(banco);
+            bench::floorFetch(database, kLista, nullptr, linhasIniciais());
+            pisoQuente.junta(t.nsecsElapsed() / 1e6);
+        }
+        bench::linha("panel shown from 'Iniciar o Selko', warm", dados, quente, "ms", pisoQuente.mediana(),
+                     "connect, first rows fetched", "< 500 ms", quente.mediana() < 500);
 
-    TfrmInicial inicial;
-    inicial.show();
-    QElapsedTimer t;
-    t.start();
-    inicial.btnSelko->click();
-    QCoreApplication::processEvents();
-    const double open = t.nsecsElapsed() / 1e6;
-    if (!frmMenu || frmMenu->dtsPacientes.rowCount() != patients) {
-        std::fprintf(stderr, "the panel did not show the list\n");
-        return 1;
-    }
+        // 2. The name search, typing two names of the list.
+        TfrmInicial inicial;
+        inicial.show();
+        inicial.btnSelko->click();
+        QCoreApplication::processEvents();
+        TfrmMenu* menu = frmMenu;
+        struct Nome {
+            const char* onde;
+            int linha;
+            QString texto;
+        };
+        const int total = menu->qryPacientes.recordCount();
+        std::vector<Nome> nomes = {{"a name in the middle", total / 2, {}}, {"the last name", total - 1, {}}};
+        for (Nome& n : nomes) {
+            menu->qryPacientes.setRecNo(n.linha);
+            // The first row with that name is where the search stops.
+            n.texto = menu->qryPacientes["PAC_NOM__"].asString().left(12);
+        }
+        menu->ReabrePacientes();
+        for (const Nome& n : nomes) {
+            bench::Amostras primeira, seguintes, piso;
+            int achada = 0;
+            for (int i = 0; i < kAmostras; ++i) {
+                menu->txtBusca->clear();
+                QCoreApplication::processEvents();
+                for (int k = 1; k <= n.texto.size(); ++k) {
+                    QElapsedTimer t;
+                    t.start();
+                    menu->txtBusca->setText(n.texto.left(k));
+                    QCoreApplication::processEvents();
+                    (k == 1 ? primeira : seguintes).junta(t.nsecsElapsed() / 1e6);
+                }
+                achada = menu->qryPacientes.recNo();
+                db::Database database;
+                database.open(banco);
+                piso.junta(bench::floorFetch(database, kLista, nullptr, achada + 1));
+            }
+            const QString d = dados + ", " + n.onde + " (row " + numero(achada + 1) + ")";
+            bench::linha("first search keystroke (list read again)", d, primeira, "ms", piso.mediana(),
+                         "statement fetched to that row", "< 20 ms", primeira.mediana() < 20);
+            bench::linha("later search keystrokes", d, seguintes, "ms", 0, {}, "< 5 ms", seguintes.mediana() < 5);
+        }
+        menu->txtBusca->clear();
+        fecha();
 
-    t.restart();
-    frmMenu->txtBusca->setText("Z"); // first character: reload and locate
-    const double reload = t.nsecsElapsed() / 1e6;
-    double locate = 0;
-    const char* keys[] = {"Z P", "Z PA", "Z PAC", "Z PACI"};
-    for (const char* k : keys) {
-        t.restart();
-        frmMenu->txtBusca->setText(QString::fromLatin1(k));
-        locate = std::max(locate, t.nsecsElapsed() / 1e6);
+        // 3. The whole list through the data layer against the direct fetch.
+        bench::Amostras camada, direto;
+        {
+            db::Database database;
+            database.open(banco);
+            bench::floorFetch(database, kLista); // the page cache holds the file
+            for (int i = 0; i < kAmostras; ++i) {
+                QElapsedTimer t;
+                t.start();
+                {
+                    db::Transaction tr(database, db::TransactionParams::readOnlyCommitted());
+                    db::Query q(tr, QString::fromLatin1(kLista));
+                    db::QueryModel model(q);
+                    model.addColumn("PAC_COD__", "Código");
+                    model.addColumn("PAC_NOM__", "Nome");
+                    q.open();
+                    q.fetchAll();
+                    if (model.rowCount() != total)
+                        std::fprintf(stderr, "the model has %d rows of %d\n", model.rowCount(), total);
+                }
+                camada.junta(t.nsecsElapsed() / 1e6);
+                direto.junta(bench::floorFetch(database, kLista));
+            }
+        }
+        bench::linha("whole list read through the data layer and its model", dados, camada, "ms", direto.mediana(),
+                     "same rows fetched directly", "<= 1.2x the floor", camada.mediana() <= 1.2 * direto.mediana());
     }
-    std::printf("patients:                                 %d\n", patients);
-    std::printf("floor: the list fetched directly:         %8.1f ms\n", floor);
-    std::printf("\"Iniciar o Selko\" to the panel shown:     %8.1f ms  (target < 2000 ms)  ratio %.2f\n", open, open / floor);
-    std::printf("first character (reload + locate):        %8.1f ms  ratio %.2f\n", reload, reload / floor);
-    std::printf("next keystroke (locate), worst of four:   %8.1f ms  (target < 50 ms)\n", locate);
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    TfrmMenu* m = frmMenu;
-    frmMenu = nullptr;
-    delete m;
     return 0;
 }

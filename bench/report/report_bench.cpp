@@ -1,31 +1,33 @@
-// The report engine's speed: a report of about 100 pages over an in-memory
-// source (page header with logo, header text and "Página N de M", two group
-// levels with sums, a detail line per row, page footer), timed for
-// preparation (both passes) and for writing its PDF. Target: under 20 ms a
-// page in all.
+// The report engine's speed and memory: a report of the given number of
+// pages over an in-memory source (page header with logo, header text and
+// "Página N de M", two group levels with sums, a detail line per row, page
+// footer), prepared (both passes) and written to PDF five times; each size
+// in a process of its own, so that its peak memory is its own. Prints rows
+// of bench/run's table; with one size and a file name it writes that PDF.
 //
-//   report_bench [pages] [output.pdf]
+//   report_bench [--paginas 10,100,1000] [pages output.pdf]
 
 #include "platform/report/Report.h"
+
+#include "bench/common/Tabela.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QProcess>
 
 #include <cstdio>
 
 using namespace report;
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int wantedPages = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
-    const QString pdfPath = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath("selko-report-bench.pdf");
+namespace {
 
+// Prepares and writes the report of about `wantedPages` pages `times` times;
+// prints "pages ms-per-page..." on one line.
+int mede(int wantedPages, int times, const QString& pdfPath)
+{
     QImage logo(400, 300, QImage::Format_RGB32);
     logo.fill(Qt::white);
     {
@@ -81,29 +83,75 @@ int main(int argc, char** argv)
     page.summary().setHeight(8).addText(0, 0, w, 6, QStringLiteral("TOTAL GERAL [TOTAL]")).setBold().setHAlign(HAlign::Right).setFormat(Format::number(2));
     Band& footer = page.pageFooter().setHeight(14);
     footer.addText(0, 0, w, 9, QStringLiteral("[qryConfig.CON_ROD__]")).setBold().setAlign(HAlign::Center, VAlign::Center).setFrame(Frame::Top);
-    footer.addText(w - 25, 9, 25, 5, QStringLiteral("QUILBERY")).setFont(Font(QStringLiteral("Arial"), 8, true, true)).setHAlign(HAlign::Right);
+    footer.addText(w - 25, 9, 25, 5, QStringLiteral("SELKO")).setFont(Font(QStringLiteral("Arial"), 8, true, true)).setHAlign(HAlign::Right);
 
-    r.prepare(); // warm-up: fonts and caches
-
-    QElapsedTimer t;
-    t.start();
-    const Document& doc = r.prepare();
-    const double prepareMs = t.nsecsElapsed() / 1e6;
-    t.restart();
     QString error;
-    if (!doc.writePdf(pdfPath, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    std::vector<double> perPage;
+    int pages = 0;
+    long peakKb = 0;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const Document& doc = r.prepare();
+        if (!doc.writePdf(pdfPath, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        pages = doc.pageCount();
+        const double ms = t.nsecsElapsed() / 1e6;
+        perPage.push_back(ms / pages);
+        // "Página N de M" on every page, with the exact count.
+        const QString last = QStringLiteral("Página %1 de %1").arg(pages);
+        if (!doc.pages.back().findText(last) || !doc.pages.front().findText(QStringLiteral("Página 1 de %1").arg(pages))) {
+            std::fprintf(stderr, "page numbers are wrong\n");
+            return 1;
+        }
+        if (i == 0)
+            peakKb = bench::memoriaKb("VmHWM:"); // one report prepared and written
     }
-    const double pdfMs = t.nsecsElapsed() / 1e6;
-    const int pages = doc.pageCount();
-    int items = 0;
-    for (const Page& p : doc.pages)
-        items += int(p.items.size());
-    const double perPage = (prepareMs + pdfMs) / pages;
-    std::printf("pages: %d (%d rows, %d items, %d passes)\n", pages, rowsWanted, items, r.passesRun());
-    std::printf("prepare: %8.1f ms  (%.2f ms a page)\n", prepareMs, prepareMs / pages);
-    std::printf("pdf:     %8.1f ms  (%.2f ms a page)  %s\n", pdfMs, pdfMs / pages, qPrintable(pdfPath));
-    std::printf("in all:  %8.2f ms a page  (target < 20): %s\n", perPage, perPage < 20 ? "met" : "NOT MET");
+    std::printf("%d", pages);
+    for (double v : perPage)
+        std::printf(" %.4f", v);
+    std::printf(" %ld\n", peakKb);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString pdfPath = QDir::temp().filePath(QStringLiteral("selko-report-bench-%1.pdf").arg(QCoreApplication::applicationPid()));
+    if (args.size() >= 3 && args[1] == "--filho")
+        return mede(args[2].toInt(), 5, pdfPath);
+    if (args.size() >= 2 && !args[1].startsWith("--"))
+        return mede(args[1].toInt(), 1, args.size() > 2 ? args[2] : pdfPath);
+    const int i = args.indexOf("--paginas");
+    const QStringList sizes = (i >= 0 && i + 1 < args.size() ? args[i + 1] : QStringLiteral("10,100,1000")).split(',');
+    for (const QString& size : sizes) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {"--filho", size});
+        p.waitForFinished(-1);
+        const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
+        if (p.exitCode() != 0 || v.size() < 3) {
+            std::fprintf(stderr, "report of %s pages failed: %s\n", qPrintable(size), p.readAllStandardError().constData());
+            continue;
+        }
+        bench::Amostras porPagina;
+        for (int k = 1; k + 1 < v.size(); ++k)
+            porPagina.junta(v[k].toDouble());
+        const int pages = v[0].toInt();
+        const double pico = v.last().toDouble() / 1024.0;
+        bench::linha("report prepared (two passes) and written to PDF, per page", QStringLiteral("%1 pages").arg(pages),
+                     porPagina, "ms", 0, {}, "< 5 ms a page", porPagina.mediana() < 5);
+        bench::Amostras memoria;
+        memoria.junta(pico);
+        bench::linha("report: peak memory of the process", QStringLiteral("%1 pages").arg(pages), memoria, "MB", 0, {},
+                     pages >= 1000 ? QStringLiteral("< 150 MB") : QString(), pages >= 1000 ? int(pico < 150) : -1);
+    }
+    QFile::remove(pdfPath);
     return 0;
 }

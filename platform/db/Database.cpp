@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +25,81 @@ namespace db {
 namespace {
 
 constexpr unsigned kDialect = 3;
-constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUnicodeFss = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+
+// The connection speaks Windows-1252, the character set of every column, so
+// the server hands text over as it is stored: with a UTF-8 connection it
+// copied every text blob of every fetched row into a transliterated blob,
+// which made a list of patients with notes many times slower than one
+// without. The layer turns the bytes into Qt strings itself.
+constexpr const char* kConnectionCharset = "WIN1252";
+
+// Windows-1252 from 0x80 to 0x9F; the other bytes are Latin-1. The five
+// bytes that Windows leaves undefined stand for the control characters of
+// the same number, as Windows' own conversion does.
+constexpr char16_t kAnsiHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromAnsi(const char* p, qsizetype n)
+{
+    QString s(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(p);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        out[i] = (b >= 0x80 && b < 0xA0) ? kAnsiHigh[b - 0x80] : char16_t(b);
+    }
+    return s;
+}
+
+QString fromAnsi(const QByteArray& bytes) { return fromAnsi(bytes.constData(), bytes.size()); }
+
+// The Windows-1252 bytes of `text`; false when a character has none.
+bool toAnsi(const QString& text, QByteArray& out)
+{
+    out.resize(text.size());
+    char* dst = out.data();
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            dst[i] = char(c);
+            continue;
+        }
+        int b = -1;
+        for (int k = 0; k < 32; ++k)
+            if (kAnsiHigh[k] == c) {
+                b = 0x80 + k;
+                break;
+            }
+        if (b < 0)
+            return false;
+        dst[i] = char(b);
+    }
+    return true;
+}
+
+// Bytes the connection gave for a column of character set `charset`.
+QString decodeText(const char* p, qsizetype n, unsigned charset)
+{
+    if (charset == kCharsetUtf8 || charset == kCharsetUnicodeFss || charset == kCharsetOctets)
+        return QString::fromUtf8(p, n);
+    return fromAnsi(p, n);
+}
+
+// Texts of the server (messages, names) in the connection's character set;
+// UTF-8 where the server wrote that.
+QString serverText(const char* text)
+{
+    const QByteArray bytes(text);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8.decode(bytes);
+    return utf8.hasError() ? fromAnsi(bytes) : s;
+}
 
 // The embedded engine keeps its lock files in /tmp/firebird. Once a Firebird
 // server is installed that folder belongs to the server's user, and a normal
@@ -128,10 +203,26 @@ Error errorFromStatus(IStatus* st, ErrorKind fallback)
     ErrorKind kind = classify(codes);
     if (kind == ErrorKind::Other)
         kind = fallback;
-    return Error(kind, QString::fromUtf8(buf).trimmed(), std::move(codes), sqlCode);
+    return Error(kind, serverText(buf).trimmed(), std::move(codes), sqlCode);
 }
 
 namespace {
+
+// A character that Windows-1252 cannot hold, as the server reports it.
+[[noreturn]] void untransliterable()
+{
+    throw Error(ErrorKind::Conversion, QStringLiteral("Cannot transliterate character between character sets"),
+                {isc_transliteration_failed});
+}
+
+// Statement text goes in the connection's character set.
+QByteArray statementText(const QString& sql)
+{
+    QByteArray bytes;
+    if (!toAnsi(sql, bytes))
+        untransliterable();
+    return bytes;
+}
 
 // Replaces ":NAME" parameters by "?" outside literals, quoted names and
 // comments, and records the names in order. A trailing ";" is dropped, as
@@ -285,6 +376,11 @@ QString ConnectionString::toString() const
 
 Money Money::fromDouble(double value)
 {
+    // Beyond what 64-bit cents hold the conversion would wrap to a value
+    // nobody typed (1E19 became -92.233.720.368.547.758,08).
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e16)
+        throw Error(ErrorKind::Truncation,
+                    QStringLiteral("O valor %1 não cabe em uma coluna de dinheiro e não foi gravado.").arg(value));
     Money m;
     m.cents = roundScaled(value, 2);
     return m;
@@ -328,7 +424,7 @@ void Database::attach(const QString& connectionString, const ConnectOptions& opt
         dpb->insertString(&st, isc_dpb_user_name, options.user.toUtf8().constData());
         if (!options.password.isEmpty())
             dpb->insertString(&st, isc_dpb_password, options.password.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertString(&st, isc_dpb_lc_ctype, kConnectionCharset);
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         if (options.connectTimeoutSeconds > 0)
             dpb->insertInt(&st, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
@@ -399,11 +495,11 @@ void Database::executeImmediate(const QString& sql)
 {
     if (!m_attachment)
         usage(QStringLiteral("The database is not connected."));
+    const QByteArray text = statementText(sql);
     Status st;
     ITransaction* tra = nullptr;
     try {
         tra = m_attachment->startTransaction(&st, 0, nullptr);
-        const QByteArray text = sql.toUtf8();
         m_attachment->execute(&st, tra, 0, text.constData(), kDialect, nullptr, nullptr, nullptr, nullptr);
         tra->commit(&st);
     } catch (const FbException& e) {
@@ -517,6 +613,14 @@ ITransaction* Transaction::handle()
     return m_tra;
 }
 
+void Transaction::readOpenQueries(const Query* except)
+{
+    const auto queries = m_queries;
+    for (Query* q : queries)
+        if (q != except && q->canFetchMore())
+            q->fetchAll();
+}
+
 void Transaction::endQueries()
 {
     const auto queries = m_queries;
@@ -561,6 +665,7 @@ void Transaction::rollbackRetaining()
 {
     if (!m_tra)
         return;
+    readOpenQueries(); // what they show was read before the changes went
     Status st;
     try {
         m_tra->rollbackRetaining(&st);
@@ -610,6 +715,11 @@ struct OutColumn {
 
 } // namespace
 
+// Rows read when a query opens (most statements have no more), and the
+// step by which navigation and table models read on.
+constexpr int kFirstRows = 64;
+constexpr int kFetchStep = 256;
+
 struct Query::Impl {
     IStatement* stmt = nullptr;
     QString translated;
@@ -617,7 +727,7 @@ struct Query::Impl {
     QHash<QString, QVariant> params;
     QStringList distinctNames;
 
-    // Output description and buffered rows.
+    // Output description and the rows read so far.
     std::vector<OutColumn> cols;
     QHash<QString, int> colIndex;
     unsigned outLength = 0;
@@ -625,23 +735,76 @@ struct Query::Impl {
     std::vector<char> arena;        // packed cells
     std::vector<quint32> cellStart; // rows * cols offsets into arena
     int rows = 0;
-    mutable QHash<quint64, QByteArray> blobCache;
+    mutable QHash<quint64, QByteArray> blobCache; // raw bytes by (row, column)
+
+    // The open cursor while the server still has rows for it.
+    IResultSet* cursor = nullptr;
+    std::vector<unsigned char> fetchBuf;
+    int reported = 0; // rows that table models were told of
+    bool holdReports = false; // a locate tells them once, at its end
+
+    // The last partial-key locate, so that a longer key (the next keystroke
+    // of a search) starts where the shorter one matched.
+    struct LastLocate {
+        int column = -1;
+        int options = 0;
+        QString key;
+        int row = -1; // -1: no row matched
+    } lastLocate;
 
     ~Impl() { release(); }
+    void closeCursor()
+    {
+        if (!cursor)
+            return;
+        Status st;
+        try {
+            cursor->close(&st);
+        } catch (const FbException&) {
+            cursor->release(); // a lost connection: nothing to close
+        }
+        cursor = nullptr;
+    }
     void releaseStatement()
     {
+        closeCursor();
         if (outMeta) { outMeta->release(); outMeta = nullptr; }
         if (stmt) { stmt->release(); stmt = nullptr; }
     }
     void release() { releaseStatement(); }
     void clearRows()
     {
+        closeCursor();
         arena.clear();
         arena.shrink_to_fit();
         cellStart.clear();
         cellStart.shrink_to_fit();
         rows = 0;
+        reported = 0;
         blobCache.clear();
+        lastLocate = LastLocate{};
+    }
+
+    // Reads rows until there are `wanted` or the server has no more; the
+    // cursor closes at the end. A failure closes it too and keeps the rows
+    // already read.
+    void fetchTo(int wanted)
+    {
+        if (!cursor || rows >= wanted)
+            return;
+        Status st;
+        try {
+            while (rows < wanted) {
+                if (cursor->fetchNext(&st, fetchBuf.data()) != IStatus::RESULT_OK) {
+                    closeCursor();
+                    return;
+                }
+                packRow(fetchBuf.data());
+            }
+        } catch (const FbException& e) {
+            closeCursor();
+            throw toError(e);
+        }
     }
 
     // Cell layout in the arena: one flag byte (1 = null), then for text two
@@ -753,7 +916,7 @@ void Query::prepare()
         return;
     Status st;
     try {
-        const QByteArray text = d->translated.toUtf8();
+        const QByteArray text = statementText(d->translated);
         d->stmt = m_tr->database().attachment()->prepare(&st, tra, 0, text.constData(), kDialect,
                                                            IStatement::PREPARE_PREFETCH_METADATA);
     } catch (const FbException& e) {
@@ -791,7 +954,7 @@ void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QSt
         return;
     }
     IMetadataBuilder* builder = described->getBuilder(&st);
-    struct Pending { unsigned index; QVariant value; unsigned type; };
+    struct Pending { unsigned index; QVariant value; unsigned type; bool textBlob; };
     std::vector<Pending> pending;
     pending.reserve(count);
     std::vector<QByteArray> texts(count);
@@ -833,6 +996,15 @@ void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QSt
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
+                // NaN and the infinities are never stored: every reader of
+                // the column would chart, sum or classify them.
+                if (!std::isfinite(v.toDouble())) {
+                    builder->release();
+                    described->release();
+                    throw Error(ErrorKind::Conversion,
+                                QStringLiteral("O valor do parâmetro %1 não é um número finito e não foi gravado.")
+                                    .arg(name));
+                }
                 type = SQL_DOUBLE;
                 builder->setType(&st, i, SQL_DOUBLE | 1);
                 builder->setScale(&st, i, 0);
@@ -884,7 +1056,8 @@ void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QSt
                 break;
             }
         }
-        pending.push_back({i, v, type});
+        const bool textBlob = type == SQL_BLOB && described->getSubType(&st, i) == 1;
+        pending.push_back({i, v, type, textBlob});
     }
     msg.meta = builder->getMetadata(&st);
     builder->release();
@@ -948,8 +1121,13 @@ void buildInput(IAttachment* att, ITransaction* tra, IStatement* stmt, const QSt
             break;
         }
         case SQL_BLOB: {
-            QByteArray bytes = p.value.typeId() == QMetaType::QByteArray ? p.value.toByteArray()
-                                                                          : p.value.toString().toUtf8();
+            QByteArray bytes;
+            if (!p.textBlob)
+                bytes = p.value.typeId() == QMetaType::QByteArray ? p.value.toByteArray() : p.value.toString().toUtf8();
+            else if (!toAnsi(p.value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(p.value.toByteArray())
+                                                                         : p.value.toString(),
+                             bytes))
+                untransliterable(); // a text blob holds what its column's character set can
             ISC_QUAD id;
             IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
             try {
@@ -1032,12 +1210,13 @@ void Query::open()
                 c.length = d->outMeta->getLength(&st, i);
                 c.charset = d->outMeta->getCharSet(&st, i);
                 c.subType = d->outMeta->getSubType(&st, i);
-                c.info.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
-                c.info.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
+                c.info.name = serverText(d->outMeta->getAlias(&st, i));
+                c.info.relation = serverText(d->outMeta->getRelation(&st, i));
                 c.info.scale = -d->outMeta->getScale(&st, i);
                 c.info.type = fieldTypeOf(c.sqlType, -c.info.scale, c.subType);
                 if (c.sqlType == SQL_VARYING || c.sqlType == SQL_TEXT)
-                    c.info.charLength = int(c.charset == kCharsetUtf8 ? c.length / 4 : c.length);
+                    c.info.charLength = int(c.charset == kCharsetUtf8 ? c.length / 4
+                                            : c.charset == kCharsetUnicodeFss ? c.length / 3 : c.length);
                 const QString key = c.info.name.toUpper();
                 if (!d->colIndex.contains(key))
                     d->colIndex.insert(key, int(d->cols.size()));
@@ -1048,17 +1227,17 @@ void Query::open()
         if (d->cols.empty())
             usage(QStringLiteral("The statement returns no rows; use exec()."));
         rs = d->stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), d->outMeta, 0);
-        std::vector<unsigned char> buf(d->outLength);
         d->clearRows();
-        while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
-            d->packRow(buf.data());
-        rs->close(&st);
+        d->cursor = rs;
         rs = nullptr;
+        d->fetchBuf.assign(d->outLength, 0);
     } catch (const FbException& e) {
         if (rs) rs->release();
         d->clearRows();
         throw toError(e);
     }
+    d->fetchTo(kFirstRows); // closes the cursor itself when it fails
+    d->reported = d->rows;
     m_open = true;
     m_rowsAffected = 0;
     m_row = d->rows > 0 ? 0 : -1;
@@ -1077,6 +1256,10 @@ void Query::exec()
     try {
         ITransaction* tra = m_tr->handle();
         buildInput(m_tr->database().attachment(), tra, d->stmt, d->paramOrder, d->params, in);
+        // A change made in this transaction must not reach the rows that
+        // its open queries have still to read: they read them first, as if
+        // they had been read whole when opened.
+        m_tr->readOpenQueries(this);
         IMessageMetadata* out = d->stmt->getOutputMetadata(&st);
         std::vector<unsigned char> outBuf(out->getMessageLength(&st));
         try {
@@ -1105,7 +1288,61 @@ void Query::close()
     emit closed();
 }
 
-int Query::recordCount() const { return m_open ? d->rows : 0; }
+int Query::recordCount() const
+{
+    if (!m_open)
+        return 0;
+    const_cast<Query*>(this)->fetchAll();
+    return d->rows;
+}
+
+bool Query::isEmpty() const { return !m_open || d->rows == 0; } // the first rows come with the opening
+
+int Query::fetchedCount() const { return m_open ? d->rows : 0; }
+
+bool Query::canFetchMore() const { return m_open && d->cursor != nullptr; }
+
+int Query::fetchMore(int rows)
+{
+    if (!canFetchMore() || rows <= 0)
+        return 0;
+    const int before = d->rows;
+    try {
+        d->fetchTo(before + rows);
+    } catch (...) {
+        reportFetched();
+        throw;
+    }
+    reportFetched();
+    return d->rows - before;
+}
+
+void Query::fetchAll()
+{
+    fetchMore(std::numeric_limits<int>::max() - d->rows);
+}
+
+bool Query::hasRow(int row) const
+{
+    if (row < d->rows)
+        return true;
+    if (d->cursor) {
+        // Ahead in steps, so that a walk through the rows reads, and tells
+        // table models, a batch at a time.
+        const int wanted = int(std::min<qint64>(std::numeric_limits<int>::max(), (qint64(row) / kFetchStep + 1) * kFetchStep));
+        const_cast<Query*>(this)->fetchMore(wanted - d->rows);
+    }
+    return row < d->rows;
+}
+
+void Query::reportFetched()
+{
+    if (d->rows <= d->reported || d->holdReports)
+        return;
+    const int first = d->reported;
+    d->reported = d->rows;
+    emit rowsFetched(first, d->rows - 1);
+}
 
 void Query::moveTo(int row)
 {
@@ -1129,6 +1366,7 @@ void Query::first()
 
 void Query::last()
 {
+    fetchAll();
     moveTo(d->rows - 1);
     m_eof = true;
     m_bof = d->rows == 0;
@@ -1137,7 +1375,7 @@ void Query::last()
 void Query::next()
 {
     if (!m_open || d->rows == 0) { m_eof = true; return; }
-    if (m_row >= d->rows - 1) {
+    if (!hasRow(m_row + 1)) {
         m_eof = true;
     } else {
         moveTo(m_row + 1);
@@ -1160,9 +1398,26 @@ void Query::prior()
 
 void Query::setRecNo(int row)
 {
+    if (m_open && row > 0)
+        hasRow(row);
     moveTo(row);
     m_bof = m_eof = d->rows == 0;
 }
+
+namespace {
+
+// Whether the text cell `cell` (length and bytes) begins with, or is,
+// `key` (Windows-1252 bytes), byte for byte.
+inline bool textCellMatches(const char* cell, const QByteArray& key, bool partial)
+{
+    unsigned short len;
+    std::memcpy(&len, cell, 2);
+    if (partial ? len < key.size() : len != key.size())
+        return false;
+    return std::memcmp(cell + 2, key.constData(), size_t(key.size())) == 0;
+}
+
+} // namespace
 
 bool Query::locate(const QString& fieldName, const QVariant& value, int options)
 {
@@ -1174,27 +1429,70 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
     const bool ci = options & LocateCaseInsensitive;
     const bool partial = options & LocatePartialKey;
     const QString wanted = value.toString();
-    const FieldType t = d->cols[size_t(col)].info.type;
+    const OutColumn& column = d->cols[size_t(col)];
+    const FieldType t = column.info.type;
     const bool textual = t == FieldType::Text || t == FieldType::FixedText || t == FieldType::TextBlob;
-    for (int r = 0; r < d->rows; ++r) {
-        Field f(this, col, r);
+    const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
+    // A longer partial key matches only rows that the shorter one matched:
+    // the search goes on from the shorter key's row, or fails at once.
+    int start = 0;
+    Impl::LastLocate& last = d->lastLocate;
+    if (partial && last.column == col && last.options == options && wanted.startsWith(last.key, cs)) {
+        if (last.row < 0)
+            return false;
+        start = last.row;
+    }
+    auto found = [&](int r) {
+        if (partial)
+            last = Impl::LastLocate{col, options, wanted, r};
+        if (r < 0)
+            return false;
+        moveTo(r);
+        m_bof = m_eof = false;
+        return true;
+    };
+
+    // Variable text compared as it is stored: no string is made per row.
+    QByteArray key;
+    const bool raw = t == FieldType::Text && !ci && column.charset != kCharsetUtf8 && column.charset != kCharsetUnicodeFss
+                     && column.charset != kCharsetOctets;
+    if (raw && !toAnsi(wanted, key))
+        return found(-1); // no stored text holds that character
+    // Table models hear of the rows read on the way once, before the move.
+    struct Hold {
+        Query* q;
+        explicit Hold(Query* q) : q(q) { q->d->holdReports = true; }
+        ~Hold()
+        {
+            q->d->holdReports = false;
+            q->reportFetched();
+        }
+    };
+    std::optional<Hold> hold(std::in_place, this);
+    for (int r = start; hasRow(r); ++r) {
         bool match;
-        if (textual || partial || ci) {
-            const QString s = f.asString();
-            const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            match = partial ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
-        } else if (f.isNull()) {
-            match = value.isNull();
+        if (raw) {
+            const char* p = d->cell(r, col);
+            match = *p == 0 ? textCellMatches(p + 1, key, partial) : key.isEmpty(); // NULL reads as ""
         } else {
-            match = f.value() == value;
+            Field f(this, col, r);
+            if (textual || partial || ci) {
+                const QString s = f.asString();
+                match = partial ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
+            } else if (f.isNull()) {
+                match = value.isNull();
+            } else {
+                match = f.value() == value;
+            }
         }
         if (match) {
-            moveTo(r);
-            m_bof = m_eof = false;
-            return true;
+            hold.reset();
+            return found(r);
         }
     }
-    return false;
+    hold.reset();
+    return found(-1);
 }
 
 int Query::fieldCount() const { return int(d->cols.size()); }
@@ -1255,7 +1553,7 @@ struct CellView {
 static CellView cellOf(const Query* q, const Query::Impl* d, int column, int row)
 {
     CellView v;
-    if (!q->isOpen() || row < 0 || row >= d->rows)
+    if (!q->isOpen() || row < 0 || !q->hasRow(row))
         throw Error(ErrorKind::Usage, QStringLiteral("The query has no current row."));
     v.col = &d->cols[size_t(column)];
     const char* p = d->cell(row, column);
@@ -1339,13 +1637,17 @@ QString Field::asString() const
     case SQL_VARYING:
     case SQL_TEXT: {
         unsigned short len; std::memcpy(&len, c.data, 2);
-        QString s = QString::fromUtf8(c.data + 2, len);
+        QString s = decodeText(c.data + 2, len, c.col->charset);
         if (c.col->sqlType == SQL_TEXT && c.col->charset != kCharsetOctets && s.size() < c.col->info.charLength)
             s = s.leftJustified(c.col->info.charLength, ' ');
         return s;
     }
-    case SQL_BLOB:
-        return QString::fromUtf8(asBytes());
+    case SQL_BLOB: {
+        const QByteArray raw = blobBytes();
+        if (c.col->subType != 1)
+            return QString::fromUtf8(raw);
+        return decodeText(raw.constData(), raw.size(), c.col->charset);
+    }
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
@@ -1480,16 +1782,28 @@ QDateTime Field::asDateTime() const
 
 QByteArray Field::asBytes() const
 {
-    const Query::Impl* d = m_query->d.get();
-    const CellView c = cellOf(m_query, d, m_column, m_row);
+    const CellView c = cellOf(m_query, m_query->d.get(), m_column, m_row);
     if (c.null)
         return {};
+    const unsigned charset = c.col->charset;
+    const bool utf8 = charset == kCharsetUtf8 || charset == kCharsetUnicodeFss || charset == kCharsetOctets;
     if (c.col->sqlType == SQL_VARYING || c.col->sqlType == SQL_TEXT) {
         unsigned short len; std::memcpy(&len, c.data, 2);
-        return QByteArray(c.data + 2, len);
+        if (utf8)
+            return QByteArray(c.data + 2, len);
+        return fromAnsi(c.data + 2, len).toUtf8(); // text as UTF-8, whatever the connection speaks
     }
     if (c.col->sqlType != SQL_BLOB)
         return asString().toUtf8();
+    if (c.col->subType == 1 && !utf8)
+        return asString().toUtf8();
+    return blobBytes();
+}
+
+QByteArray Field::blobBytes() const
+{
+    const Query::Impl* d = m_query->d.get();
+    const CellView c = cellOf(m_query, d, m_column, m_row);
     const quint64 key = (quint64(quint32(m_row)) << 32) | quint32(m_column);
     auto it = d->blobCache.constFind(key);
     if (it != d->blobCache.constEnd())

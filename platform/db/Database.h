@@ -1,8 +1,8 @@
 #pragma once
 // A small data layer over Firebird 3's own C++ interface: one connection,
 // several transactions with explicit parameters, statements with named
-// parameters, buffered result sets read by column name. It stands where the
-// original program used its database components; see README.md.
+// parameters, buffered result sets read by column name. It stands for the
+// Windows database components; see README.md.
 
 #include <QByteArray>
 #include <QDate>
@@ -186,6 +186,7 @@ signals:
 private:
     friend class Database;
     friend class Query;
+    void readOpenQueries(const Query* except = nullptr); // their rows to the end
     void endQueries();
     void releaseStatements(); // the connection closes: its prepared statements go with it
     void finish(bool commit);
@@ -234,6 +235,7 @@ public:
 
 private:
     qint64 asInt64Scaled() const; // integer columns: the stored value, unscaled
+    QByteArray blobBytes() const; // a blob as stored, read once
     const Query* m_query;
     int m_column;
     int m_row;
@@ -242,8 +244,14 @@ private:
 enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
 // A statement with named parameters (":NAME", bound by value, never pasted
-// into the text). A SELECT is fetched whole into memory when opened, with a
-// current row as in a data set; blobs are read only when a field asks.
+// into the text). A SELECT reads its rows from the server as they are used,
+// with a current row as in a data set: opening reads the first rows,
+// navigation, field access and table models read on as far as they need,
+// and recordCount(), last() and a locate past the rows read so far read the
+// rest. Rows once read stay in memory until the query closes; blobs are read
+// only when a field asks. Before this transaction changes anything, its open
+// queries read their remaining rows, so they show the data as it was when
+// they opened.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -264,15 +272,15 @@ public:
     void setParam(const QString& name, const QVariant& value);
     void clearParams();
 
-    void open();  // runs the statement and fetches its rows; starts the transaction
+    void open();  // runs the statement and reads its first rows; starts the transaction
     void exec();  // runs a statement that returns no rows (or one, with RETURNING)
     void close();
     bool isOpen() const { return m_open; }
     int rowsAffected() const { return m_rowsAffected; }
 
-    // Navigation over the fetched rows.
-    int recordCount() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    // Navigation over the rows; each reads on as far as it needs.
+    int recordCount() const; // reads every row
+    bool isEmpty() const;
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     void first();
@@ -284,6 +292,13 @@ public:
     // Moves to the first row whose field matches; keeps the row when none does.
     bool locate(const QString& field, const QVariant& value, int options = 0);
 
+    // Reading on demand, for table models (Qt's canFetchMore/fetchMore).
+    int fetchedCount() const;     // rows read so far
+    bool canFetchMore() const;    // the server has rows not read yet
+    int fetchMore(int rows);      // reads up to that many more; returns how many it read
+    void fetchAll();
+    bool hasRow(int row) const;   // reads on to that row when needed
+
     // Fields of the current row.
     int fieldCount() const;
     int fieldIndex(const QString& name) const; // -1 when absent
@@ -291,7 +306,7 @@ public:
     Field field(const QString& name) const;   // throws Error(Usage) for an unknown name
     Field field(int column) const;
     Field operator[](const QString& name) const { return field(name); }
-    // A value of any fetched row, for table models.
+    // A value of any row (read on to it when needed), for table models.
     Field fieldAt(int row, int column) const { return Field(this, column, row); }
 
     // Opens a SELECT once with the given parameters and returns the first
@@ -306,6 +321,7 @@ signals:
     void opened();
     void closed();
     void currentChanged(int row);
+    void rowsFetched(int first, int last); // rows read after the opening
 
 public:
     struct Impl; // defined with the implementation
@@ -316,6 +332,7 @@ private:
     void prepare();
     void detachFromTransaction();
     void moveTo(int row);
+    void reportFetched();
     std::unique_ptr<Impl> d;
     Transaction* m_tr;
     QString m_sql;

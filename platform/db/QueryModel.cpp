@@ -2,17 +2,47 @@
 
 namespace db {
 
-QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(&query)
+namespace {
+// Rows a view gets each time it scrolls past the last one read.
+constexpr int kRowsPerFetch = 256;
+} // namespace
+
+QueryModel::QueryModel(Query& query, QObject* parent)
+    : QAbstractTableModel(parent), m_query(&query), m_rows(query.fetchedCount())
 {
     connect(m_query, &Query::opened, this, [this] {
         beginResetModel();
         resolve();
+        m_rows = m_query->fetchedCount();
         endResetModel();
     });
     connect(m_query, &Query::closed, this, [this] {
         beginResetModel();
+        m_rows = 0;
         endResetModel();
     });
+    connect(m_query, &Query::rowsFetched, this, &QueryModel::rowsRead);
+}
+
+void QueryModel::rowsRead()
+{
+    const int now = m_query->fetchedCount();
+    if (now <= m_rows)
+        return;
+    beginInsertRows({}, m_rows, now - 1);
+    m_rows = now;
+    endInsertRows();
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_query->canFetchMore();
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        m_query->fetchMore(kRowsPerFetch); // the rows arrive through rowsFetched
 }
 
 void QueryModel::setColumns(const QList<Column>& columns)
@@ -39,7 +69,7 @@ void QueryModel::resolve()
 
 int QueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_query->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const
@@ -49,7 +79,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_query->recordCount() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size())
         return {};
     const Column& c = m_columns[index.column()];
     if (role == Qt::TextAlignmentRole)

@@ -1,7 +1,9 @@
 #pragma once
 // A read-only table model over a db::Query, for Qt's item views: one row per
-// fetched row, one column per chosen field. It follows the query: opening,
-// closing and reopening reset it.
+// row the query has read, one column per chosen field. It follows the query:
+// opening, closing and reopening reset it; rows the query reads later (a
+// view scrolling down asks for them through canFetchMore/fetchMore, a locate
+// or a count reads them itself) are inserted at the end.
 
 #include "platform/db/Database.h"
 
@@ -33,10 +35,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     void resolve();
+    void rowsRead();
     Query* m_query;
+    int m_rows = 0; // rows the views know of
     QList<Column> m_columns;
     QList<int> m_fieldIndex; // column -> query field, -1 when absent
 };

@@ -51,6 +51,19 @@ QStringList MailSettings::missing() const
     return out;
 }
 
+QString MailSettings::notSetUpMessage(bool support) const
+{
+    QStringList falta = missing();
+    if (support && supportMailbox.trimmed().isEmpty())
+        falta << QStringLiteral("suporte");
+    if (falta.isEmpty())
+        return QString();
+    return QStringLiteral("O envio de e-mail não está configurado neste computador (falta: %1). "
+                          "Informe-o no arquivo %2, grupo [Email]: Servidor, Conta, Senha%3.")
+        .arg(falta.join(QStringLiteral(", ")), filePath(),
+             support ? QStringLiteral(" e Suporte") : QString());
+}
+
 QString MailSettings::filePath()
 {
     // The same file as QSettings(IniFormat, UserScope, "Selko", "instalacao").

@@ -30,6 +30,11 @@ struct MailSettings {
     // missing: "servidor", "conta", "senha"; empty when complete.
     QStringList missing() const;
     bool isComplete() const { return missing().isEmpty(); }
+    // The one message shown before any attempt when sending is not set up:
+    // what is missing and where it is set (the installation's file, group
+    // [Email]); empty when a message can be sent. With `support`, the
+    // support mailbox is needed too.
+    QString notSetUpMessage(bool support = false) const;
 
     // The installation's file (created by save when absent).
     static QString filePath();

@@ -397,10 +397,14 @@ Composed compose(const Message& m)
         result.error = why;
         return result;
     };
-    auto badAddress = [&](const QString& a) {
+    auto badAddress = [&](const QString& a, const QString& field) {
         if (a.trimmed().isEmpty())
-            return refuse(QStringLiteral("Um endereço de email não foi informado."));
-        return refuse(QStringLiteral("O endereço de email \"%1\" não é válido.").arg(printable(a)));
+            return refuse(field.isEmpty() ? QStringLiteral("Um endereço de email não foi informado.")
+                                          : QStringLiteral("O endereço de email de %1 não foi informado.").arg(field));
+        if (field.isEmpty())
+            return refuse(QStringLiteral("O endereço de email \"%1\" não é válido.").arg(printable(a)));
+        return refuse(QStringLiteral("O endereço de email \"%1\" informado em %2 não é válido.")
+                          .arg(printable(a), field));
     };
 
     const QString fromEmail = m.from.email.trimmed();
@@ -412,10 +416,10 @@ Composed compose(const Message& m)
     for (const QList<Address>* list : {&m.replyTo, &m.to, &m.cc})
         for (const Address& a : *list)
             if (!isValidAddress(a.email.trimmed()))
-                return badAddress(a.email);
+                return badAddress(a.email, a.field);
     const QString receipt = m.readReceiptTo.trimmed();
     if (!receipt.isEmpty() && !isValidAddress(receipt))
-        return badAddress(receipt);
+        return badAddress(receipt, QString());
     if (m.to.isEmpty() && m.cc.isEmpty())
         return refuse(QStringLiteral("Nenhum destinatário foi informado."));
 

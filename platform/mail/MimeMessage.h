@@ -21,6 +21,9 @@ namespace mail {
 struct Address {
     QString name;   // display name, may be empty
     QString email;  // local@domain
+    // Where the address came from, for the refusal of a bad one
+    // ('"CC:"', '"E-mail:" das configurações do programa'); may be empty.
+    QString field = QString();
 };
 
 struct Attachment {

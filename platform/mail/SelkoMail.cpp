@@ -37,10 +37,10 @@ Message reportMessage(const MailSettings& settings, const ReportMail& r)
     Message m;
     m.from = Address{r.senderName, settings.account.trimmed()};
     for (const QString& a : splitAddressList(r.replyTo))
-        m.replyTo << Address{QString(), a};
-    m.to << Address{QString(), r.recipient.trimmed()};
+        m.replyTo << Address{QString(), a, QStringLiteral("\"E-mail:\" das configurações do programa")};
+    m.to << Address{QString(), r.recipient.trimmed(), QStringLiteral("\"Para:\"")};
     if (!r.copy.trimmed().isEmpty())
-        m.to << Address{QString(), r.copy.trimmed()};
+        m.to << Address{QString(), r.copy.trimmed(), QStringLiteral("\"CC:\"")};
     m.subject = r.subject;
     m.date = QDateTime::currentDateTime();
     m.highPriority = true;
@@ -60,8 +60,9 @@ Message supportMessage(const MailSettings& settings, const SupportMail& s)
 {
     Message m;
     m.from = Address{s.name, settings.account.trimmed()};
-    m.replyTo << Address{QString(), s.email.trimmed()};
-    m.to << Address{QString(), settings.supportMailbox.trimmed()};
+    m.replyTo << Address{QString(), s.email.trimmed(), QStringLiteral("\"Email para Resposta:\"")};
+    m.to << Address{QString(), settings.supportMailbox.trimmed(),
+                    QStringLiteral("\"Suporte\" das configurações de e-mail da instalação")};
     m.subject = s.subject;
     m.date = QDateTime::currentDateTime();
     m.highPriority = true;

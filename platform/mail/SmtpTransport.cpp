@@ -205,6 +205,10 @@ QString SendResult::errorBoxText() const
 
 SendResult send(const MailSettings& settings, const Message& message)
 {
+    // Settings first: without an account the sender address is empty, and
+    // "the sender is not valid" would hide that mail was never set up.
+    if (!settings.isComplete())
+        return refused(Failure::NotConfigured, settings.notSetUpMessage());
     const Composed composed = compose(message);
     if (!composed.ok)
         return refused(Failure::InvalidMessage, composed.error);
@@ -215,11 +219,8 @@ SendResult sendComposed(const MailSettings& settings, const Composed& composed)
 {
     if (!composed.ok)
         return refused(Failure::InvalidMessage, composed.error);
-    const QStringList missing = settings.missing();
-    if (!missing.isEmpty())
-        return refused(Failure::NotConfigured,
-                       QStringLiteral("As configurações de email da instalação estão incompletas (%1).")
-                           .arg(missing.join(QStringLiteral(", "))));
+    if (!settings.isComplete())
+        return refused(Failure::NotConfigured, settings.notSetUpMessage());
     const QString host = settings.host.trimmed();
     if (!isValidHost(host) || settings.port <= 0 || settings.port > 65535)
         return refused(Failure::NotConfigured,

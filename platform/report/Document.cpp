@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <bit>
 #include <cmath>
 
 namespace report {
@@ -40,6 +41,61 @@ void ChartPicture::render(QPainter& painter, const QRectF& target) const
 }
 
 // ---------------------------------------------------------------------------
+
+namespace {
+
+// One QRawFont per font: the runs of a layout each come with their own copy
+// of the same font.
+QRawFont sharedFont(const QRawFont& font)
+{
+    static thread_local std::vector<QRawFont> fonts;
+    for (const QRawFont& f : fonts)
+        if (f == font)
+            return f;
+    if (fonts.size() >= 256)
+        fonts.erase(fonts.begin());
+    fonts.push_back(font);
+    return font;
+}
+
+} // namespace
+
+Glyphs::Glyphs(const QGlyphRun& run)
+    : m_font(sharedFont(run.rawFont())), m_flags(int(run.flags()))
+{
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qsizetype n = std::min(indexes.size(), positions.size());
+    m_count = quint32(n);
+    bool oneBaseline = true;
+    for (qsizetype i = 1; i < n && oneBaseline; ++i)
+        oneBaseline = float(positions[i].y()) == float(positions[0].y());
+    m_baseline = n > 0 ? float(positions[0].y()) : 0.0f;
+    m_data.reserve(size_t(n) * (oneBaseline ? 2 : 3));
+    m_data.insert(m_data.end(), indexes.begin(), indexes.begin() + n);
+    for (qsizetype i = 0; i < n; ++i)
+        m_data.push_back(std::bit_cast<quint32>(float(positions[i].x())));
+    if (!oneBaseline)
+        for (qsizetype i = 0; i < n; ++i)
+            m_data.push_back(std::bit_cast<quint32>(float(positions[i].y())));
+}
+
+QGlyphRun Glyphs::toGlyphRun() const
+{
+    QGlyphRun run;
+    run.setRawFont(m_font);
+    const size_t n = m_count;
+    run.setGlyphIndexes(QList<quint32>(m_data.begin(), m_data.begin() + qsizetype(n)));
+    const bool oneBaseline = m_data.size() < 3 * n;
+    QList<QPointF> positions;
+    positions.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i)
+        positions.append(QPointF(std::bit_cast<float>(m_data[n + i]),
+                                 oneBaseline ? m_baseline : std::bit_cast<float>(m_data[2 * n + i])));
+    run.setPositions(positions);
+    run.setFlags(QGlyphRun::GlyphRunFlags(m_flags));
+    return run;
+}
 
 void Item::translate(double dx, double dy)
 {
@@ -137,7 +193,7 @@ void drawItem(QPainter& p, const Item& item)
             const QPointF origin = U(item.rect.topLeft() + line.rect.topLeft());
             for (const TextRun& run : line.runs) {
                 p.setPen(run.color);
-                p.drawGlyphRun(origin, run.glyphs);
+                p.drawGlyphRun(origin, run.glyphs.toGlyphRun());
             }
         }
         if (clip)

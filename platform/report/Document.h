@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -29,11 +30,32 @@ QT_END_NAMESPACE
 
 namespace report {
 
-// Glyphs of one font and colour inside a line; glyph positions are in
-// layout units (1/720 inch) from the line's top-left corner, y at the baseline.
+// The glyphs of one run, kept small: a report of a thousand pages holds
+// hundreds of thousands of them. Positions are in layout units (1/720 inch)
+// from the line's top-left corner, y at the baseline; the font is shared by
+// every run laid out in it.
+class Glyphs {
+public:
+    Glyphs() = default;
+    explicit Glyphs(const QGlyphRun& run);
+    QRawFont rawFont() const { return m_font; }
+    int count() const { return int(m_count); }
+    QGlyphRun toGlyphRun() const; // for painting
+
+private:
+    QRawFont m_font;
+    // In one block: the glyph indexes, then each glyph's x, then (only when
+    // the glyphs do not share one baseline) each glyph's y; floats as bits.
+    std::vector<quint32> m_data;
+    quint32 m_count = 0;
+    float m_baseline = 0; // the y of every glyph, when they share it
+    int m_flags = 0;      // QGlyphRun::GlyphRunFlags
+};
+
+// Glyphs of one font and colour inside a line, with their text.
 struct TextRun {
     QString text;
-    QGlyphRun glyphs;
+    Glyphs glyphs;
     QColor color;
 };
 

@@ -281,6 +281,13 @@ Engine::Engine(const Report& report, const QDateTime& clock, int knownTotalPages
 {
 }
 
+bool Engine::countingOnly() const
+{
+    if (m_knownTotal != 0)
+        return false;
+    return m_report.m_passes == Report::Passes::Two || (m_report.m_passes == Report::Passes::Auto && m_askedTotal);
+}
+
 Document Engine::run()
 {
     m_doc = Document{};
@@ -299,6 +306,12 @@ Document Engine::run()
         }
         endPage(true);
     }
+    if (!m_doc.pages.empty()) {
+        std::vector<Item>& last = m_doc.pages.back().items;
+        if (countingOnly())
+            last.clear();
+        last.shrink_to_fit();
+    }
     return std::move(m_doc);
 }
 
@@ -308,6 +321,15 @@ Document Engine::run()
 void Engine::startPage()
 {
     const ReportPage& rp = *m_rp;
+    if (!m_doc.pages.empty()) {
+        std::vector<Item>& done = m_doc.pages.back().items;
+        if (countingOnly()) {
+            // A pass that only counts the pages keeps none of them: a long
+            // report would otherwise be held twice while the next pass runs.
+            done.clear();
+        }
+        done.shrink_to_fit();
+    }
     Page page;
     page.pageSize = rp.pageSize;
     page.orientation = rp.orientation;
@@ -1209,6 +1231,7 @@ const Document& Report::prepare()
         // the count's own width changed where a page breaks.
         for (int pass = 2; pass <= 3; ++pass) {
             const int known = doc.pageCount();
+            doc = Document{}; // only its page count goes on
             Engine again(*this, clock, known);
             doc = again.run();
             m_passesRun = pass;

@@ -66,6 +66,7 @@ private:
     Context ctx(const Scope& s) const { return Context(this, &s); }
 
     // pages
+    bool countingOnly() const; // a first pass whose pages the next one replaces
     void startPage();
     void endPage(bool last);
     void newPage();

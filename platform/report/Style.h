@@ -41,7 +41,7 @@ enum class VAlign { Top, Center, Bottom };
 
 struct Frame {
     enum Side { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All = 15 };
-    static constexpr double kDefaultWidth = 25.4 / 96.0; // one pixel of the original screen
+    static constexpr double kDefaultWidth = 25.4 / 96.0; // one pixel of a 96-dpi screen
 
     int sides = None;
     double width = kDefaultWidth; // mm
@@ -64,7 +64,7 @@ struct TextStyle {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
-    double padX = 2 * 25.4 / 96.0;     // inner gaps of the original memos: 2 and 1 pixels
+    double padX = 2 * 25.4 / 96.0;     // inner gaps of a report memo: 2 and 1 pixels at 96 dpi
     double padY = 1 * 25.4 / 96.0;
     double lineSpacing = 2 * 25.4 / 96.0; // added below every line
 };

@@ -33,7 +33,7 @@ std::vector<TextRun> lineRuns(const QTextLine& line, int from, int length, const
         for (QPointF& p : positions)
             p -= origin;
         run.setPositions(positions);
-        runs.push_back(TextRun{text, run, color});
+        runs.push_back(TextRun{text, Glyphs(run), color});
     }
     return runs;
 }
@@ -119,7 +119,7 @@ LaidText layoutPlain(const QString& text, const TextStyle& style, double widthMm
             tl.rect = QRectF(unitsToMm(x), y, unitsToMm(natural), unitsToMm(h));
             tl.ascent = unitsToMm(asc);
             tl.text = lineText;
-            tl.runs = lineRuns(line, start, length, lineText, style.color, QPointF(line.x(), line.y()));
+            tl.runs = lineRuns(line, start, length, tl.text, style.color, QPointF(line.x(), line.y()));
             out.lines.push_back(std::move(tl));
             out.lineEnds.push_back(paraStart + start + length);
             out.width = std::max(out.width, unitsToMm(natural));

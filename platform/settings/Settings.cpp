@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <functional>
 #include <QStandardPaths>
 
 namespace settings {
@@ -132,13 +134,16 @@ QString databasePassword()
     return store.value(QStringLiteral("BancoDeDados/Senha")).toString();
 }
 
-void setDatabasePassword(const QString& password)
+namespace {
+
+// Writes into the installation file, which is made private before anything
+// goes into it (the store keeps the permissions of an existing file when it
+// rewrites it).
+void writeInstallation(const std::function<void(QSettings&)>& write)
 {
     const QString file = installationFile();
     prepareFolder(file);
     const auto privateMode = QFile::ReadOwner | QFile::WriteOwner;
-    // Create the file private before anything is written into it; the store
-    // keeps the permissions of an existing file when it rewrites it.
     if (!QFileInfo::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly))
@@ -147,9 +152,40 @@ void setDatabasePassword(const QString& password)
     }
     QFile::setPermissions(file, privateMode);
     QSettings store(file, QSettings::IniFormat);
-    store.setValue(QStringLiteral("BancoDeDados/Senha"), password);
+    write(store);
     syncOrThrow(store);
     QFile::setPermissions(file, privateMode);
+}
+
+} // namespace
+
+void setDatabasePassword(const QString& password)
+{
+    writeInstallation([&](QSettings& store) { store.setValue(QStringLiteral("BancoDeDados/Senha"), password); });
+}
+
+QMap<QString, QString> installationValues(const QString& group)
+{
+    QMap<QString, QString> out;
+    const QString file = installationFile();
+    if (!QFileInfo::exists(file))
+        return out;
+    QSettings store(file, QSettings::IniFormat);
+    store.beginGroup(group);
+    for (const QString& key : store.childKeys())
+        out.insert(key, store.value(key).toString());
+    return out;
+}
+
+void setInstallationValues(const QString& group, const QMap<QString, QString>& values)
+{
+    writeInstallation([&](QSettings& store) {
+        store.remove(group);
+        store.beginGroup(group);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            store.setValue(it.key(), it.value());
+        store.endGroup();
+    });
 }
 
 } // namespace settings

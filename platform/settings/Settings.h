@@ -1,7 +1,6 @@
 #pragma once
-// The settings store that stands where the original program used the
-// Windows registry (current user), and the installation settings of this
-// computer.
+// The settings store: it stands for the Windows registry (current user),
+// and holds the installation settings of this computer.
 //
 // The registry stand-in is one INI file of the user (by default
 // $XDG_CONFIG_HOME/Selko/registro.ini, usually ~/.config/Selko/registro.ini).
@@ -10,6 +9,7 @@
 // INI file, so that key is the section [SOFTWARE/Selko/Selko10]. A key
 // directly under the root ("frmMenu") is a section of its own.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -71,5 +71,11 @@ void setInstallationFile(const QString& path);
 // the embedded access to a local file. Never logged nor shown.
 QString databasePassword();
 void setDatabasePassword(const QString& password);
+
+// The values of one group of the installation settings, and writing them
+// (the group is replaced; the file stays readable by the user alone).
+// Throws Error when the file cannot be written.
+QMap<QString, QString> installationValues(const QString& group);
+void setInstallationValues(const QString& group, const QMap<QString, QString>& values);
 
 } // namespace settings

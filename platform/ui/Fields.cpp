@@ -1,11 +1,14 @@
 #include "platform/ui/Fields.h"
 
 #include "platform/ui/Formats.h"
+#include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -14,10 +17,14 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -82,6 +89,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent)
+{
+    QLabel* l = plainLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
     return l;
 }
 
@@ -159,6 +175,33 @@ private:
     IntegerEdit* m_edit;
 };
 
+// What may stand in a number field while it is typed: an optional sign,
+// digits and up to `decimals` digits after the comma. Each form is compiled
+// once: a field is validated at every keystroke and every program change.
+QRegularExpression makeTypingPattern(bool allowNegative, int decimals)
+{
+    const QString sign = allowNegative ? QStringLiteral("-?") : QString();
+    const QString frac = decimals > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(decimals) : QString();
+    QRegularExpression re(QStringLiteral("^") + sign + QStringLiteral("[0-9]*") + frac + QStringLiteral("$"));
+    re.optimize();
+    return re;
+}
+
+const QRegularExpression& typingPattern(bool allowNegative, int decimals)
+{
+    constexpr int kForms = 16;
+    static QRegularExpression forms[2][kForms];
+    if (decimals < 0 || decimals >= kForms) {
+        static thread_local QRegularExpression other;
+        other = makeTypingPattern(allowNegative, decimals);
+        return other;
+    }
+    QRegularExpression& re = forms[allowNegative ? 1 : 0][decimals];
+    if (re.pattern().isEmpty())
+        re = makeTypingPattern(allowNegative, decimals);
+    return re;
+}
+
 class NumberValidator : public QValidator {
 public:
     NumberValidator(NumberEdit* edit) : QValidator(edit), m_edit(edit) {}
@@ -170,12 +213,7 @@ public:
             input[pos - 1] = QLatin1Char(',');
         if (input.isEmpty())
             return Acceptable;
-        const QString sign = m_edit->allowNegative() ? QStringLiteral("-?") : QString();
-        const QString frac = m_edit->decimals() > 0
-            ? QStringLiteral("(,[0-9]{0,%1})?").arg(m_edit->decimals())
-            : QString();
-        const QRegularExpression typing(QStringLiteral("^") + sign + QStringLiteral("[0-9]*") + frac + QStringLiteral("$"));
-        if (typing.match(input).hasMatch())
+        if (typingPattern(m_edit->allowNegative(), m_edit->decimals()).match(input).hasMatch())
             return (input == QLatin1String("-") || input == QLatin1String(",") || input == QLatin1String("-,"))
                 ? Intermediate
                 : Acceptable;
@@ -238,9 +276,129 @@ NumberEdit::NumberEdit(QWidget* parent)
     setValidator(new NumberValidator(this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!m_refreshing)
-            m_value = numberOrZero(t);
+        if (m_refreshing)
+            return;
+        // A lone sign or comma counts as 0; digits too many for a double
+        // (hundreds of them) are no number, never a silent 0.
+        if (const std::optional<double> v = parseNumber(t))
+            m_value = *v;
+        else
+            m_value = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })
+                ? std::numeric_limits<double>::quiet_NaN() : 0.0;
     });
+}
+
+void NumberEdit::setAllowNegative(bool allow)
+{
+    if (allow && m_minimum >= 0)
+        m_minimum = -m_maximum;
+    else if (!allow && m_minimum < 0)
+        m_minimum = 0;
+}
+
+void NumberEdit::setRange(double minimum, double maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+QString NumberEdit::fieldName() const
+{
+    if (!m_fieldName.isEmpty())
+        return m_fieldName;
+    return accessibleName().isEmpty() ? objectName() : accessibleName();
+}
+
+bool NumberEdit::holdsValidValue() const
+{
+    return std::isfinite(m_value) && m_value >= m_minimum && m_value <= m_maximum;
+}
+
+namespace {
+
+QString limitText(double v)
+{
+    return formatFloat(v == std::trunc(v) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"), v);
+}
+
+} // namespace
+
+QString NumberEdit::rangeMessage() const
+{
+    if (holdsValidValue())
+        return QString();
+    const QString start = QStringLiteral("Impossível Continuar. O valor de \"%1\" ").arg(fieldName());
+    if (!std::isfinite(m_value))
+        return start + QStringLiteral("não é um número válido.");
+    const bool lower = m_minimum > -DoubleColumnMaximum;
+    const bool upper = m_maximum < DoubleColumnMaximum;
+    if (lower && upper)
+        return start + QStringLiteral("deve estar entre %1 e %2.").arg(limitText(m_minimum), limitText(m_maximum));
+    if (lower)
+        return start + QStringLiteral("deve ser de no mínimo %1.").arg(limitText(m_minimum));
+    return start + QStringLiteral("deve ser de no máximo %1.").arg(limitText(m_maximum));
+}
+
+// ---- Number-field declarations and the check before storing -------------------
+
+void declareMeasurement(NumberEdit* field, const QString& name, double maximum)
+{
+    declareNumber(field, name, 0, maximum);
+}
+
+void declareMoney(NumberEdit* field, const QString& name)
+{
+    declareNumber(field, name, -Numeric15_2Maximum, Numeric15_2Maximum);
+}
+
+void declareNumber(NumberEdit* field, const QString& name, double minimum, double maximum)
+{
+    field->setFieldName(name);
+    field->setRange(minimum, maximum);
+}
+
+namespace {
+
+// Brings forward every tab page that holds the field, outermost first.
+void bringForward(QWidget* field)
+{
+    QList<QPair<QTabWidget*, QWidget*>> pages;
+    for (QWidget* w = field; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(w) >= 0)
+                pages.prepend({tabs, w});
+    for (const auto& [tabs, page] : pages)
+        tabs->setCurrentWidget(page);
+}
+
+} // namespace
+
+namespace {
+
+bool todosValidos(const QList<NumberEdit*>& fields)
+{
+    for (NumberEdit* e : fields) {
+        if (!e || e->holdsValidValue())
+            continue;
+        informacao(e->rangeMessage(), e->window());
+        bringForward(e);
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool numberFieldsValid(std::initializer_list<NumberEdit*> fields)
+{
+    return todosValidos(QList<NumberEdit*>(fields));
+}
+
+bool numberFieldsValid(QWidget* window)
+{
+    return todosValidos(window->findChildren<NumberEdit*>());
 }
 
 QString NumberEdit::displayTextFor(double value) const
@@ -526,6 +684,104 @@ bool MaskEdit::isComplete() const
     return true;
 }
 
+// ---- PhoneEdit ----------------------------------------------------------------
+
+namespace {
+const int PrimeiroDigitoLocal = 5; // "(11) " comes before the number itself
+}
+
+PhoneEdit::PhoneEdit(QWidget* parent)
+    : MaskEdit(MascaraFone, parent)
+{
+}
+
+void PhoneEdit::setStoredText(const QString& text)
+{
+    const bool nove = text.size() >= StoredLength && text.at(10) == QLatin1Char('-');
+    const QString mascara = nove ? MascaraFone9 : MascaraFone;
+    if (editMask() != mascara) {
+        const QSignalBlocker block(this);
+        setEditMask(mascara);
+    }
+    MaskEdit::setStoredText(text);
+}
+
+QString PhoneEdit::localDigits() const
+{
+    QString out;
+    const QString s = storedText();
+    for (int i = PrimeiroDigitoLocal; i < s.size(); ++i)
+        if (s.at(i).isDigit())
+            out += s.at(i);
+    return out;
+}
+
+QString PhoneEdit::areaCode() const
+{
+    return storedText().mid(1, 2);
+}
+
+int PhoneEdit::localDigitsBeforeCursor() const
+{
+    const QString s = storedText();
+    int n = 0;
+    for (int i = PrimeiroDigitoLocal; i < qMin(cursorPosition(), int(s.size())); ++i)
+        if (s.at(i).isDigit())
+            ++n;
+    return n;
+}
+
+void PhoneEdit::showNumber(const QString& area, const QString& local, int cursorAfterDigits)
+{
+    const QString a = area.leftJustified(2, QLatin1Char(' '), true);
+    QString texto;
+    if (local.size() >= 9) {
+        texto = QStringLiteral("(") + a + QStringLiteral(") ") + local.left(5) + QLatin1Char('-') + local.mid(5, 4);
+    } else {
+        const QString l = local.leftJustified(8, QLatin1Char(' '));
+        texto = QStringLiteral("(") + a + QStringLiteral(") ") + l.left(4) + QLatin1Char('-') + l.mid(4);
+    }
+    setStoredText(texto);
+    int pos = PrimeiroDigitoLocal;
+    for (int n = 0; pos < texto.size() && n < cursorAfterDigits; ++pos)
+        if (texto.at(pos).isDigit())
+            ++n;
+    setCursorPosition(pos);
+    setModified(true);
+}
+
+void PhoneEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (!isReadOnly()) {
+        if (e->matches(QKeySequence::Paste)) {
+            QString digitos;
+            for (const QChar c : QApplication::clipboard()->text())
+                if (c.isDigit())
+                    digitos += c;
+            if (digitos.size() == 10 || digitos.size() == 11) {
+                showNumber(digitos.left(2), digitos.mid(2), int(digitos.size()) - 2);
+                e->accept();
+                return;
+            }
+        }
+        const QString t = e->text();
+        if (!hasNineDigits() && t.size() == 1 && t.at(0).isDigit() && !hasSelectedText()
+            && cursorPosition() >= PrimeiroDigitoLocal) {
+            QString local = localDigits();
+            if (local.size() == 8) {
+                const int k = localDigitsBeforeCursor();
+                local.insert(k, t);
+                showNumber(areaCode(), local, k + 1);
+                e->accept();
+                return;
+            }
+        }
+    }
+    MaskEdit::keyPressEvent(e);
+    if (hasNineDigits() && localDigits().size() < 9)
+        showNumber(areaCode(), localDigits(), localDigitsBeforeCursor());
+}
+
 // ---- DateEdit -----------------------------------------------------------------
 
 DateEdit::DateEdit(QWidget* parent)
@@ -658,7 +914,52 @@ void PickList::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
+    const QString t = e->text();
+    if (t.size() == 1 && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        static QElapsedTimer relogio;
+        if (!relogio.isValid())
+            relogio.start();
+        const qint64 agora = relogio.elapsed();
+        if (agora - m_lastTyped > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_lastTyped = agora;
+        m_typed += t;
+        typedSearch(m_typed);
+        e->accept();
+        return;
+    }
     QComboBox::keyPressEvent(e);
+}
+
+bool PickList::typedSearch(const QString& text)
+{
+    auto escolhe = [this](int i) {
+        if (i != currentIndex()) {
+            setCurrentIndex(i);
+            emit activated(i);
+            emit textActivated(itemText(i));
+        }
+        return true;
+    };
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(text, Qt::CaseInsensitive))
+            return escolhe(i);
+    // The same letter again and again steps through the entries that
+    // start with it.
+    if (text.size() > 1 && text.count(text.at(0)) == text.size()) {
+        for (int k = 1; k <= count(); ++k) {
+            const int i = (currentIndex() + k) % count();
+            if (itemText(i).startsWith(text.at(0), Qt::CaseInsensitive))
+                return escolhe(i);
+        }
+    }
+    return false; // nothing starts so: the choice stays
+}
+
+void PickList::focusOutEvent(QFocusEvent* e)
+{
+    m_typed.clear();
+    QComboBox::focusOutEvent(e);
 }
 
 void PickList::wheelEvent(QWheelEvent* e)

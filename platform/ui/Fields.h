@@ -7,7 +7,7 @@
 // - NumberEdit: a decimal number with the decimal comma, shown with its
 //   display format (",0.00" by default) when it does not have the focus and
 //   as a plain number while typing; 0 shows as empty.
-// - MaskEdit: a field with an edit mask written as the original wrote it
+// - MaskEdit: a field with an edit mask written as Windows edit masks are
 //   ("!\(99\) 0000-0000;1;_", "00\.000\-000;1;_"). storedText() keeps the
 //   literals and the blanks as spaces, exactly as the column stores them:
 //   an empty phone is "(  )     -    ", an empty postal code "  .   -   ".
@@ -54,6 +54,8 @@ QString lowerText(const QString& text);
 // ---- Controls the windows build alike ----------------------------------------
 // A caption shown as plain text (never read as markup).
 QLabel* plainLabel(const QString& text, QWidget* parent);
+// The same in bold (the captions of the plan windows).
+QLabel* boldLabel(const QString& text, QWidget* parent);
 // A field that shows a value and is never typed into: read-only in the
 // read-only colour, focused only by a click; `width` > 0 fixes its width.
 QLineEdit* displayField(const QString& objectName, QWidget* parent, int width = 0);
@@ -90,6 +92,17 @@ private:
     bool m_zeroAsEmpty = true;
 };
 
+// ---- Number fields ------------------------------------------------------------
+// What the columns behind number fields hold, and what a measurement may be.
+// A DOUBLE PRECISION column holds every finite value; NUMERIC(15,2) holds
+// 13 whole digits and 2 decimals; measurements (weights, statures, skinfolds,
+// circumferences, resistance, exam values) are never negative, and a value
+// beyond six whole digits is a slip of the keyboard in every unit the
+// program records.
+inline constexpr double DoubleColumnMaximum = 1.7976931348623157e308;
+inline constexpr double Numeric15_2Maximum = 9999999999999.99;
+inline constexpr double MeasurementMaximum = 999999.99;
+
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -103,8 +116,22 @@ public:
     void setDisplayFormat(const QString& format);
     QString displayFormat() const { return m_displayFormat; }
     void setZeroAsEmpty(bool on);
-    void setAllowNegative(bool allow) { m_allowNegative = allow; }
-    bool allowNegative() const { return m_allowNegative; }
+    // A minus sign can be typed only while the minimum is negative.
+    void setAllowNegative(bool allow);
+    bool allowNegative() const { return m_minimum < 0; }
+    // The values the field may hand on to its column (see declareMeasurement
+    // and the other declarations below); NaN and the infinities never are.
+    void setRange(double minimum, double maximum);
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
+    // The name the field's refusal gives it ("Peso", "Valor").
+    void setFieldName(const QString& name) { m_fieldName = name; }
+    QString fieldName() const;
+    // True when value() is finite and within the range.
+    bool holdsValidValue() const;
+    // The refusal for the value held, empty when it may be stored:
+    // 'Impossível Continuar. O valor de "Peso" deve estar entre 0 e 999.999,99.'
+    QString rangeMessage() const;
     // The text shown without the focus / while typing, for a value.
     QString displayTextFor(double value) const;
     QString editTextFor(double value) const;
@@ -119,9 +146,30 @@ private:
     int m_decimals = 2;
     QString m_displayFormat = QStringLiteral(",0.00");
     bool m_zeroAsEmpty = true;
-    bool m_allowNegative = true;
+    double m_minimum = -DoubleColumnMaximum;
+    double m_maximum = DoubleColumnMaximum;
+    QString m_fieldName;
     bool m_refreshing = false;
 };
+
+// Declarations a window makes for each number field it stores, right after
+// creating it. Each gives the field the name its refusal uses and the range
+// of its column; a measurement takes no minus sign.
+// A measurement (DOUBLE PRECISION column): 0 to `maximum`.
+void declareMeasurement(NumberEdit* field, const QString& name, double maximum = MeasurementMaximum);
+// An amount of money in a NUMERIC(15,2) column: ±9.999.999.999.999,99.
+void declareMoney(NumberEdit* field, const QString& name);
+// Any other number (a computed result in a DOUBLE PRECISION column by default).
+void declareNumber(NumberEdit* field, const QString& name, double minimum = -DoubleColumnMaximum,
+                   double maximum = DoubleColumnMaximum);
+
+// Called first by a window's check before it stores: every number field of
+// the window (on every tab) must hold a finite value within its range. The
+// first one that does not is refused with its message ("Informação"), its tab
+// is brought forward and it gets the focus; false then.
+bool numberFieldsValid(QWidget* window);
+// The same for the given fields only.
+bool numberFieldsValid(std::initializer_list<NumberEdit*> fields);
 
 class MaskEdit : public QLineEdit {
     Q_OBJECT
@@ -129,7 +177,7 @@ public:
     explicit MaskEdit(QWidget* parent = nullptr);
     explicit MaskEdit(const QString& editMask, QWidget* parent = nullptr);
 
-    // The original's edit mask: mask characters, then ";1" (keep the
+    // A Windows edit mask: mask characters, then ";1" (keep the
     // literals in the stored text) or ";0", then ";" and the blank character.
     void setEditMask(const QString& editMask);
     QString editMask() const { return m_editMask; }
@@ -138,7 +186,7 @@ public:
 
     // The text as stored: literals (when kept) and blanks as spaces.
     QString storedText() const;
-    void setStoredText(const QString& text);
+    virtual void setStoredText(const QString& text);
     // The stored text of the empty field.
     QString blankText() const;
     bool isBlank() const;    // nothing typed
@@ -147,12 +195,13 @@ public:
     static QString toQtInputMask(const QString& editMask);
 
     inline static const QString MascaraFone = QStringLiteral("!\\(99\\) 0000-0000;1;_");
+    inline static const QString MascaraFone9 = QStringLiteral("!\\(99\\) 00000-0000;1;_");
     inline static const QString MascaraCep = QStringLiteral("00\\.000\\-000;1;_");
 
 private:
     struct Position {
         bool literal = false;
-        QChar ch;           // the literal, or the original's mask character
+        QChar ch;           // the literal, or the Windows mask character
         bool required = false;
     };
     static QList<Position> parsePositions(const QString& editMask, bool* saveLiterals, QChar* blank, QString* qtMask);
@@ -162,6 +211,35 @@ private:
     QList<Position> m_positions;
     bool m_saveLiterals = true;
     QChar m_blank = QLatin1Char('_');
+};
+
+// A Brazilian phone number: the area code and eight or nine digits, stored
+// "(11) 1234-5678" or "(11) 98765-4321" (14 or 15 characters). The mask
+// follows the number: a ninth digit typed into a full eight-digit number
+// (or a pasted number of eleven digits) takes the nine-digit mask, and a
+// nine-digit number that loses a digit goes back to eight. Stored
+// eight-digit values, blanks and all ("(  ) 1234-5678"), show as before; the
+// empty field stores "(  )     -    ".
+class PhoneEdit : public MaskEdit {
+    Q_OBJECT
+public:
+    explicit PhoneEdit(QWidget* parent = nullptr);
+    void setStoredText(const QString& text) override;
+    bool hasNineDigits() const { return editMask() == MascaraFone9; }
+    // The longest stored text: 15.
+    static constexpr int StoredLength = 15;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // The digits after the area code (blanks left out), and the area code
+    // as stored (two characters, blanks kept).
+    QString localDigits() const;
+    QString areaCode() const;
+    // How many local digits stand before the cursor.
+    int localDigitsBeforeCursor() const;
+    void showNumber(const QString& area, const QString& local, int cursorAfterDigits);
 };
 
 class DateEdit : public MaskEdit {
@@ -206,12 +284,19 @@ signals:
     void popupRefused();
 
 protected:
+    // Typed letters (spaces too) search the entries by the whole text typed
+    // so far ("SAO PAULO", not the first entry with "S"); a pause longer
+    // than QApplication::keyboardInputInterval() starts a new search.
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void removeExtraEntry();
+    bool typedSearch(const QString& text);
     bool m_readOnly = false;
+    QString m_typed;
+    qint64 m_lastTyped = 0;
 };
 
 class Memo : public QPlainTextEdit {

@@ -8,7 +8,7 @@
 //   15 significant digits (the precision of a double, so that 2,675 typed by
 //   a user stays 2,675), then rounded half away from zero: 2,675 -> "2,68",
 //   0,5 -> "1", -2,5 -> "-3". This is what every shown number uses.
-// - roundHalfEven: the whole-number rounding of the original's Round():
+// - roundHalfEven: the whole-number rounding of Pascal's Round():
 //   halves go to the even neighbour (2,5 -> 2, 3,5 -> 4, -2,5 -> -2). Used
 //   where a value is stored "to the nearest whole number (halves to even)".
 // - truncateToInteger: towards zero (Trunc).
@@ -31,7 +31,7 @@ inline const QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
 
 // ---- Numbers to text ------------------------------------------------------
 
-// A format mask as the original's FormatFloat took it: "#,##0.00", ",0.00",
+// A format mask as Delphi's FormatFloat takes it: "#,##0.00", ",0.00",
 // "0", ",0.00;-,0.00", "0.0#", with up to three sections
 // (positive;negative;zero). '0' is a digit that always shows, '#' one that
 // shows when significant, the first '.' marks the decimal comma, a ','
@@ -39,7 +39,7 @@ inline const QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
 // other characters before or after the digits are copied.
 QString formatFloat(const QString& format, double value);
 
-// A Format() specification for one number: "%2.2n" (thousands separators),
+// A Format() pattern for one number: "%2.2n" (thousands separators),
 // "%2.2f" (fixed), "%2.2d" (whole number, at least that many digits),
 // "%.1f", "%d". Width pads with blanks on the left.
 QString formatSpec(const QString& spec, double value);
@@ -50,7 +50,7 @@ QString formatMoney(double value);
 QString formatWhole(double value);
 QString formatInteger(qint64 value);
 // The shortest general text of a number with up to 15 significant digits
-// (the original's FloatToStr): 12.5 -> "12,5", 15 -> "15", 0.1 + 0.2 ->
+// (as Delphi's FloatToStr): 12.5 -> "12,5", 15 -> "15", 0.1 + 0.2 ->
 // "0,3", 1e20 -> "1E20", 1.5e-7 -> "1,5E-7".
 QString floatToStr(double value);
 

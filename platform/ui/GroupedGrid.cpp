@@ -443,7 +443,13 @@ void GroupedGrid::resizeEvent(QResizeEvent* event)
 
 void GroupedGrid::updateGeometries()
 {
+    // QTreeView sets the viewport margins to the header's height alone; the
+    // footer needs its strip back under the rows or it lies off the widget.
     QTreeView::updateGeometries();
+    const QMargins m = viewportMargins();
+    const int rodape = fontMetrics().height() + 8;
+    if (m.bottom() != rodape)
+        setViewportMargins(m.left(), m.top(), m.right(), rodape);
     placeFooter();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Keyboard.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -40,6 +41,15 @@ public:
         if (mods != Qt::NoModifier)
             return false;
         auto* target = static_cast<QWidget*>(watched);
+        // A button that takes Enter itself is pressed by it, as a focused
+        // push button is on Windows; Qt's buttons outside a dialog's default
+        // handling would let the key pass unused.
+        if (auto* button = qobject_cast<QAbstractButton*>(target);
+            button && tag(button) == NoEnterAdvance && button->window()->focusWidget() == button) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
         if (!hasEnterAsTab(target->window()))
             return false;
         // A key the focused control did not take travels on to its parents;
@@ -73,6 +83,9 @@ void ensureFilter()
 void setTag(QObject* object, int tag)
 {
     object->setProperty(TagProperty, tag);
+    // Enter on such a button presses it in every window.
+    if (tag == NoEnterAdvance && qobject_cast<QAbstractButton*>(object))
+        ensureFilter();
 }
 
 int tag(const QObject* object)

@@ -42,12 +42,24 @@ private:
     bool m_restored = false;
 };
 
-bool onSomeScreen(const QPoint& p)
+// The screen whose available area holds the point; a point outside every
+// screen (a placement stored with another screen arrangement) belongs to no
+// screen, and the position is then not applied.
+QScreen* screenAt(const QPoint& p)
 {
     for (QScreen* s : QGuiApplication::screens())
         if (s->availableGeometry().contains(p))
-            return true;
-    return false;
+            return s;
+    return nullptr;
+}
+
+// The top-left corner that keeps the rectangle inside the area; a rectangle
+// wider or higher than the area starts at its left or top edge.
+QPoint insideArea(const QRect& r, const QRect& area)
+{
+    const int x = qMax(area.left(), qMin(r.left(), area.left() + area.width() - r.width()));
+    const int y = qMax(area.top(), qMin(r.top(), area.top() + area.height() - r.height()));
+    return QPoint(x, y);
 }
 
 } // namespace
@@ -93,10 +105,21 @@ bool restorePlacement(QWidget* window, int options)
         return false;
     QRect normal;
     if ((options & (KeepPosition | KeepSize)) && parseRectText(store->value(QStringLiteral("NormPos")).toString(), &normal)) {
-        if (options & KeepSize)
-            window->resize(normal.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
-        if ((options & KeepPosition) && onSomeScreen(normal.topLeft() + QPoint(8, 8)))
-            window->move(normal.topLeft());
+        // The screen may be smaller than the one the placement was stored
+        // on (1366 x 768 then, 1024 x 600 now): a stored size is kept only
+        // as far as the screen holds it, and a stored position is moved so
+        // that the whole window lies on the screen. A window keeps its own
+        // size when only its position is kept.
+        QScreen* screen = screenAt(normal.topLeft() + QPoint(8, 8));
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        if (options & KeepSize) {
+            QSize size = normal.size();
+            if (area.isValid())
+                size = size.boundedTo(area.size());
+            window->resize(size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+        }
+        if ((options & KeepPosition) && screen)
+            window->move(insideArea(QRect(normal.topLeft(), window->size()), area));
     }
     if (options & KeepState) {
         const int showCmd = store->value(QStringLiteral("ShowCmd")).toString().toInt();

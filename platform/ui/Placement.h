@@ -26,7 +26,8 @@ enum PlacementOption {
 
 // Restores (at the first show) and saves (at closing) the placement of a
 // window; its objectName must be set. "Position only" windows still write
-// every value, as the original did, and apply only the position.
+// every value, as the Windows placement store does, and apply only the
+// position.
 void keepPlacement(QWidget* window, int options);
 
 // The two halves, for windows that do it themselves. Saving throws

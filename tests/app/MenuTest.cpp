@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -110,6 +111,33 @@ TEST(Menu, ListShowsPatientsWithTheirAges)
     EXPECT_EQ(m->dtsPacientes.headerData(2, Qt::Horizontal).toString(), "Idade");
     EXPECT_EQ(m->lblClinica->text(), m->qryConfig["CON_CLI__"].asString());
     EXPECT_TRUE(m->StatusBar1Painel2->text().startsWith("CONECTADO EM : "));
+}
+
+TEST(Menu, OnlyTheNameColumnIsResizedByTheUserAndTheColumnsFillTheGrid)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    QHeaderView* h = m->grdResultado->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        EXPECT_EQ(h->sectionResizeMode(i), i == 1 ? QHeaderView::Interactive : QHeaderView::Fixed) << i;
+    auto soma = [&] {
+        int total = 0;
+        for (int i = 0; i < h->count(); ++i)
+            total += h->sectionSize(i);
+        return total;
+    };
+    m->show();
+    m->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(soma(), m->grdResultado->viewport()->width());
+    EXPECT_EQ(h->sectionSize(4), 110); // the name column takes what the others leave
+    // The user's width stays; the last column fills the rest.
+    h->resizeSection(1, 300);
+    m->resize(1100, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(1), 300);
+    EXPECT_EQ(soma(), m->grdResultado->viewport()->width());
+    m->hide();
 }
 
 TEST(Menu, NameSearchReloadsAtTheFirstCharacterAndOnlyMovesAfter)

@@ -1,13 +1,18 @@
 // Test tool: the settings window opened from the control panel and its
 // general tab filled in by a new clinic (logo, header, footer, colour
 // printing, names, e-mail, database location), as a user sees it before
-// "Confirmar" (for the screenshot under Xvfb).
-//   tela_config <database file>
+// "Confirmar" (for the screenshot under Xvfb). With "plano" the window opens
+// the plan-template editor instead, showing a template of the clinic with
+// its grouped grid and chart.
+//   tela_config <database file> [<report pdf, not written>] [plano]
 
 #include "app/untConfig.h"
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
+#include "consultation/Refeicoes.h"
+#include "consultation/untMontaPlano.h"
+#include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -48,6 +53,34 @@ static QByteArray logotipo()
     return b;
 }
 
+// A weight-loss template of about 1700 kcal with its menu list.
+static void semeiaModelo(const QString& arquivo)
+{
+    db::Database banco;
+    banco.open(arquivo);
+    db::Transaction tr(banco);
+    db::Query::execute(tr, "INSERT INTO PLANOS_GRUPO (DESCRICAO) VALUES ('EMAGRECIMENTO')");
+    db::Query::execute(tr, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'LISTA PADRÃO ADULTO', 'A')");
+    db::Query::execute(tr, "INSERT INTO PLANOS (PLA_COD__, PLA_GRU__, PLA_DES__, PLA_MOD__, PLA_CAR__, PLA_OBS__) "
+                           "VALUES (1, 'EMAGRECIMENTO', 'REEDUCAÇÃO ALIMENTAR 1700 KCAL', 'A', 1, 'BEBER 2 LITROS DE ÁGUA POR DIA')");
+    const struct {
+        int refeicao, grupo;
+        double porcoes;
+    } porcoes[] = {{0, 1, 1}, {0, 3, 1}, {0, 5, 1}, {2, 3, 1},  {4, 1, 2}, {4, 2, 1}, {4, 4, 2}, {4, 6, 1},
+                   {6, 1, 1}, {6, 5, 1}, {8, 1, 1}, {8, 4, 2}, {8, 6, 1}, {10, 5, 0.5}};
+    db::Query config(tr, "SELECT * FROM CONFIGURACOES");
+    config.open();
+    db::Query ins(tr, "INSERT INTO PLANOS_ITENS (ITE_PLA__, ITE_REF__, ITE_ITE__, ITE_QTD__) VALUES (1, :REF, :ITE, :QTD)");
+    for (const auto& p : porcoes) {
+        ins.setParam("REF", plano::RotuloRefeicao(p.refeicao, config));
+        ins.setParam("ITE", p.grupo);
+        ins.setParam("QTD", p.porcoes);
+        ins.exec();
+    }
+    tr.commit();
+    banco.executeImmediate("ALTER SEQUENCE GEN_PLANOS_ID RESTART WITH 1");
+}
+
 int main(int argc, char** argv)
 {
     os::quitOnTerminationSignals();
@@ -57,14 +90,40 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
+    try {
+        if (plano)
+            semeiaModelo(arquivo);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [] {
-        QTimer::singleShot(300, [] {
+    QTimer::singleShot(300, frmMenu, [plano] {
+        QTimer::singleShot(300, [plano] {
             if (!frmConfig)
                 return;
+            if (plano) {
+                QTimer::singleShot(300, [] {
+                    if (!frmMontaPlano)
+                        return;
+                    ui::runGuarded([] {
+                        frmMontaPlano->AbreRegistro(1);
+                        frmMontaPlano->Selecionar();
+                    });
+                    QTimer::singleShot(6000, [] {
+                        if (frmMontaPlano)
+                            frmMontaPlano->btnFecharClick();
+                        if (frmConfig)
+                            frmConfig->btnFecharClick();
+                    });
+                });
+                ui::runGuarded([] { frmConfig->btnManutencaoPlanosClick(); });
+                return;
+            }
             ui::runGuarded([] {
                 TfrmConfig* c = frmConfig;
                 c->btnAlterarClick();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <zlib.h>
 #include <unistd.h>
 
 using namespace arquivobackup;
@@ -110,6 +111,99 @@ TEST_F(ArquivoBackup, RoundTripAcrossBlockBoundaries)
         ASSERT_FALSE(posicoes.isEmpty());
         EXPECT_TRUE(std::is_sorted(posicoes.begin(), posicoes.end()));
         EXPECT_EQ(posicoes.last(), n);
+    }
+}
+
+TEST_F(ArquivoBackup, TheStreamCompressedOnEveryCoreIsOneZlibStreamAtEveryBlockSize)
+{
+    const qint64 b = TamanhoBlocoCompactacao;
+    struct Caso {
+        const char* nome;
+        qint64 tamanho;
+    };
+    const Caso casos[] = {
+        {"empty", 0},
+        {"one byte", 1},
+        {"a block less one", b - 1},
+        {"one block", b},
+        {"a block and one", b + 1},
+        {"several blocks", 3 * b + 17},
+        // more blocks than the threads may hold at once
+        {"many blocks", 30 * b + 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray dados = backuptest::dadosRealistas(c.tamanho, uint32_t(c.tamanho) + 11);
+        Gravado g;
+        const QByteArray a = compacta(dados, &g);
+        EXPECT_EQ(g.tamanho, c.tamanho);
+        if (c.tamanho == 0) {
+            EXPECT_TRUE(a.isEmpty());
+            continue;
+        }
+        // Plain zlib reads it as one stream of exactly the stored size.
+        const backuptest::EntradaLida e = backuptest::primeiraEntrada(a);
+        EXPECT_EQ(e.dados, dados);
+        EXPECT_EQ(e.tamanhoCompactado, g.tamanhoCompactado);
+        EXPECT_EQ(uint8_t(e.zlib[0]), 0x78);
+        EXPECT_EQ(uint8_t(e.zlib[1]), 0x9C);
+        const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(dados.constData()), uInt(dados.size()));
+        const QByteArray fim = e.zlib.right(4);
+        EXPECT_EQ((uLong(uint8_t(fim[0])) << 24) | (uLong(uint8_t(fim[1])) << 16) | (uLong(uint8_t(fim[2])) << 8)
+                      | uLong(uint8_t(fim[3])),
+                  adler);
+        // zlib's streaming reader ends exactly at the entry's last byte.
+        z_stream z{};
+        ASSERT_EQ(inflateInit(&z), Z_OK);
+        QByteArray saida(int(dados.size()) + 1, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.zlib.constData()));
+        z.avail_in = uInt(e.zlib.size());
+        z.next_out = reinterpret_cast<Bytef*>(saida.data());
+        z.avail_out = uInt(saida.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        EXPECT_EQ(z.avail_in, 0u);
+        EXPECT_EQ(qint64(z.total_out), c.tamanho);
+        inflateEnd(&z);
+        // And the restore gives the same bytes.
+        const QList<Entrada> l = entradas(a);
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(extrai(a, l[0]), dados);
+        // Compressed as well as in one pass: no worse than plain zlib by more
+        // than the joins.
+        QByteArray umaPassada(int(compressBound(uLong(dados.size()))), Qt::Uninitialized);
+        uLongf n = uLongf(umaPassada.size());
+        compress2(reinterpret_cast<Bytef*>(umaPassada.data()), &n, reinterpret_cast<const Bytef*>(dados.constData()),
+                  uLong(dados.size()), Z_DEFAULT_COMPRESSION);
+        EXPECT_LE(g.tamanhoCompactado, qint64(n) * 101 / 100 + 16 * (c.tamanho / b + 1));
+    }
+}
+
+TEST_F(ArquivoBackup, AFailedWriteIsReportedInBothDirections)
+{
+    const QByteArray dados = backuptest::dadosRealistas(5 * TamanhoBlocoCompactacao + 3, 5);
+    grava(caminho("DADOS.FDB"), dados);
+    {
+        Fd origem(caminho("DADOS.FDB"), O_RDONLY);
+        Fd cheio("/dev/full", O_WRONLY);
+        ASSERT_GE(cheio.fd, 0);
+        try {
+            gravaEntrada(cheio.fd, "DADOS.FDB", origem.fd, dados.size());
+            ADD_FAILURE() << "a backup onto a full disk was reported as written";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8("Erro de gravação"))) << e.what();
+        }
+    }
+    const QByteArray a = compacta(dados);
+    grava(caminho("b.zip"), a);
+    Fd fd(caminho("b.zip"), O_RDONLY);
+    const QList<Entrada> l = leEntradas(fd.fd);
+    ASSERT_EQ(l.size(), 1);
+    Fd cheio("/dev/full", O_WRONLY);
+    try {
+        extraiEntrada(fd.fd, l[0], cheio.fd);
+        ADD_FAILURE() << "a restore onto a full disk was reported as written";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8("Erro de gravação"))) << e.what();
     }
 }
 

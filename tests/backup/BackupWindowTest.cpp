@@ -221,9 +221,10 @@ TEST(JanelaBackupSemConexao, TheDatabaseMustBeOnThisComputer)
 {
     // A panel that could not connect: the window takes the file from "CaminhoBD".
     testsupport::TempDatabase banco;
+    const QByteArray antes = le(banco.path());
     QTemporaryDir destino;
     const QString arquivo = destino.filePath("SelkoBK_01012026_000000.ZIP");
-    backuptest::grava(arquivo, backuptest::entrada("", "DADOS.FDB", le(banco.path())));
+    backuptest::grava(arquivo, backuptest::entrada("", "DADOS.FDB", antes));
     const QString nenhum = banco.dir() + "/NAO_EXISTE/DADOS.FDB";
     apptest::configuraConexao(nenhum, nenhum);
     TfrmMenu::TempoSplash = 0;
@@ -261,7 +262,7 @@ TEST(JanelaBackupSemConexao, TheDatabaseMustBeOnThisComputer)
         EXPECT_EQ(backuptest::conteudo(destino.path()), QStringList{"SelkoBK_01012026_000000.ZIP"});
         delete janela;
     }
-    EXPECT_EQ(le(banco.path()), le(testsupport::templateDatabase()));
+    EXPECT_EQ(le(banco.path()), antes);
     m->setAttribute(Qt::WA_DeleteOnClose, false);
     frmMenu = nullptr;
     delete m;

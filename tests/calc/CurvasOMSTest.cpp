@@ -17,6 +17,7 @@
 #include <QValueAxis>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -100,6 +101,14 @@ const LinhaConhecida kLinhas[] = {
     {"FEMININO", 61, {11.6, 12.8, 13.1, 13.5, 13.8, 15.3, 17.0, 18.6, 21.3}},
     {"FEMININO", 62, {11.7, 12.9, 13.1, 13.5, 13.8, 15.2, 16.9, 18.6, 21.6}},
     {"FEMININO", 229, {14.6, 16.7, 17.2, 18.0, 18.6, 21.4, 25.1, 29.0, 36.9}},
+    // From the middle of each stretch (12 months, 3 years 6 months, 12 years),
+    // where a row shifted by a month would show.
+    {"MASCULINO", 12, {13.3, 14.5, 14.8, 15.2, 15.5, 16.8, 18.3, 19.6, 21.8}},
+    {"MASCULINO", 43, {12.1, 13.3, 13.6, 13.9, 14.2, 15.4, 16.8, 18.0, 20.0}},
+    {"MASCULINO", 145, {13.3, 14.6, 14.9, 15.4, 15.7, 17.5, 20.1, 23.1, 30.8}},
+    {"FEMININO", 12, {12.6, 13.9, 14.2, 14.6, 15.0, 16.4, 17.9, 19.4, 21.8}},
+    {"FEMININO", 43, {11.9, 13.1, 13.3, 13.7, 14.0, 15.3, 16.8, 18.2, 20.6}},
+    {"FEMININO", 145, {13.1, 14.6, 14.9, 15.5, 15.9, 18.0, 20.9, 24.4, 32.8}},
 };
 
 TEST(CurvasOMS, LinhasConhecidas)
@@ -163,6 +172,44 @@ TEST(CurvasOMS, IguaisAoArquivoDeDados)
             const QPointF pt = Curva(chart, i)->at(p);
             EXPECT_EQ(pt.x(), c[2].toDouble()) << c.join(',').toStdString();
             EXPECT_DOUBLE_EQ(pt.y(), c[3 + i].toDouble()) << c.join(',').toStdString() << " curve " << i;
+        }
+    }
+    EXPECT_EQ(ponto[0], PontosCurvaOMS);
+    EXPECT_EQ(ponto[1], PontosCurvaOMS);
+}
+
+// Every row of the compiled curves against the WHO's LMS formula of the row
+// of the same month: X = M (1 + L S z)^(1/L) (M e^(S z) when L is 0) at the
+// z of each percentile. The published values have one decimal, so they lie
+// within 0,05 of the formula; a row moved to another month does not.
+TEST(CurvasOMS, CadaLinhaSegueAFormulaLMSDoSeuMes)
+{
+    const double z[kCurvas] = {-3.090232, -1.880794, -1.644854, -1.281552, -1.036433,
+                               0.0,       1.036433,  1.880794,  3.090232};
+    QFile arquivo(testsupport::sourceDir() + "/db/data/who_bmi_for_age.csv");
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&arquivo);
+    const QStringList cabecalho = in.readLine().split(',');
+    const int colL = int(cabecalho.indexOf("L")), colM = int(cabecalho.indexOf("M")), colS = int(cabecalho.indexOf("S"));
+    ASSERT_GE(colL, 0);
+    auto m = GraficoCom("MASCULINO");
+    auto f = GraficoCom("FEMININO");
+    int ponto[2] = {0, 0};
+    while (!in.atEnd()) {
+        const QStringList c = in.readLine().split(',');
+        if (c.size() <= colS)
+            continue;
+        const int s = c[0] == "M" ? 0 : 1;
+        QChart* chart = s == 0 ? m.get() : f.get();
+        const int p = ponto[s]++;
+        ASSERT_LT(p, PontosCurvaOMS);
+        const double L = c[colL].toDouble(), M = c[colM].toDouble(), S = c[colS].toDouble();
+        EXPECT_EQ(Curva(chart, 5)->at(p).x(), c[2].toDouble()) << c[0].toStdString() << " point " << p;
+        for (int i = 0; i < kCurvas; ++i) {
+            const double esperado = L == 0 ? M * std::exp(S * z[i]) : M * std::pow(1 + L * S * z[i], 1 / L);
+            EXPECT_NEAR(Curva(chart, i)->at(p).y(), esperado, 0.05 + 1e-9)
+                << c[0].toStdString() << " table " << c[1].toStdString() << " month " << c[2].toStdString()
+                << " curve " << i;
         }
     }
     EXPECT_EQ(ponto[0], PontosCurvaOMS);

@@ -243,7 +243,10 @@ TEST_F(AvaliacaoTest, StoredResultsAreShownAndSavedBackUnchanged)
     EXPECT_EQ(mostrado(c->txtGorduraBIAr), "20,00");
 
     c->btnAlterar->click();
-    c->btnConfirmar->click();
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
     for (int i = 0; i < int(std::size(colunas)); ++i)
         EXPECT_DOUBLE_EQ(consultatest::comprometido(
                              QStringLiteral("SELECT %1 FROM CONSULTAS WHERE CON_COD__ = 101").arg(colunas[i])).toDouble(),

@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <optional>
+
 #include "ConsultasTestSupport.h"
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
@@ -191,14 +200,15 @@ TEST_F(ConsultasTest, WeightChartRangeIncludesTheProgrammedWeight)
     TfrmConsultas* c = consultatest::abreConsultas(2); // programmed weight 60
     EXPECT_DOUBLE_EQ(c->eixoPeso->min(), 55);
     EXPECT_DOUBLE_EQ(c->eixoPeso->max(), 85);
-    EXPECT_DOUBLE_EQ(c->eixoConsultas->min(), 1);
-    EXPECT_DOUBLE_EQ(c->eixoConsultas->max(), 2.1);
+    // Half a step around the points: their value labels clear the axis.
+    EXPECT_DOUBLE_EQ(c->eixoConsultas->min(), 0.5);
+    EXPECT_DOUBLE_EQ(c->eixoConsultas->max(), 2.5);
     ASSERT_EQ(c->seriePeso->count(), 2);
     EXPECT_EQ(c->seriePeso->at(0), QPointF(1, 70));
     EXPECT_EQ(c->seriePeso->at(1), QPointF(2, 80));
     ASSERT_EQ(c->seriePesoProgramado->count(), 2);
     EXPECT_EQ(c->seriePesoProgramado->at(0), QPointF(0, 60));
-    EXPECT_EQ(c->seriePesoProgramado->at(1), QPointF(2.1, 60));
+    EXPECT_EQ(c->seriePesoProgramado->at(1), QPointF(2.5, 60));
     // The dates label the consultations.
     EXPECT_TRUE(c->eixoConsultas->categoriesLabels().first().startsWith("01/2024"));
     // The patient's BMI-for-age points, in black.
@@ -679,6 +689,11 @@ TEST_F(ConsultasTest, CompactLayout)
     EXPECT_EQ(c->Panel6->height(), 180);
     EXPECT_EQ(c->btnOBS->height(), 24);
     EXPECT_EQ(c->btnPiramide->height(), 24);
+    c->PageControl1->setCurrentWidget(c->tabPlano);
+    c->tabPlano->layout()->activate();
+    EXPECT_EQ(c->btnOBS->y(), 457);
+    EXPECT_EQ(c->btnPiramide->y(), 457);
+    EXPECT_EQ(c->txtOBSC->height(), 38); // the table leaves the patient's notes as they are
     EXPECT_EQ(c->btnGrafico->pos(), QPoint(365, 3));
     EXPECT_EQ(c->Panel9->y(), 7);
     EXPECT_EQ(c->Panel10->y(), 7);
@@ -751,5 +766,225 @@ TEST_F(ConsultasTest, FemalePatientChoosesTheModuleFirst)
         EXPECT_EQ(resp.r.vistas.contains("frmConsultas"), caso.abreConsulta);
         EXPECT_EQ(resp.r.vistas.contains("frmGestante"), caso.abreGestante);
         EXPECT_EQ(rec.count(), 0) << (rec.isEmpty() ? "" : rec.last().text.toStdString());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Faults found by using the window as a new user
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Types into a field of the shown window as the user does: focus, select
+// what is there, keys.
+void digita(QWidget* janela, QLineEdit* campo, const QString& texto)
+{
+    QApplication::setActiveWindow(janela);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+}
+
+} // namespace
+
+TEST_F(ConsultasTest, TypedWeightsAreStoredOrRefusedWithTheFieldsName)
+{
+    struct Caso {
+        const char* nome;
+        QString digitado;
+        std::optional<double> gravado; // nullopt: refused
+    };
+    const Caso casos[] = {
+        {"as typed", "70,5", 70.5},
+        {"the minus sign cannot be typed", "-5", 5.0},
+        {"nor an exponent", "1e30", 130.0},
+        {"20 digits", "12345678901234567890", std::nullopt},
+        {"1 and 30 zeros", "1" + QString(30, '0'), std::nullopt},
+    };
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        consultatest::Respondedor resp;
+        c->btnNovo->click();
+        ASSERT_TRUE(c->EmEdicao());
+        const int k = c->CodigoConsulta;
+        digita(c, c->txtPesoC, caso.digitado);
+        ui::MessageRecorder rec;
+        c->btnConfirmar->click();
+        const QVariant gravado = consultatest::comprometido("SELECT CON_PES__ FROM CONSULTAS WHERE CON_COD__ = :K", {{"K", k}});
+        if (caso.gravado) {
+            EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+            EXPECT_FALSE(c->EmEdicao());
+            EXPECT_DOUBLE_EQ(gravado.toDouble(), *caso.gravado);
+            continue;
+        }
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
+        EXPECT_EQ(rec.last().text,
+                  QString::fromUtf8("Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."));
+        EXPECT_TRUE(c->EmEdicao()); // nothing lost: the user corrects the field
+        EXPECT_EQ(c->focusWidget(), c->txtPesoC);
+        EXPECT_FALSE(gravado.isValid()) << "nothing was committed";
+        c->btnCancelar->click();
+    }
+}
+
+TEST_F(ConsultasTest, AConsultationThatIsGoneIsNotSaved)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    c->show();
+    ASSERT_EQ(c->CodigoConsulta, 12);
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    c->txtPesoC->setValue(75);
+
+    // Another workstation cannot delete it while it is edited: the row is held.
+    {
+        db::Database outra;
+        outra.open(painel->banco().path());
+        db::Transaction tr(outra);
+        try {
+            db::Query::execute(tr, "DELETE FROM CONSULTAS WHERE CON_COD__ = 12");
+            ADD_FAILURE() << "deleted during the edit";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::InUse) << e.what();
+        }
+    }
+    // A row gone all the same (here through the window's own transaction):
+    // "Confirmar" writes nothing, says so, and shows what the file holds.
+    db::Query::execute(c->Transacao, "DELETE FROM CONSULTAS WHERE CON_COD__ = 12");
+    ui::MessageRecorder rec;
+    c->btnConfirmar->click();
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. A consulta não foi encontrada no banco de "
+                                                 "dados; ela pode ter sido excluída em outra estação."));
+    EXPECT_FALSE(c->EmEdicao());
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS WHERE CON_COD__ = 12"), 1); // rolled back
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS WHERE CON_PES__ = 75"), 0);
+    EXPECT_EQ(c->CodigoConsulta, 12); // the list shows the file's rows again
+}
+
+TEST_F(ConsultasTest, TheModuleDialogOfAChildTakesTheSuggestionOnEnter)
+{
+    const QDate hoje = frmMenu->DataAtual.date();
+    consultatest::inserePacientes(banco, {{8, "LUCAS PEQUENO", "MASCULINO", hoje.addYears(-6).addMonths(-2), ""}});
+    consultatest::atualizaPaciente(banco, 8, 22); // the adult module asks for it
+    TfrmConsultas* c = consultatest::abreConsultas(8);
+    struct Caso {
+        const char* nome;
+        std::function<void(TfrmEscolhaModulo&)> teclas;
+        const char* modulo;
+    };
+    const Caso casos[] = {
+        {"Enter at once", [](TfrmEscolhaModulo& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, "P"},
+        // A date at which he is an adult: leaving it goes to the adult module.
+        {"another date, then Enter", [hoje](TfrmEscolhaModulo& d) {
+             d.txtData->setFocus();
+             d.txtData->setDate(hoje.addYears(13));
+             QTest::keyClick(d.txtData, Qt::Key_Return);
+             EXPECT_EQ(d.focusWidget(), d.btnAdulto);
+             QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+         }, "A"},
+        // The suggestion restricts nothing: the other module is one Tab away.
+        {"Tab to the other module", [](TfrmEscolhaModulo& d) {
+             QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+             EXPECT_EQ(d.focusWidget(), d.btnAdulto);
+             QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+         }, "A"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ui::MessageRecorder rec;
+        consultatest::Respondedor resp;
+        resp.r.modulo = [&](TfrmEscolhaModulo& d) {
+            QApplication::setActiveWindow(&d);
+            EXPECT_EQ(d.txtIdade->text(), "6");
+            // The suggestion is pressed, enabled, and has the focus.
+            EXPECT_TRUE(d.btnPediatrico->isChecked());
+            EXPECT_TRUE(d.btnPediatrico->isEnabled());
+            EXPECT_FALSE(d.btnAdulto->isChecked());
+            EXPECT_EQ(d.focusWidget(), d.btnPediatrico);
+            caso.teclas(d);
+        };
+        c->btnNovo->click();
+        ASSERT_TRUE(c->EmEdicao());
+        EXPECT_EQ(c->Modulo, caso.modulo);
+        c->btnCancelar->click();
+    }
+}
+
+// Every button that carries Tag 65536 is pressed by Enter.
+TEST_F(ConsultasTest, EnterPressesEachButtonWithTag65536)
+{
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    c->show();
+    QList<QAbstractButton*> comTag;
+    QSet<QString> nomes;
+    for (QAbstractButton* b : c->findChildren<QAbstractButton*>())
+        if (ui::tag(b) == ui::NoEnterAdvance) {
+            comTag << b;
+            nomes << b->objectName();
+        }
+    EXPECT_TRUE(nomes.contains("btnTutorial") && nomes.contains("btnImprimeHistorico")) << nomes.size();
+    for (QAbstractButton* botao : comTag) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        // The tab that holds it in front, the button enabled and focused.
+        for (QWidget* w = botao; w && w != c; w = w->parentWidget())
+            if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                abas && abas->indexOf(w) >= 0) {
+                abas->setTabVisible(abas->indexOf(w), true);
+                abas->setCurrentWidget(w);
+            }
+        botao->setEnabled(true);
+        botao->show();
+        QApplication::setActiveWindow(c);
+        botao->setFocus();
+        ASSERT_EQ(c->focusWidget(), botao);
+        QSignalSpy clicado(botao, &QAbstractButton::clicked);
+        ui::MessageRecorder rec;          // what the buttons show
+        consultatest::Respondedor resp;   // and the windows they open
+        QTest::keyClick(botao, Qt::Key_Return);
+        EXPECT_EQ(clicado.count(), 1);
+        ui::processDeferredDeletes();
+    }
+}
+
+// The WHO chart of a child shows its numbers and titles in full, at the
+// window's design size and in the compact layout.
+TEST_F(ConsultasTest, TheWhoChartOfAChildIsReadable)
+{
+    const QDate hoje = frmMenu->DataAtual.date();
+    consultatest::inserePacientes(banco, {{8, "LUCAS PEQUENO", "MASCULINO", hoje.addYears(-6).addMonths(-2), ""}});
+    consultatest::insereConsultas(banco, {{30, 8, hoje.addMonths(-1), "P", 21.5, 1.16, "", 0}});
+    auto textos = [](QChartView* v) {
+        QStringList out;
+        for (QGraphicsItem* item : v->scene()->items()) {
+            if (!item->isVisible())
+                continue;
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+                out << t->toPlainText();
+            else if (auto* s = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                out << s->text();
+        }
+        return out;
+    };
+    for (const bool compacto : {false, true}) {
+        SCOPED_TRACE(compacto ? "compact" : "design size");
+        TfrmConsultas* c = consultatest::abreConsultas(8);
+        if (compacto)
+            c->AplicaLayoutCompacto();
+        c->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+        ASSERT_TRUE(c->graficoP->isVisible());
+        QCoreApplication::processEvents();
+        c->graficoP->grab(); // lays the chart out at its size
+        const QStringList t = textos(c->graficoP);
+        for (const QString& s : t)
+            EXPECT_FALSE(s.contains(QChar(0x2026)) || s.endsWith("...")) << "cut: " << s.toStdString();
+        for (const char* esperado : {"0", "12", "120", "228", "10", "38", "IMC(kg/m2)", "Idade (meses)", "OMS - IMC x IDADE"})
+            EXPECT_TRUE(t.contains(esperado)) << esperado << " in " << t.join(" | ").toStdString();
+        consultatest::fechaConsultas();
     }
 }

@@ -96,6 +96,9 @@ int main(int argc, char** argv)
                 }
                 frmConsultas->qryRelExames.close();
             });
+            frmConsultas->repaint();
+            std::printf("pronto\n"); // the screenshot may be taken
+            std::fflush(stdout);
             // The window stays for a while after the table was written, then
             // the tool ends by itself.
             QTimer::singleShot(6000, [] {

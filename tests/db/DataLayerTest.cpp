@@ -5,10 +5,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <limits>
 
 using namespace db;
 
@@ -284,6 +288,31 @@ TEST_F(DataLayer, TypedValuesAndNulls)
     EXPECT_THROW(q.field("NAO_EXISTE"), Error);
 }
 
+TEST_F(DataLayer, NonFiniteNumbersAndOverflowingMoneyNeverReachTheFile)
+{
+    Transaction tr(database);
+    insertItem(tr, 1, "ANA");
+    Query upd(tr, "UPDATE ITENS SET ITE_PES__ = :PES WHERE ITE_COD__ = 1");
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        upd.setParam("PES", bad);
+        try {
+            upd.exec();
+            ADD_FAILURE() << "stored " << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Conversion) << bad;
+            EXPECT_TRUE(e.message().contains("PES")) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(Query::scalar(tr, "SELECT ITE_PES__ FROM ITENS WHERE ITE_COD__ = 1").isNull());
+
+    // 20 digits as money once wrapped to -92.233.720.368.547.758,08.
+    EXPECT_THROW(Money::fromDouble(1e19), Error);
+    EXPECT_THROW(Money::fromDouble(std::numeric_limits<double>::quiet_NaN()), Error);
+    EXPECT_EQ(Money::fromDouble(9999999999999.99).cents, 999999999999999);
+    EXPECT_EQ(Money::fromDouble(-0.005).cents, -1);
+}
+
 TEST_F(DataLayer, ErrorKindsOfTheServer)
 {
     Transaction tr(database);
@@ -365,5 +394,245 @@ TEST_F(DataLayer, CloseRollsBackAndReconnectWorks)
     database.close();
     EXPECT_FALSE(tr.inTransaction());
     database.open(path);
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Rows read as they are used
+
+namespace {
+
+constexpr int kMuitas = 10000;
+
+// kMuitas rows, codes 1..kMuitas, names "N00001".. in the same order.
+void insertMany(Transaction& tr)
+{
+    Query::execute(tr, QStringLiteral(
+        "INSERT INTO ITENS (ITE_COD__, ITE_NOM__, ITE_OBS__) "
+        "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 100) "
+        "SELECT A.I + (B.I - 1) * 100, 'N' || LPAD(A.I + (B.I - 1) * 100, 5, '0'), 'nota ' || (A.I + (B.I - 1) * 100) "
+        "FROM N A CROSS JOIN N B"));
+    static_assert(kMuitas == 100 * 100);
+}
+
+class ReadOnDemand : public DataLayer {
+protected:
+    void SetUp() override
+    {
+        DataLayer::SetUp();
+        Transaction tr(database);
+        insertMany(tr);
+        tr.commit();
+    }
+};
+
+} // namespace
+
+TEST_F(ReadOnDemand, GridReadsOnlyWhatItShowsUntilScrolled)
+{
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    QueryModel model(q);
+    model.addColumn("ITE_COD__", "Código");
+    model.addColumn("ITE_NOM__", "Nome");
+    QTableView view;
+    view.resize(300, 400);
+    view.setModel(&model);
+    q.open();
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(q.fetchedCount(), 1000) << "a grid showing a screenful read " << q.fetchedCount() << " rows";
+    EXPECT_TRUE(q.canFetchMore());
+    EXPECT_EQ(model.rowCount(), q.fetchedCount());
+
+    // Scrolling to the end of what is read reads on, until the last row.
+    int before = q.fetchedCount();
+    for (int i = 0; i < kMuitas && q.canFetchMore(); ++i) {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+        ASSERT_GT(q.fetchedCount(), before) << "scrolling to the end read nothing";
+        before = q.fetchedCount();
+        ASSERT_EQ(model.rowCount(), q.fetchedCount());
+    }
+    EXPECT_EQ(model.rowCount(), kMuitas);
+    EXPECT_EQ(model.data(model.index(kMuitas - 1, 1)).toString(), "N10000");
+}
+
+TEST_F(ReadOnDemand, LocateCountAndLastReadOnAsFarAsTheyNeed)
+{
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    QueryModel model(q);
+    model.addColumn("ITE_NOM__", "Nome");
+    QList<int> current;
+    QObject::connect(&q, &Query::currentChanged, [&](int row) {
+        current << row;
+        // A grid that follows the query finds the row in its model.
+        EXPECT_LT(row, model.rowCount());
+    });
+    q.open();
+    ASSERT_LT(q.fetchedCount(), 1000);
+
+    // A locate past the rows read reads on to its row, and no further than a step.
+    EXPECT_TRUE(q.locate("ITE_COD__", 7000));
+    EXPECT_EQ(q.recNo(), 6999);
+    EXPECT_EQ(q["ITE_NOM__"].asString(), "N07000");
+    EXPECT_LT(q.fetchedCount(), kMuitas);
+    EXPECT_EQ(model.rowCount(), q.fetchedCount());
+    EXPECT_TRUE(q.locate("ITE_NOM__", "N0951", LocatePartialKey));
+    EXPECT_EQ(q.recNo(), 9509);
+    // One not there reads the rest, and the row stays.
+    EXPECT_FALSE(q.locate("ITE_NOM__", "X", LocatePartialKey));
+    EXPECT_EQ(q.recNo(), 9509);
+    EXPECT_FALSE(q.canFetchMore());
+
+    q.open();
+    EXPECT_EQ(q.recordCount(), kMuitas); // a count reads the rest
+    EXPECT_EQ(model.rowCount(), kMuitas);
+    q.open();
+    q.last();
+    EXPECT_EQ(q.recNo(), kMuitas - 1);
+    EXPECT_EQ(q["ITE_OBS__"].asString(), "nota 10000");
+    q.open();
+    q.setRecNo(kMuitas + 5); // past the end: the last row
+    EXPECT_EQ(q.recNo(), kMuitas - 1);
+    EXPECT_EQ(current.last(), kMuitas - 1);
+
+    // A walk through every row sees each once, in order.
+    q.open();
+    int n = 0;
+    for (q.first(); !q.eof(); q.next())
+        ASSERT_EQ(q["ITE_COD__"].asInteger(), ++n);
+    EXPECT_EQ(n, kMuitas);
+}
+
+TEST_F(ReadOnDemand, ClosingOrCommittingMidReadAndCommitRetaining)
+{
+    Transaction tr(database);
+    Query q(tr, "SELECT ITE_COD__, ITE_OBS__ FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    ASSERT_TRUE(q.canFetchMore());
+    q.close();
+    tr.commit(); // nothing left open on the server
+    EXPECT_FALSE(tr.inTransaction());
+
+    q.open();
+    q.setRecNo(500);
+    tr.commitRetaining(); // the rows read and the ones still to read stay usable
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_EQ(q["ITE_COD__"].asInteger(), 501);
+    EXPECT_EQ(q["ITE_OBS__"].asString(), "nota 501"); // a blob after commit retaining
+    int n = 501;
+    for (q.next(); !q.eof(); q.next())
+        ASSERT_EQ(q["ITE_COD__"].asInteger(), ++n);
+    EXPECT_EQ(n, kMuitas);
+
+    q.open();
+    q.setRecNo(10);
+    tr.commit(); // closes the half-read query
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), kMuitas);
+}
+
+TEST_F(ReadOnDemand, ChangesOfItsOwnTransactionDoNotReachRowsStillToBeRead)
+{
+    Transaction tr(database);
+    Query q(tr, "SELECT ITE_COD__, ITE_NOM__ FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    ASSERT_TRUE(q.canFetchMore());
+    // The query shows the rows as they were when it opened, as if read whole.
+    Query::execute(tr, "UPDATE ITENS SET ITE_NOM__ = 'MUDOU' WHERE ITE_COD__ > 5000");
+    Query::execute(tr, "DELETE FROM ITENS WHERE ITE_COD__ > 9000");
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (20000, 'NOVO')");
+    EXPECT_EQ(q.recordCount(), kMuitas);
+    q.last();
+    EXPECT_EQ(q["ITE_NOM__"].asString(), "N10000");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 9001);
+}
+
+TEST_F(DataLayer, SearchKeystrokesFindTheFirstRowThatBeginsWithTheText)
+{
+    Transaction tr(database);
+    const char* names[] = {"ANA", "BEATRIZ", "BRUNA", "BRUNO", "JOANA", "JOÃO", "JOÃOZINHO", "JÚLIA", "ZÉLIA"};
+    int code = 1;
+    for (const char* n : names)
+        insertItem(tr, code++, QString::fromUtf8(n));
+    Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+    q.open();
+    struct Keystroke {
+        const char* text;
+        int options;
+        bool found;
+        const char* row; // the current row's name afterwards
+    };
+    const Keystroke cases[] = {
+        {"B", LocatePartialKey, true, "BEATRIZ"},
+        {"BR", LocatePartialKey, true, "BRUNA"},
+        {"BRUNO", LocatePartialKey, true, "BRUNO"},
+        {"BRUNOS", LocatePartialKey, false, "BRUNO"},  // the row stays
+        {"BRUNOSX", LocatePartialKey, false, "BRUNO"}, // a longer key of one that failed
+        {"BRU", LocatePartialKey, true, "BRUNA"},      // back to a shorter key
+        {"JOÃ", LocatePartialKey, true, "JOÃO"},
+        {"JOÃOZ", LocatePartialKey, true, "JOÃOZINHO"},
+        {"JOA", LocatePartialKey, true, "JOANA"},
+        {"JÚ", LocatePartialKey, true, "JÚLIA"},
+        {"jú", LocatePartialKey, false, "JÚLIA"},      // case-sensitive
+        {"jú", LocatePartialKey | LocateCaseInsensitive, true, "JÚLIA"},
+        {"zé", LocatePartialKey | LocateCaseInsensitive, true, "ZÉLIA"},
+        {"JOÃO", 0, true, "JOÃO"},                     // whole key
+        {"JOÃOZ", 0, false, "JOÃO"},
+        {"→", LocatePartialKey, false, "JOÃO"},        // no stored text holds it
+        {"", LocatePartialKey, true, "ANA"},
+    };
+    for (const Keystroke& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(q.locate("ITE_NOM__", QString::fromUtf8(k.text), k.options), k.found);
+        EXPECT_EQ(q["ITE_NOM__"].asString(), QString::fromUtf8(k.row));
+    }
+}
+
+TEST_F(DataLayer, EveryWindows1252CharacterRoundTripsInTextsAndBlobs)
+{
+    // Latin-1's printable characters and the 27 that Windows-1252 puts at
+    // 0x80..0x9F (euro sign, curly quotes, dashes, ...): every one it has.
+    QString all;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            all += QChar(c);
+    const QString special = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    Transaction tr(database);
+    Query::execute(tr, "INSERT INTO GRUPOS (DESCRICAO) VALUES (:D)", {{"D", special}});
+    Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__, ITE_UF__, ITE_OBS__) VALUES (1, :N, :UF, :OBS)",
+                   {{"N", special.left(15)}, {"UF", QString::fromUtf8("€Ÿ")}, {"OBS", special + "\n" + all}});
+    tr.commit();
+    Query q(tr, "SELECT * FROM ITENS");
+    q.open();
+    EXPECT_EQ(q["ITE_NOM__"].asString(), special.left(15));
+    EXPECT_EQ(q["ITE_UF__"].asString(), QString::fromUtf8("€Ÿ"));
+    EXPECT_EQ(q["ITE_OBS__"].asString(), special + "\n" + all);
+    EXPECT_EQ(q["ITE_NOM__"].asBytes(), special.left(15).toUtf8()); // text as UTF-8, as always
+    EXPECT_EQ(q["ITE_OBS__"].asBytes(), (special + "\n" + all).toUtf8());
+    EXPECT_EQ(Query::scalar(tr, "SELECT DESCRICAO FROM GRUPOS WHERE DESCRICAO = :D", {{"D", special}}).toString(), special);
+    EXPECT_TRUE(q.locate("ITE_NOM__", special.left(3), LocatePartialKey));
+    // Stored as Windows-1252 by the server: one byte a character.
+    EXPECT_EQ(Query::scalar(tr, "SELECT OCTET_LENGTH(ITE_NOM__) FROM ITENS").toInt(), 15);
+}
+
+TEST_F(DataLayer, TextThatWindows1252CannotHoldIsRefusedAndNothingIsStored)
+{
+    Transaction tr(database);
+    const QString arrow = QString::fromUtf8("PESO → 70");
+    for (const char* sql : {"INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (1, :T)",
+                            "INSERT INTO ITENS (ITE_COD__, ITE_OBS__) VALUES (1, :T)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(Query::execute(tr, QString::fromLatin1(sql), {{"T", arrow}}), Error);
+    }
+    try {
+        Query::execute(tr, QString::fromUtf8("INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (2, 'PESO → 70')"));
+        FAIL() << "a statement with a character outside Windows-1252 ran";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Conversion);
+    }
     EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), 0);
 }

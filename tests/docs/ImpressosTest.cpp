@@ -20,6 +20,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -403,6 +404,32 @@ TEST(ImpressosBanco, AddingRefusesABlankGroupOrTextAndStoresWhatWasTyped)
     EXPECT_TRUE(bank.txtReceita->text().isEmpty());
     EXPECT_EQ(bank.dtsReceitas.rowCount(), 1);
     EXPECT_EQ(bank.focusWidget(), bank.txtLinha);
+    bank.close();
+}
+
+// Every button of the text bank that carries Tag 65536 is pressed by Enter:
+// "Adicionar Item" adds what was typed.
+TEST(ImpressosBanco, EnterPressesEachButtonWithTag65536)
+{
+    apptest::PainelTeste painel(kPacientes);
+    Banco banco(painel.banco());
+    ui::MessageRecorder rec;
+    TfrmReceiasCadastro bank;
+    QStringList comTag;
+    for (QAbstractButton* b : bank.findChildren<QAbstractButton*>())
+        if (ui::tag(b) == ui::NoEnterAdvance)
+            comTag << b->objectName();
+    EXPECT_EQ(comTag, QStringList{"btnAdicionar"});
+    bank.show();
+    QApplication::setActiveWindow(&bank);
+    bank.txtLinha->setStoredText("GERAL");
+    bank.txtReceita->setText("Beber água.");
+    bank.btnAdicionar->setFocus();
+    ASSERT_EQ(bank.focusWidget(), bank.btnAdicionar);
+    QTest::keyClick(bank.btnAdicionar, Qt::Key_Return);
+    EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+    ASSERT_EQ(banco.itens().size(), 1);
+    EXPECT_EQ(banco.itens()[0].second, QString::fromUtf8("Beber água."));
     bank.close();
 }
 

@@ -11,6 +11,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <sys/wait.h>
+#include <grp.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,10 +122,65 @@ TEST(TestaGravacao, FalseWhereNothingCanBeWritten)
     ASSERT_TRUE(QDir(dir.path()).mkdir("pasta"));
     EXPECT_FALSE(TestaGravacao(dir.path() + "/", "pasta"));
     EXPECT_FALSE(TestaGravacao("", ""));
-    if (::geteuid() != 0) { // permissions do not bind the administrator
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("pasta")).constData(), 0500), 0);
-        EXPECT_FALSE(TestaGravacao(dir.filePath("pasta") + "/", "x"));
+}
+
+namespace {
+
+// Runs the check as an ordinary user: permissions do not bind the
+// administrator, and the tests run as root in CI. As root the check runs in
+// a child process that has become the unprivileged user "nobody" (65534);
+// nullopt when that child could not drop its rights.
+std::optional<bool> comoUsuarioComum(const std::function<bool()>& verificacao)
+{
+    if (::geteuid() != 0)
+        return verificacao();
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(verificacao() ? 1 : 0);
     }
+    int estado = 0;
+    if (filho < 0 || ::waitpid(filho, &estado, 0) != filho || !WIFEXITED(estado) || WEXITSTATUS(estado) == 2)
+        return std::nullopt;
+    return WEXITSTATUS(estado) == 1;
+}
+
+} // namespace
+
+TEST(TestaGravacao, FalseWhereTheUserMayNotWrite)
+{
+    QTemporaryDir dir;
+    auto modo = [](const QString& caminho, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(caminho).constData(), m), 0); };
+    modo(dir.path(), 0711); // the ordinary user may pass through, not list or write
+    ASSERT_TRUE(QDir(dir.path()).mkdir("somenteLeitura"));
+    modo(dir.filePath("somenteLeitura"), 0555);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("aberta"));
+    modo(dir.filePath("aberta"), 0777);
+    {
+        QFile f(dir.filePath("aberta/alheio.ZIP")); // another user's file, readable only
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    modo(dir.filePath("aberta/alheio.ZIP"), 0444);
+
+    struct Caso {
+        const char* nome;
+        QString pasta;
+        const char* arquivo;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"a folder it may write", dir.filePath("aberta") + "/", "BK.ZIP", true},
+        {"a read-only folder", dir.filePath("somenteLeitura") + "/", "BK.ZIP", false},
+        {"a file it may not write", dir.filePath("aberta") + "/", "alheio.ZIP", false},
+    };
+    for (const Caso& c : casos) {
+        const std::optional<bool> r = comoUsuarioComum([&] { return TestaGravacao(c.pasta, c.arquivo); });
+        ASSERT_TRUE(r.has_value()) << c.nome << ": the check could not run as an ordinary user";
+        EXPECT_EQ(*r, c.esperado) << c.nome;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("aberta/BK.ZIP")));
 }
 
 TEST(LeValorChave, MissingKeyOrValueIsEmptyAndCreatesNothing)

@@ -255,6 +255,32 @@ TEST_F(SupportView, SemPosicaoUtilizavelAbreCentralizada)
     }
 }
 
+TEST_F(SupportView, OEstadoGuardadoVoltaComAPrimeiraExibicao)
+{
+    const QByteArray endereco = "[Ajuda]\nEndereco=" + m_servidor.url("/msn.php").toEncoded() + "\n";
+    struct Caso {
+        const char* nome;
+        const char* showCmd;
+        Qt::WindowStates estado;
+    };
+    const Caso casos[] = {
+        {"normal", "1", Qt::WindowNoState},
+        {"minimizada", "2", Qt::WindowMinimized},
+        {"maximizada", "3", Qt::WindowMaximized},
+        {"ilegível", "x", Qt::WindowNoState},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        escreveArquivo(m_ini, endereco + "[TfrmNews]\nFormVersion=0\nShowCmd=" + caso.showCmd
+                                  + "\nNormPos=\"32,42,1028,530\"\n");
+        QPointer<TfrmNews> janela = abre();
+        EXPECT_EQ(janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), caso.estado);
+        if (caso.estado == Qt::WindowNoState)
+            EXPECT_EQ(janela->pos(), QPoint(32, 42));
+        delete janela;
+    }
+}
+
 TEST_F(SupportView, ServidorInacessivelMostraAPaginaDeErroEAJanelaContinuaUsavel)
 {
     const QUrl inacessivel(QStringLiteral("http://127.0.0.1:%1/msn.php").arg(ServidorHttpTeste::portaLivre()));

@@ -207,6 +207,12 @@ TEST_F(InclusaoTest, RefusalsStoreNothing)
     ASSERT_EQ(rec.count(), antes + 1);
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. Quantidade Inválida ou não Informada."));
     EXPECT_EQ(d->focusWidget(), d->txtQuantidade);
+    // A quantity beyond what a measurement can be.
+    inqtest::digita(*d, {"ARROZ, TIPO 1", "ARROZ, TIPO 1, COZIDO", "COLHER DE SOPA", 1e19});
+    ASSERT_EQ(rec.count(), antes + 2);
+    EXPECT_EQ(rec.last().text,
+              QString::fromUtf8("Impossível Continuar. O valor de \"Quantidade\" deve estar entre 0 e 999.999,99."));
+    EXPECT_EQ(d->focusWidget(), d->txtQuantidade);
     EXPECT_EQ(entradas(), 0);
 }
 

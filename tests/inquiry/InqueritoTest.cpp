@@ -8,6 +8,8 @@
 #include "InqueritoTestSupport.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
+#include "consultation/GraficoPlano.h"
+#include "consultation/untOBSPlano.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untInquerito.h"
 #include "inquiry/untInqueritoConfig.h"
@@ -23,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
@@ -222,13 +226,25 @@ TEST_F(InqueritoTest, NewOneDayInquiryStoresEntriesByMeasureAndByGrams)
     // The grid and the shares of energy: 48,5 g carbohydrate, 0,95 g fat,
     // 9,7 g protein; E = 241,35 kcal.
     ASSERT_EQ(w->datPlano.recordCount(), 2);
-    EXPECT_EQ(w->dtsPlano.data(w->dtsPlano.index(0, 5)).toString(), "128,00");
-    EXPECT_EQ(w->dtsPlano.data(w->dtsPlano.index(1, 5)).toString(), "114,00");
+    const ui::GroupedModel& m = w->dtsPlano;
+    ASSERT_EQ(m.groupCount(), 2);
+    EXPECT_EQ(m.groupCaption(0), inqtest::rotulo(0) + " -> TOTAL DE CALORIAS: 128,00");
+    EXPECT_EQ(m.groupCaption(1), inqtest::rotulo(4) + " -> TOTAL DE CALORIAS: 114,00");
+    EXPECT_EQ(m.data(m.indexOfQueryRow(0, 0)).toString(), kArroz);
+    EXPECT_EQ(m.data(m.indexOfQueryRow(0, 4)).toString(), "128,00");
+    EXPECT_EQ(m.data(m.indexOfQueryRow(1, 4)).toString(), "114,00");
+    EXPECT_EQ(m.data(m.indexOfQueryRow(0, 1)).toString(), "4,00");
+    EXPECT_EQ(m.data(m.indexOfQueryRow(0, 3)).toString(), "100,00");
+    EXPECT_EQ(m.footerText(4), "242,00");
     ASSERT_TRUE(w->Partes().has_value());
     EXPECT_NEAR((*w->Partes())[0], 80.38, 0.005);
     EXPECT_NEAR((*w->Partes())[1], 3.54, 0.005);
     EXPECT_NEAR((*w->Partes())[2], 16.08, 0.005);
     EXPECT_EQ(rotulosNoDialogo, (QStringList{"194,00 cal", "8,55 cal", "38,80 cal", "80,38%", "3,54%", "16,08%"}));
+    // The bars with the decimal comma.
+    EXPECT_EQ(w->GraficoPlano->TextoBarra(0), "80,38 %");
+    EXPECT_EQ(w->GraficoPlano->TextoBarra(1), "3,54 %");
+    EXPECT_EQ(w->GraficoPlano->TextoBarra(2), "16,08 %");
 
     // The row itself: today, the age today, the set-up's days and weight.
     db::Query i(w->Transacao, "SELECT * FROM INQUERITOS WHERE INQ_COD__ = :C");
@@ -410,15 +426,22 @@ TEST_F(InqueritoTest, DayMealAndFoodDeletes)
     ui::MessageRecorder rec;
     rec.setDefaultAnswer(ui::MessageButton::Yes);
 
+    // A meal's own row is no food.
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfGroup(1));
+    EXPECT_EQ(w->RefeicaoSelecionada(), inqtest::rotulo(4));
+    w->JvXPButton10->click();
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. Selecione o Alimento a ser Excluído."));
+    EXPECT_EQ(w->datPlano.recordCount(), 2);
     // The food of the current row.
-    w->grdGrade->setCurrentIndex(w->dtsPlano.index(1, 0));
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfQueryRow(1));
     const int chave = w->AlimentoSelecionado();
     w->JvXPButton10->click();
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Tem Certeza de que Deseja Excluir o Alimento Selecionado?"));
     EXPECT_EQ(db::Query::scalar(w->Transacao, "SELECT COUNT(*) FROM INQUERITOS_PLANOS WHERE INP_COD__ = :C", {{"C", chave}}).toInt(), 0);
     EXPECT_EQ(w->datPlano.recordCount(), 1);
 
-    // The meal of the current row.
+    // The meal of the current row (a meal row).
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfGroup(0));
     w->JvXPButton5->click();
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Tem Certeza de que Deseja Excluir as Informações da Refeição Selecionada?"));
     EXPECT_EQ(w->datPlano.recordCount(), 0);
@@ -451,12 +474,19 @@ TEST_F(InqueritoTest, AddingFoodsToTheMealOfTheCurrentRow)
         marcadas = d.RefeicoesMarcadas;
         inicio = d.RefeicaoAtual;
     };
-    w->grdGrade->setCurrentIndex(w->dtsPlano.index(1, 0)); // the lunch row
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfQueryRow(1)); // a food of lunch
     w->JvXPButton2->click();
     std::array<bool, 14> esperado{};
     esperado[4] = true;
     EXPECT_EQ(marcadas, esperado);
     EXPECT_EQ(inicio, 4);
+    // The row of a meal itself: that meal.
+    w->grdGrade->setCurrentIndex(w->dtsPlano.indexOfGroup(0));
+    w->JvXPButton2->click();
+    esperado = {};
+    esperado[0] = true;
+    EXPECT_EQ(marcadas, esperado);
+    EXPECT_EQ(inicio, 0);
 
     // A meal renamed in the settings since the entry was stored: refused.
     db::Query::execute(w->Transacao, "UPDATE INQUERITOS_PLANOS SET INP_REF__ = '09 - MERENDA' WHERE INP_INQ__ = 12");
@@ -545,13 +575,66 @@ TEST_F(InqueritoTest, DeletingTheLastInquiryLeavesNothingToShow)
     EXPECT_EQ(w->tabDia->count(), 0);
 }
 
-TEST_F(InqueritoTest, ObservationNeedsAnEdit)
+TEST_F(InqueritoTest, ObservationIsWrittenDuringAnEditAndStoredByConfirmar)
 {
     TfrmInquerito* w = inqtest::abreInquerito(1);
-    ui::MessageRecorder rec;
+    {
+        ui::MessageRecorder rec;
+        inqtest::Respondedor resp;
+        w->btnObsPlano->click();
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().text, QString::fromUtf8("Altere o Inquérito antes de inserir uma observação."));
+        EXPECT_TRUE(resp.r.vistas.isEmpty());
+    }
+    w->btnAlterar->click();
+    inqtest::Respondedor resp;
+    QString recebido;
+    resp.r.outra = [&](QDialog& d) {
+        auto* o = qobject_cast<TfrmOBSPlano*>(&d);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->Origem, "I");
+        EXPECT_TRUE(o->txtObs->isEnabled());
+        recebido = o->txtObs->toPlainText();
+        o->txtObs->setPlainText("JANTA FORA AOS SABADOS");
+        o->btnConfirmar->click();
+    };
     w->btnObsPlano->click();
-    ASSERT_EQ(rec.count(), 1);
-    EXPECT_EQ(rec.last().text, QString::fromUtf8("Altere o Inquérito antes de inserir uma observação."));
+    EXPECT_EQ(resp.r.vistas, QStringList{"frmOBSPlano"});
+    EXPECT_EQ(recebido, "TERCEIRO");
+    EXPECT_EQ(w->txtObsPlano->text(), "JANTA FORA AOS SABADOS");
+    w->btnConfirmar->click();
+    EXPECT_EQ(consultatest::comprometido("SELECT INQ_OBS__ FROM INQUERITOS WHERE INQ_COD__ = 12").toString(),
+              "JANTA FORA AOS SABADOS");
+}
+
+TEST_F(InqueritoTest, ReferenceLinesFollowTodaysAge)
+{
+    // (bar, level) of the lines shown: 0 carbohydrate, 1 fat, 2 protein.
+    using Linhas = QSet<QPair<int, int>>;
+    const Linhas carboidratos{{0, 45}, {0, 65}};
+    const struct {
+        int anos;
+        Linhas linhas;
+    } casos[] = {
+        {0, {}},
+        {1, carboidratos + Linhas{{1, 30}, {1, 40}, {2, 5}, {2, 20}}},
+        {3, carboidratos + Linhas{{1, 30}, {1, 40}, {2, 5}, {2, 20}}},
+        {4, carboidratos + Linhas{{1, 25}, {1, 35}, {2, 10}, {2, 30}}},
+        {40, carboidratos + Linhas{{1, 25}, {1, 35}, {2, 10}, {2, 30}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.anos);
+        consultatest::executa(banco, {"UPDATE PACIENTES SET PAC_NAS__ = :N WHERE PAC_COD__ = 2"},
+                              {{"N", frmMenu->DataAtual.date().addYears(-c.anos).addDays(-1)}});
+        TfrmInquerito* w = inqtest::abreInquerito(2);
+        EXPECT_EQ(w->txtIdadeP->text(), QString::number(c.anos));
+        Linhas vistas;
+        for (const plano::LinhaReferencia& l : plano::LinhasReferencia())
+            if (w->GraficoPlano->LinhaVisivel(l.numero))
+                vistas.insert({l.barra, int(l.nivel)});
+        EXPECT_EQ(vistas, c.linhas);
+        inqtest::fechaInquerito();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -569,6 +652,7 @@ TEST_F(InqueritoTest, SetUpChecksDaysWeightAndMealsInThatOrder)
         {"weight 0 with one meal", 0, {0}, "Peso do paciente inválido ou não informado."},
         {"no meal", 70, {}, "Impossível continuar. Deverá ser selecionada pelo menos uma refeição."},
         {"weight 0 and no meal: the weight first", 0, {}, "Peso do paciente inválido ou não informado."},
+        {"20 digits typed", 1e19, {0}, "Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -659,6 +743,10 @@ TEST_F(InqueritoTest, ReportPrintsEachDayOnItsPageWithItsTotals)
     EXPECT_NE(p1.findText(QString::fromUtf8("INQUÉRITO REALIZADO EM ") + frmMenu->DataAtual.date().toString("dd/MM/yyyy")), nullptr);
     EXPECT_NE(p1.findText("1000 gr   "), nullptr);
     EXPECT_NE(p1.findText("1,00"), nullptr);
+    // The long measure goes on in a second line, not cut off.
+    const report::Item* medida = p1.findName("memMedida");
+    ASSERT_NE(medida, nullptr);
+    EXPECT_EQ(medida->text.simplified(), "ENTRAR COM A QUANTIDADE EM GRAMAS");
     EXPECT_EQ(p1.findText(kFeijao), nullptr);
     EXPECT_NE(doc.pages[1].findText("DIA 02"), nullptr);
     EXPECT_NE(doc.pages[1].findText(kFeijao), nullptr);

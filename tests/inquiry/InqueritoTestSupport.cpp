@@ -1,6 +1,7 @@
 #include "InqueritoTestSupport.h"
 
 #include "app/untMenu.h"
+#include "consultation/Refeicoes.h"
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untInquerito.h"
@@ -65,7 +66,7 @@ void insereEntradas(const QString& connectionString, const QList<Entrada>& entra
 
 QString rotulo(int slot)
 {
-    return TfrmInquerito::MontaRotulosRefeicao().value(slot);
+    return plano::RotuloRefeicao(slot);
 }
 
 TfrmInquerito* abreInquerito(int paciente)

@@ -15,7 +15,7 @@ work=$(mktemp -d /tmp/selko-inquerito-shot-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 mkdir -p "$out"
-rm -f "$out/inquerito.png" "$out/nutrientes.png" "$out/relatorio_nutrientes.png"
+rm -f "$out/inquerito.png" "$out/relatorio_inquerito.png" "$out/nutrientes.png" "$out/relatorio_nutrientes.png"
 
 # shot <mode> <window title> <png> [report png]
 shot() {
@@ -40,7 +40,8 @@ shot() {
   [ "$colours" -gt 100 ] || { echo "the screenshot looks blank"; exit 1; }
 }
 
-shot inquerito "Inquérito Alimentar" "$out/inquerito.png"
+shot inquerito "Inquérito Alimentar" "$out/inquerito.png" "$out/relatorio_inquerito.png"
+[ -s "$out/relatorio_inquerito.png" ] || { echo "the inquiry report picture was not written"; exit 1; }
 shot nutrientes "Distribuição de Nutrientes - DIA 01" "$out/nutrientes.png" "$out/relatorio_nutrientes.png"
 [ -s "$out/relatorio_nutrientes.png" ] || { echo "the report picture was not written"; exit 1; }
 colours=$(convert "$out/relatorio_nutrientes.png" -format %k info:)

@@ -1,8 +1,9 @@
 // Test tool: a clinic's database with a patient's three-day food-intake
 // inquiry, and the inquiry window opened on it from the control panel, as a
 // user sees it (for the screenshots under Xvfb).
-//   tela_inquerito <database file> inquerito
-//   tela_inquerito <database file> nutrientes <report png>
+//   tela_inquerito <database file> inquerito [report png]
+//   tela_inquerito <database file> nutrientes [report png]
+// "inquerito" writes the first page of the inquiry report as a picture;
 // "nutrientes" goes on to the nutrient window of day 1 with its reference
 // panel in front, and writes the nutrients report's page as a picture.
 
@@ -14,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/Termination.h"
 #include "platform/report/Document.h"
+#include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
 
 #include <QPushButton>
@@ -125,6 +127,19 @@ int main(int argc, char** argv)
             QTimer::singleShot(8000, [] {
                 if (frmNutrientes)
                     frmNutrientes->btnFecharClick();
+            });
+        }
+        if (modo == QLatin1String("inquerito") && !relatorio.isEmpty()) {
+            QTimer::singleShot(1000, [relatorio] {
+                if (!frmInquerito)
+                    return;
+                ui::runGuarded([relatorio] {
+                    frmInquerito->datRelPlano.close();
+                    frmInquerito->datRelPlano.setParam("INQ_COD__", frmInquerito->CodigoInquerito);
+                    if (auto* q = dynamic_cast<report::QuerySource*>(frmInquerito->frxPlano.source("qryConsulta")))
+                        q->setParam("INQ_COD__", frmInquerito->CodigoInquerito);
+                    frmInquerito->frxPlano.prepare().pageImage(0, 110).save(relatorio);
+                });
             });
         }
         QTimer::singleShot(modo == QLatin1String("nutrientes") ? 8500 : 6000, [] {

@@ -377,6 +377,40 @@ TEST(Compose, NoRecipientIsRefused)
     EXPECT_EQ(c.error, "Um endereço de email não foi informado.");
 }
 
+// A refused address is named with the field it came from, so the user knows
+// what to correct.
+TEST(Compose, ARefusedAddressNamesItsField)
+{
+    struct Case {
+        const char* name;
+        Message message;
+        const char* error;
+    };
+    ReportMail copia{"DRA. ANA", "clinica@exemplo.com.br", "paciente@exemplo.com.br", "fulano@", "Plano", ""};
+    ReportMail resposta{"DRA. ANA", "clinica@exemplo.com.br, recepcao(arroba)exemplo", "paciente@exemplo.com.br", "", "Plano", ""};
+    ReportMail para{"DRA. ANA", "", "paciente@@exemplo.com.br", "", "Plano", ""};
+    SupportMail suporte{"ANA", "ana@exemplo", "Dúvida", "Texto"};
+    MailSettings semSuporte = account();
+    semSuporte.supportMailbox = "suporte.exemplo.com";
+    const Case cases[] = {
+        {"CC", reportMessage(account(), copia), "O endereço de email \"fulano@\" informado em \"CC:\" não é válido."},
+        {"one entry of the reply list", reportMessage(account(), resposta),
+         "O endereço de email \"recepcao(arroba)exemplo\" informado em \"E-mail:\" das configurações do programa não é válido."},
+        {"Para", reportMessage(account(), para),
+         "O endereço de email \"paciente@@exemplo.com.br\" informado em \"Para:\" não é válido."},
+        {"typed reply address", supportMessage(account(), suporte),
+         "O endereço de email \"ana@exemplo\" informado em \"Email para Resposta:\" não é válido."},
+        {"support mailbox", supportMessage(semSuporte, SupportMail{"ANA", "ana@exemplo.com", "Dúvida", "Texto"}),
+         "O endereço de email \"suporte.exemplo.com\" informado em \"Suporte\" das configurações de e-mail da "
+         "instalação não é válido."},
+    };
+    for (const Case& c : cases) {
+        const Composed r = compose(c.message);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, QString::fromUtf8(c.error)) << c.name;
+    }
+}
+
 TEST(Compose, AddressValidation)
 {
     for (const char* good : {"a@b.co", "maria.silva+nutri@clinica.com.br", "x_y-z@sub-domain.example.org",

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using pactest::Ambiente;
 
 namespace {
@@ -545,4 +547,100 @@ TEST_F(PatientRecord, AlterarEditsWhatIsSavedNowNotWhatWasLoaded)
     EXPECT_EQ(valor("SELECT PAC_EMA__ FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "silvia@exemplo.com");
     EXPECT_EQ(valor("SELECT PAC_PES__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble(), 60);
     EXPECT_EQ(valor("SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 12").toString(), "BRUNO");
+}
+
+// ---------------------------------------------------------------------------
+// Faults found by using the record as a new user
+// ---------------------------------------------------------------------------
+
+TEST_F(PatientRecord, TypedValuesAreStoredOrRefusedWithTheFieldsName)
+{
+    inicia(pactest::pacientesPadrao());
+    executa("UPDATE PACIENTES SET PAC_ETN__ = 'BRANCO', PAC_PES__ = 60 WHERE PAC_COD__ = 1"); // complete
+    struct Caso {
+        const char* nome;
+        QString digitado;
+        std::optional<double> gravado; // nullopt: refused
+    };
+    const Caso casos[] = {
+        {"as typed", "70,5", 70.5},
+        {"an amount may be negative", "-5", -5.0},
+        {"no exponent", "1e30", 130.0},
+        {"20 digits, once -92.233.720.368.547.758,08", "12345678901234567890", std::nullopt},
+    };
+    TfrmPaciente* w = abrePaciente(1);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const double antes = valor("SELECT PAC_VAL__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble();
+        w->btnAlterar->click();
+        ASSERT_TRUE(editando(w));
+        QApplication::setActiveWindow(w);
+        w->txtValor->setFocus();
+        w->txtValor->selectAll();
+        QTest::keyClicks(w->txtValor, c.digitado);
+        ui::MessageRecorder rec;
+        w->btnConfirmar->click();
+        const double depois = valor("SELECT PAC_VAL__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble();
+        if (c.gravado) {
+            EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+            EXPECT_DOUBLE_EQ(depois, *c.gravado);
+            continue;
+        }
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O valor de \"Valor\" deve estar entre "
+                                                     "-9.999.999.999.999,99 e 9.999.999.999.999,99."));
+        EXPECT_TRUE(editando(w));
+        EXPECT_EQ(w->focusWidget(), w->txtValor);
+        EXPECT_DOUBLE_EQ(depois, antes);
+        w->btnCancelar->click();
+    }
+}
+
+TEST_F(PatientRecord, NineDigitMobileNumbersRoundTrip)
+{
+    inicia(pactest::pacientesPadrao());
+    executa("UPDATE PACIENTES SET PAC_ETN__ = 'BRANCO', PAC_PES__ = 60 WHERE PAC_COD__ = 1"); // complete
+    executa("UPDATE PACIENTES SET PAC_FON_2 = '(11) 1234-5678', PAC_FON_3 = '(  ) 3333-4444' WHERE PAC_COD__ = 1");
+    TfrmPaciente* w = abrePaciente(1);
+    w->show();
+    // Eight-digit numbers stored by earlier builds show as before.
+    EXPECT_EQ(w->txtFone02->storedText(), "(11) 1234-5678");
+    EXPECT_EQ(w->txtFone03->storedText(), "(  ) 3333-4444");
+    w->btnAlterar->click();
+    ASSERT_TRUE(editando(w));
+    QApplication::setActiveWindow(w);
+    w->txtCelular->setFocus();
+    w->txtCelular->setStoredText("");
+    w->txtCelular->setCursorPosition(0);
+    QTest::keyClicks(w->txtCelular, "19987654321");
+    EXPECT_EQ(w->txtCelular->text(), "(19) 98765-4321");
+    ui::MessageRecorder rec;
+    w->btnConfirmar->click();
+    ASSERT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT PAC_CEL__ FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "(19) 98765-4321");
+    EXPECT_EQ(valor("SELECT PAC_FON_2 FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "(11) 1234-5678");
+    EXPECT_EQ(valor("SELECT PAC_FON_3 FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "(  ) 3333-4444");
+    w->Selecionar(1);
+    EXPECT_EQ(w->txtCelular->storedText(), "(19) 98765-4321");
+    EXPECT_EQ(w->txtCelular->text(), "(19) 98765-4321");
+}
+
+TEST_F(PatientRecord, TheCityListFollowsTheWholeTextTyped)
+{
+    inicia(pactest::pacientesPadrao());
+    TfrmPaciente* w = abrePaciente(1);
+    w->show();
+    w->btnAlterar->click();
+    ASSERT_TRUE(editando(w));
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000); // typing here is never "a pause"
+    QApplication::setActiveWindow(w);
+    w->txtCidade->setFocus();
+    w->txtCidade->setStoredText("");
+    QTest::keyClicks(w->txtCidade, "SAO PAULO");
+    QApplication::setKeyboardInputInterval(intervalo);
+    EXPECT_EQ(w->txtCidade->storedText(), "SAO PAULO");
+    w->btnCancelar->click();
 }

@@ -7,6 +7,7 @@
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Windows.h"
 
@@ -55,15 +56,20 @@ TEST_F(PatientSearch, ByCodeOrByAPartOfTheName)
         {"12", {"12 BRUNO", "40 MARIA 12 DE SOUZA"}},
         {"112", {"112 CARLOS"}},
         {"SA", {"2 SAMUEL COSTA"}},
+        // Twelve characters and more: no "string right truncation".
+        {"SAMUEL COSTA", {"2 SAMUEL COSTA"}},
+        {"MARIA 12 DE SOUZA", {"40 MARIA 12 DE SOUZA"}},
         {"S", {"112 CARLOS", "40 MARIA 12 DE SOUZA", "2 SAMUEL COSTA", "1 SILVIA REGINA"}},
         {"   ", {"12 BRUNO", "112 CARLOS", "40 MARIA 12 DE SOUZA", "2 SAMUEL COSTA", "1 SILVIA REGINA"}},
         {"1_", {"12 BRUNO", "40 MARIA 12 DE SOUZA"}}, // the user's wildcards act as such
         {"' OR 1=1 --", {}},             // values are bound, never pasted into the statement
         {"ZZZ", {}},
     };
+    ui::MessageRecorder rec; // an error would show here
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         busca(d, QString::fromUtf8(c.texto));
+        EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
         EXPECT_EQ(resultado(d), c.esperado);
         if (c.esperado.isEmpty()) {
             EXPECT_EQ(d.txtBusca->selectedText(), d.txtBusca->text()); // for retyping
@@ -71,6 +77,21 @@ TEST_F(PatientSearch, ByCodeOrByAPartOfTheName)
             EXPECT_EQ(d.grdResultado->currentIndex().row(), 0);
         }
     }
+}
+
+// The longest text the field takes (a patient's name) finds, or finds nothing.
+TEST_F(PatientSearch, TheLongestSearchTextFindsWithoutAnError)
+{
+    inicia(pactest::pacientesPadrao());
+    TfrmPaciente* w = abrePaciente(0);
+    TfrmLocalizaPaciente d(w);
+    d.show();
+    ui::MessageRecorder rec;
+    d.txtBusca->setText(QString(150, 'A'));
+    EXPECT_EQ(d.txtBusca->text().size(), TfrmLocalizaPaciente::TamanhoBusca);
+    QTest::keyClick(d.txtBusca, Qt::Key_Return);
+    EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(d.dtsPacientes.rowCount(), 0);
 }
 
 TEST_F(PatientSearch, ConfirmarLoadsThePatientIntoTheRecord)

@@ -314,7 +314,8 @@ TEST_F(EmailTest, RelayNotReached)
     struct Caso {
         const char* nome;
         mail::MailSettings configuracao;
-    } casos[] = {{"closed port", fechado}, {"unknown certificate", certificado}, {"no password", semSenha}};
+        bool naoConfigurado; // refused before any attempt, with one message
+    } casos[] = {{"closed port", fechado, false}, {"unknown certificate", certificado, false}, {"no password", semSenha, true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         configura(c.configuracao);
@@ -322,7 +323,16 @@ TEST_F(EmailTest, RelayNotReached)
         TfrmImprimir* d = dialogo(*r.relatorio);
         const Visto v = envia(d, QString());
         ASSERT_EQ(v.familias.size(), 1) << v.textos.join(" | ").toStdString();
-        EXPECT_EQ(v.familias[0], ui::MessageFamily::ErrorBox);
+        if (c.naoConfigurado) {
+            // Where mail is set up, and what is missing.
+            EXPECT_EQ(v.familias[0], ui::MessageFamily::Dialog);
+            EXPECT_TRUE(v.textos[0].startsWith("O envio de e-mail não está configurado neste computador (falta: senha)"))
+                << v.textos[0].toStdString();
+            EXPECT_TRUE(v.textos[0].contains(mail::MailSettings::filePath())) << v.textos[0].toStdString();
+            EXPECT_TRUE(v.textos[0].contains("[Email]"));
+        } else {
+            EXPECT_EQ(v.familias[0], ui::MessageFamily::ErrorBox);
+        }
         EXPECT_FALSE(v.textos.contains(kFalhou));
         EXPECT_FALSE(v.textos.contains(kEnviado));
         EXPECT_FALSE(v.ampulheta); // the hourglass is gone before the error box shows

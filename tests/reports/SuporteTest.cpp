@@ -56,6 +56,30 @@ TEST(Suporte, ControlsInTheSupportFrame)
     EXPECT_NE(qobject_cast<ui::Memo*>(w->txtMensagem), nullptr);
 }
 
+// Without the installation's mail settings the support area says that mail
+// is not set up instead of naming an empty address, and "sending" gives the
+// one message of where it is set, before any attempt.
+TEST(Suporte, MailNotSetUpIsSaidOnceAndNothingIsTried)
+{
+    ASSERT_TRUE(mail::MailSettings().save());
+    auto* w = new TfrmInicial;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->btnEmail->text(), QString::fromUtf8("Envio de e-mail não configurado neste computador"));
+    EXPECT_FALSE(w->btnEmail->text().contains("Enviar e-mail para"));
+    w->txtNome->setText("ANA");
+    w->txtEmail->setText("ana@exemplo.com");
+    w->txtAssunto->setText("X");
+    w->txtMensagem->setText("Y");
+    ui::MessageRecorder rec;
+    w->btnEmail->click();
+    ASSERT_EQ(rec.count(), 1) << rec.texts().join(" | ").toStdString();
+    EXPECT_TRUE(rec.last().text.startsWith(QString::fromUtf8("O envio de e-mail não está configurado neste computador")))
+        << rec.last().text.toStdString();
+    EXPECT_TRUE(rec.last().text.contains(mail::MailSettings::filePath()));
+    EXPECT_EQ(w->txtMensagem->text(), "Y"); // nothing of what was typed is lost
+    delete w;
+}
+
 // Each field checked in order; the first blank one (blanks only count as
 // blank) is named and gets the focus; nothing is sent.
 TEST(Suporte, RefusalTable)

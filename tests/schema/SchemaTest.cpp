@@ -99,7 +99,7 @@ TEST_F(Schema, TextColumnsHoldWindows1252UpToTheirLength)
         {"UPDATE PACIENTES SET PAC_NOM__ = :V WHERE PAC_COD__ = 1", "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1", 100},
         {"UPDATE PACIENTES SET PAC_BAI__ = :V WHERE PAC_COD__ = 1", "SELECT PAC_BAI__ FROM PACIENTES WHERE PAC_COD__ = 1", 50},
         {"UPDATE PACIENTES SET PAC_ETN__ = :V WHERE PAC_COD__ = 1", "SELECT PAC_ETN__ FROM PACIENTES WHERE PAC_COD__ = 1", 20},
-        {"UPDATE PACIENTES SET PAC_FON_1 = :V WHERE PAC_COD__ = 1", "SELECT PAC_FON_1 FROM PACIENTES WHERE PAC_COD__ = 1", 14},
+        {"UPDATE PACIENTES SET PAC_FON_1 = :V WHERE PAC_COD__ = 1", "SELECT PAC_FON_1 FROM PACIENTES WHERE PAC_COD__ = 1", 15},
         {"UPDATE PACIENTES SET PAC_UF__ = :V WHERE PAC_COD__ = 1", "SELECT PAC_UF__ FROM PACIENTES WHERE PAC_COD__ = 1", 2},
         {"UPDATE CONFIGURACOES SET CON_CAF__ = :V", "SELECT CON_CAF__ FROM CONFIGURACOES", 15},
         {"UPDATE CONFIGURACOES SET CON_GA1_P = :V", "SELECT CON_GA1_P FROM CONFIGURACOES", 13},
@@ -537,9 +537,12 @@ TEST_F(Schema, PregnancyFollowUpHoldsIdealWeightAndExpectedGain)
     EXPECT_EQ(failure("SELECT GES_COD__ FROM GESTANTES WHERE GES_COD__ = 0"), std::nullopt);
 }
 
-// Every statement the windows run, with all parameters NULL: each must find
+// The statements of the windows, with all parameters NULL: each must find
 // its tables and columns. A NULL may break a not-null rule or a reference,
-// never the structure.
+// never the structure. This checks the structure only: what a statement does
+// with real values (a long search text, a nine-digit phone) is tested by the
+// window that runs it, on its own statement (PatientSearchTest,
+// PatientRecordTest, ConsultasTest), never on a copy here.
 TEST_F(Schema, StatementsOfTheWindowsMatchTheStructure)
 {
     const char* statements[] = {
@@ -549,7 +552,6 @@ TEST_F(Schema, StatementsOfTheWindowsMatchTheStructure)
         "SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;",
         "SELECT * FROM PACIENTES WHERE PAC_COD__ = 0;",
         "SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES",
-        "SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES WHERE PAC_NOM__ LIKE :NOME OR CAST(PAC_COD__ AS VARCHAR(12)) LIKE :CODIGO ORDER BY PAC_NOM__",
         "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__ AND PAC_NOM__ <> :PAC_NOM__",
         "INSERT INTO PACIENTES (PAC_COD__) VALUES (:PAC_COD__)",
         "DELETE FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__",

@@ -1,11 +1,16 @@
 #include "QtPrinters.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace ui;
 
@@ -224,6 +229,225 @@ TEST(Fields, EditableAndReadOnlyColours)
     }
     setFieldColor(&e, corAtiva2());
     EXPECT_EQ(fieldColor(&e), corAtiva2());
+}
+
+namespace {
+
+// A window with a number field to type into (typing goes by the focused
+// field's rules) and a second field to leave it for.
+struct NumberWindow {
+    QWidget window;
+    QTabWidget* tabs;
+    NumberEdit* field;
+    QLineEdit* other;
+
+    NumberWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        tabs = new QTabWidget(&window);
+        auto* first = new QWidget;
+        other = new QLineEdit(first);
+        tabs->addTab(first, "Um");
+        auto* second = new QWidget;
+        field = new NumberEdit(second);
+        tabs->addTab(second, "Dois");
+        layout->addWidget(tabs);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Types into the field as the user does: focus, clear, keys, leave.
+    void typeIn(const QString& text)
+    {
+        tabs->setCurrentIndex(1);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, text);
+        tabs->setCurrentIndex(0);
+        other->setFocus();
+    }
+};
+
+} // namespace
+
+TEST(Fields, NumberFieldsRefuseWhatTheirColumnCannotHold)
+{
+    enum Kind { Measurement, Money };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QString typed;
+        QString shown;       // the field's text after leaving it
+        double value;        // what the window would store (when not refused)
+        const char* refusal; // the message, empty when the value may be stored
+    };
+    const QString twenty = "12345678901234567890";
+    const QString huge = "1" + QString(30, '0');
+    const QString tooManyDigits = QString(400, '9'); // more than a double holds
+    const Case cases[] = {
+        {"weight as typed", Measurement, "70,5", "70,50", 70.5, ""},
+        {"weight: no minus sign", Measurement, "-5", "5,00", 5, ""},
+        {"weight: no exponent", Measurement, "1e30", "130,00", 130, ""},
+        {"weight at its maximum", Measurement, "999999,99", "999.999,99", 999999.99, ""},
+        {"weight 1 and 30 zeros", Measurement, huge, "", 0,
+         "Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."},
+        {"weight of 20 digits", Measurement, twenty, "", 0,
+         "Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."},
+        {"weight beyond a double", Measurement, tooManyDigits, "", 0,
+         "Impossível Continuar. O valor de \"Peso\" não é um número válido."},
+        {"money as typed", Money, "70,5", "70,50", 70.5, ""},
+        {"money may be negative", Money, "-5", "-5,00", -5, ""},
+        {"money at its column's maximum", Money, "9999999999999,99", "9.999.999.999.999,99", 9999999999999.99, ""},
+        {"money of 20 digits", Money, twenty, "", 0,
+         "Impossível Continuar. O valor de \"Valor\" deve estar entre -9.999.999.999.999,99 e "
+         "9.999.999.999.999,99."},
+    };
+    for (const Case& c : cases) {
+        NumberWindow w;
+        if (c.kind == Measurement)
+            declareMeasurement(w.field, "Peso");
+        else
+            declareMoney(w.field, "Valor");
+        w.field->setDisplayFormat(",0.00;-,0.00");
+        w.typeIn(c.typed);
+        MessageRecorder rec;
+        const bool valid = numberFieldsValid(&w.window);
+        if (QString::fromUtf8(c.refusal).isEmpty()) {
+            EXPECT_TRUE(valid) << c.name;
+            EXPECT_TRUE(rec.isEmpty()) << c.name;
+            EXPECT_EQ(w.field->text(), c.shown) << c.name;
+            EXPECT_DOUBLE_EQ(w.field->value(), c.value) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(valid) << c.name;
+        ASSERT_EQ(rec.count(), 1) << c.name;
+        EXPECT_EQ(rec.last().caption, "Informação") << c.name;
+        EXPECT_EQ(rec.last().text, QString::fromUtf8(c.refusal)) << c.name;
+        // The user is taken to the field, on its tab.
+        EXPECT_EQ(w.tabs->currentIndex(), 1) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), w.field) << c.name;
+    }
+}
+
+TEST(Fields, NumberFieldsNeverHandOnNaNOrInfinity)
+{
+    NumberWindow w;
+    declareNumber(w.field, "IMC"); // a computed result: negative allowed, finite only
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        w.field->setValue(bad);
+        EXPECT_FALSE(w.field->holdsValidValue()) << bad;
+        MessageRecorder rec;
+        EXPECT_FALSE(numberFieldsValid({w.field})) << bad;
+        EXPECT_EQ(rec.last().text, "Impossível Continuar. O valor de \"IMC\" não é um número válido.");
+    }
+    w.field->setValue(-3.5);
+    EXPECT_TRUE(w.field->holdsValidValue());
+    EXPECT_TRUE(w.field->allowNegative());
+
+    // A measurement's range takes the minus sign away, a wider one gives it back.
+    declareMeasurement(w.field, "Resistência", 2000);
+    EXPECT_FALSE(w.field->allowNegative());
+    w.field->setValue(2000.5);
+    EXPECT_EQ(w.field->rangeMessage(),
+              "Impossível Continuar. O valor de \"Resistência\" deve estar entre 0 e 2.000.");
+    w.field->setAllowNegative(true);
+    EXPECT_DOUBLE_EQ(w.field->minimum(), -2000);
+
+    // Undeclared fields still refuse non-finite values, under their accessible name.
+    NumberEdit plain;
+    plain.setAccessibleName("Estatura");
+    plain.setValue(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(plain.rangeMessage(), "Impossível Continuar. O valor de \"Estatura\" não é um número válido.");
+}
+
+TEST(Fields, PhoneTakesEightOrNineDigitsAfterTheAreaCode)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"eight digits", "1112345678", "(11) 1234-5678"},
+        {"nine digits", "19987654321", "(19) 98765-4321"},
+        {"a tenth digit is refused", "199876543210", "(19) 98765-4321"},
+        {"part of a number", "11123", "(11) 123 -    "},
+    };
+    for (const Case& c : cases) {
+        PhoneEdit fone;
+        fone.setCursorPosition(0);
+        QTest::keyClicks(&fone, c.typed);
+        EXPECT_EQ(fone.storedText(), c.stored) << c.name;
+    }
+
+    // Stored values come back as they were, eight digits with their blanks too.
+    PhoneEdit fone;
+    for (const char* t : {"(19) 98765-4321", "(11) 1234-5678", "(  ) 1234-5678", "(  )     -    "}) {
+        fone.setStoredText(t);
+        EXPECT_EQ(fone.storedText(), t);
+    }
+    fone.setStoredText("");
+    EXPECT_EQ(fone.storedText(), "(  )     -    ");
+    EXPECT_TRUE(fone.isBlank());
+
+    // A nine-digit number that loses a digit is an eight-digit one again.
+    fone.setStoredText("(19) 98765-4321");
+    EXPECT_TRUE(fone.hasNineDigits());
+    fone.setCursorPosition(15);
+    QTest::keyClick(&fone, Qt::Key_Backspace);
+    EXPECT_EQ(fone.storedText(), "(19) 9876-5432");
+    EXPECT_FALSE(fone.hasNineDigits());
+    QTest::keyClick(&fone, Qt::Key_1); // and nine once more
+    EXPECT_EQ(fone.storedText(), "(19) 98765-4321");
+
+    // A digit typed in the middle of a full eight-digit number goes where it is typed.
+    fone.setStoredText("(11) 1234-5678");
+    fone.setCursorPosition(5);
+    QTest::keyClick(&fone, Qt::Key_9);
+    EXPECT_EQ(fone.storedText(), "(11) 91234-5678");
+    EXPECT_EQ(fone.cursorPosition(), 6);
+
+    QSignalSpy changed(&fone, &QLineEdit::textChanged);
+    fone.setStoredText("(11) 1234-5678");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(Fields, PickListFollowsTheWholeTextTyped)
+{
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000); // typing here is never "a pause"
+    PickList cidade;
+    cidade.setItems({"", "SAO BENEDITO", "SAO JOSE", "SAO PAULO", "SAO PEDRO", "SANTOS", "SOROCABA"});
+    struct Case {
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"SAO PAULO", "SAO PAULO"},
+        {"sao pe", "SAO PEDRO"},
+        {"SAN", "SANTOS"},
+        {"SAO PAULX", "SAO PAULO"}, // nothing starts so: the last match stays
+        {"SO", "SOROCABA"},
+    };
+    for (const Case& c : cases) {
+        cidade.setStoredText("");
+        QTest::keyClicks(&cidade, c.typed);
+        EXPECT_EQ(cidade.storedText(), c.chosen) << c.typed;
+        QFocusEvent out(QEvent::FocusOut); // leaving the list ends the search
+        QApplication::sendEvent(&cidade, &out);
+    }
+    // The same letter again steps through the entries that start with it.
+    cidade.setStoredText("");
+    QTest::keyClicks(&cidade, "SSS");
+    EXPECT_EQ(cidade.storedText(), "SAO PAULO");
+    QApplication::setKeyboardInputInterval(intervalo);
+
+    setEditable(&cidade, false);
+    cidade.setStoredText("SANTOS");
+    QTest::keyClicks(&cidade, "SAO");
+    EXPECT_EQ(cidade.storedText(), "SANTOS");
 }
 
 TEST(Fields, ReadOnlyPickListTellsWhenTheListIsAskedFor)

@@ -108,7 +108,7 @@ TEST(Formats, ParsesTypedNumbersWithTheDecimalComma)
 
 TEST(Formats, RoundingRules)
 {
-    // Whole numbers as the original's Round: halves to the even neighbour.
+    // Whole numbers as Pascal's Round: halves to the even neighbour.
     EXPECT_EQ(roundHalfEven(2.5), 2);
     EXPECT_EQ(roundHalfEven(3.5), 4);
     EXPECT_EQ(roundHalfEven(-2.5), -2);

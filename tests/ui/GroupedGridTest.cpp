@@ -8,6 +8,7 @@
 #include "platform/ui/Formats.h"
 #include "platform/ui/GroupedGrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,6 +94,15 @@ TEST_F(GroupedGridTest, GroupsInCodeUnitOrderWithCaptionsSumsAndFooter)
             EXPECT_EQ(model->data(model->index(r, 0, grupo)).toString(), esperado[g].items.at(r));
     }
     EXPECT_EQ(grid->footerTexts(), QStringList({"", "1.943,00", ""}));
+    // The footer is painted in its own strip under the rows, inside the grid
+    // (the tree view resets the viewport margins on every layout).
+    grid->resize(400, 300);
+    grid->show();
+    QCoreApplication::processEvents();
+    const QRect rodape = grid->footer()->geometry();
+    EXPECT_TRUE(grid->rect().contains(rodape)) << "footer at " << rodape.y() << " in a grid of " << grid->height();
+    EXPECT_GT(rodape.height(), 0);
+    EXPECT_GT(rodape.top(), grid->viewport()->geometry().bottom());
     // The column's colour, weight and alignment.
     const QModelIndex cal = model->index(0, 1, model->index(2, 0));
     EXPECT_EQ(model->data(cal).toString(), "150,00");

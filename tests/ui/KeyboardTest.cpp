@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ui;
 
 namespace {
@@ -128,4 +130,47 @@ TEST(Keyboard, OnlyInWindowsThatAskForIt)
     enter(w.a);
     EXPECT_EQ(w.window.focusWidget(), w.a);
     EXPECT_EQ(w.accepted, 1); // the usual dialog behaviour
+}
+
+TEST(Keyboard, EnterPressesAButtonWithTag65536InEveryWindow)
+{
+    struct Case {
+        const char* name;
+        bool dialog;
+        bool enterAsTab;
+        bool enabled;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"data-entry dialog", true, true, true, 1},
+        {"plain dialog", true, false, true, 1},
+        {"window that is no dialog", false, false, true, 1},
+        {"data-entry window that is no dialog", false, true, true, 1},
+        {"disabled button", true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> window(c.dialog ? new QDialog : new QWidget);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* field = new QLineEdit(window.get());
+        auto* button = new QPushButton("Adicionar Item", window.get());
+        auto* after = new QLineEdit(window.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{field, button, after})
+            layout->addWidget(w);
+        button->setAutoDefault(false); // as the windows build their buttons
+        setTag(button, NoEnterAdvance);
+        if (c.enterAsTab)
+            installEnterAsTab(window.get());
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << c.name;
+        button->setFocus();
+        button->setEnabled(c.enabled);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(clicks, 2 * c.clicks) << c.name;
+        if (c.enabled)
+            EXPECT_EQ(QApplication::focusWidget(), button) << c.name; // pressed, not moved on
+    }
 }

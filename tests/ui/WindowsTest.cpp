@@ -5,7 +5,9 @@
 #include "platform/ui/Windows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -198,6 +200,41 @@ TEST_F(PlacementTest, NothingStoredOrNoVersionLeavesTheDesignPlacement)
     setPlacementValue("frmInqueritoConfig", "CheckBox1_Checked", "True");
     EXPECT_EQ(placementValue("frmInqueritoConfig", "CheckBox1_Checked"), "True");
     EXPECT_EQ(placementValue("frmInqueritoConfig", "txtIncremento_Value", "1"), "1");
+}
+
+// A placement stored on a larger screen (the control panel at 1366 x 768,
+// opened again on 1024 x 600) is moved so that the whole window is on the
+// screen; a stored size the screen cannot hold is bounded by it.
+TEST_F(PlacementTest, AStoredPlacementBeyondTheScreenIsMovedOntoIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        int options;
+        QRect stored;
+        QSize design;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"runs off the right and the bottom", KeepPosition, QRect(area.right() - 99, area.bottom() - 49, 300, 200),
+         QSize(300, 200), QRect(area.left() + area.width() - 300, area.top() + area.height() - 200, 300, 200)},
+        {"keeps its own size", KeepPosition, QRect(area.left() + 10, area.bottom() - 20, 50, 50), QSize(320, 240),
+         QRect(area.left() + 10, area.top() + area.height() - 240, 320, 240)},
+        {"stored size larger than the screen", KeepPosition | KeepSize | KeepState,
+         QRect(area.left() + 40, area.top() + 30, area.width() + 342, area.height() + 168), QSize(400, 300),
+         QRect(area.topLeft(), area.size())},
+        {"fits: left as stored", KeepPosition | KeepSize, QRect(area.left() + 20, area.top() + 30, 200, 100),
+         QSize(400, 300), QRect(area.left() + 20, area.top() + 30, 200, 100)},
+    };
+    for (const Case& c : cases) {
+        settings::writeValues("frmPosicao", {{"FormVersion", "0"}, {"NormPos", rectText(c.stored)}});
+        TfrmExemplo w;
+        w.setObjectName("frmPosicao");
+        w.resize(c.design);
+        EXPECT_TRUE(restorePlacement(&w, c.options)) << c.name;
+        EXPECT_EQ(QRect(w.pos(), w.size()), c.expected) << c.name;
+        EXPECT_TRUE(area.contains(QRect(w.pos(), w.size()))) << c.name;
+    }
 }
 
 TEST_F(PlacementTest, AFailedSaveShowsTheErrorBoxAndTheWindowStillCloses)

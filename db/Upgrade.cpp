@@ -1,0 +1,449 @@
+#include "Upgrade.h"
+
+#include "platform/db/Database.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace dbbuild {
+
+namespace {
+
+// The settings row belongs to the user from the first start on.
+const QString TabelaConfiguracoes = QStringLiteral("CONFIGURACOES");
+const int TipoVarchar = 37;
+const QChar Separador(0x1f);
+
+struct Coluna {
+    QString nome;
+    int tipo = 0;
+    int tamanho = 0;
+    QString conjunto; // character set
+    QString colacao;  // collation, empty for the character set's default
+    bool calculada = false;
+    bool blob = false;
+    bool numerica = false;
+};
+
+struct ChaveEstrangeira {
+    QString pai;
+    QStringList colunas;     // in this table
+    QStringList colunasPai;  // in the parent
+};
+
+struct Tabela {
+    QString nome;
+    QList<Coluna> colunas;   // stored columns, in their order
+    QStringList chave;       // primary key columns (empty: none)
+    QList<ChaveEstrangeira> estrangeiras;
+    bool temGerador = false; // GEN_<TABLE>_ID
+};
+
+QString aspas(const QString& nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString gerador(const QString& tabela) { return QStringLiteral("GEN_") + tabela + QStringLiteral("_ID"); }
+
+QStringList tabelas(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS "
+                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q[QStringLiteral("NOME")].asString();
+    return out;
+}
+
+Tabela descreve(db::Transaction& tr, const QString& nome)
+{
+    Tabela t;
+    t.nome = nome;
+    db::Query c(tr, QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, F.RDB$FIELD_TYPE AS TIPO, F.RDB$FIELD_SUB_TYPE AS SUBTIPO, "
+        "F.RDB$FIELD_SCALE AS ESCALA, F.RDB$CHARACTER_LENGTH AS TAMANHO, "
+        "TRIM(CS.RDB$CHARACTER_SET_NAME) AS CONJUNTO, "
+        "IIF(COALESCE(RF.RDB$COLLATION_ID, 0) = 0, '', TRIM(CO.RDB$COLLATION_NAME)) AS COLACAO, "
+        "IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) AS CALCULADA "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+        "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID "
+        "AND CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+        "WHERE RF.RDB$RELATION_NAME = CAST(:TABELA AS VARCHAR(63)) ORDER BY RF.RDB$FIELD_POSITION"));
+    c.setParam(QStringLiteral("TABELA"), nome);
+    c.open();
+    for (c.first(); !c.eof(); c.next()) {
+        Coluna col;
+        col.nome = c[QStringLiteral("NOME")].asString();
+        col.tipo = c[QStringLiteral("TIPO")].asInteger();
+        col.tamanho = c[QStringLiteral("TAMANHO")].asInteger();
+        col.conjunto = c[QStringLiteral("CONJUNTO")].asString();
+        col.colacao = c[QStringLiteral("COLACAO")].asString();
+        col.calculada = c[QStringLiteral("CALCULADA")].asInteger() != 0;
+        col.blob = col.tipo == 261;
+        col.numerica = c[QStringLiteral("ESCALA")].asInteger() < 0;
+        t.colunas << col;
+    }
+    db::Query k(tr, QStringLiteral(
+        "SELECT TRIM(S.RDB$FIELD_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS C "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+        "WHERE C.RDB$RELATION_NAME = CAST(:TABELA AS VARCHAR(63)) AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION"));
+    k.setParam(QStringLiteral("TABELA"), nome);
+    k.open();
+    for (k.first(); !k.eof(); k.next())
+        t.chave << k[QStringLiteral("NOME")].asString();
+    db::Query f(tr, QStringLiteral(
+        "SELECT TRIM(C.RDB$CONSTRAINT_NAME) AS RESTRICAO, TRIM(S.RDB$FIELD_NAME) AS COLUNA, "
+        "TRIM(P.RDB$RELATION_NAME) AS PAI, TRIM(PS.RDB$FIELD_NAME) AS COLUNA_PAI "
+        "FROM RDB$RELATION_CONSTRAINTS C "
+        "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+        "JOIN RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+        "JOIN RDB$INDEX_SEGMENTS PS ON PS.RDB$INDEX_NAME = P.RDB$INDEX_NAME "
+        "AND PS.RDB$FIELD_POSITION = S.RDB$FIELD_POSITION "
+        "WHERE C.RDB$RELATION_NAME = CAST(:TABELA AS VARCHAR(63)) AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+        "ORDER BY 1, S.RDB$FIELD_POSITION"));
+    f.setParam(QStringLiteral("TABELA"), nome);
+    f.open();
+    QString restricao;
+    for (f.first(); !f.eof(); f.next()) {
+        if (f[QStringLiteral("RESTRICAO")].asString() != restricao) {
+            restricao = f[QStringLiteral("RESTRICAO")].asString();
+            t.estrangeiras << ChaveEstrangeira{f[QStringLiteral("PAI")].asString(), {}, {}};
+        }
+        t.estrangeiras.last().colunas << f[QStringLiteral("COLUNA")].asString();
+        t.estrangeiras.last().colunasPai << f[QStringLiteral("COLUNA_PAI")].asString();
+    }
+    t.temGerador = db::Query::scalar(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = CAST(:G AS VARCHAR(63))"),
+                                     {{QStringLiteral("G"), gerador(nome)}})
+                       .toInt()
+                   > 0;
+    return t;
+}
+
+const Coluna* coluna(const Tabela& t, const QString& nome)
+{
+    for (const Coluna& c : t.colunas)
+        if (c.nome == nome)
+            return &c;
+    return nullptr;
+}
+
+// The value as the insert binds it: numbers with a scale as their exact text.
+QVariant valor(const db::Field& f, const Coluna& c)
+{
+    if (f.isNull())
+        return {};
+    if (c.numerica)
+        return f.asString();
+    return f.value();
+}
+
+QString textoChave(const QList<QVariant>& valores)
+{
+    QStringList partes;
+    for (const QVariant& v : valores)
+        partes << (v.isNull() ? QStringLiteral("\x01null") : v.toString());
+    return partes.join(Separador);
+}
+
+// The parents before the tables that refer to them.
+QStringList emOrdemDeDependencia(const QList<Tabela>& entregues)
+{
+    QStringList feitas;
+    QList<Tabela> faltam = entregues;
+    while (!faltam.isEmpty()) {
+        bool andou = false;
+        for (int i = 0; i < faltam.size(); ++i) {
+            bool pronta = true;
+            for (const ChaveEstrangeira& fk : faltam[i].estrangeiras) {
+                const bool paiEntregue = std::any_of(entregues.begin(), entregues.end(),
+                                                     [&](const Tabela& t) { return t.nome == fk.pai; });
+                if (paiEntregue && fk.pai != faltam[i].nome && !feitas.contains(fk.pai))
+                    pronta = false;
+            }
+            if (pronta) {
+                feitas << faltam.takeAt(i).nome;
+                andou = true;
+                break;
+            }
+        }
+        if (!andou) // a cycle: the rest in name order
+            for (const Tabela& t : faltam)
+                feitas << t.nome;
+        if (!andou)
+            break;
+    }
+    return feitas;
+}
+
+struct Entregue {
+    Tabela tabela;
+    QList<QList<QVariant>> linhas; // values in the order of tabela.colunas (stored ones)
+    QString resumo;
+};
+
+// The delivered tables with their rows and digests.
+QList<Entregue> leEntregues(db::Database& delivered)
+{
+    db::Transaction tr(delivered, db::TransactionParams::readOnlyCommitted());
+    QList<Tabela> descritas;
+    for (const QString& nome : tabelas(tr)) {
+        if (nome == TabelaConfiguracoes)
+            continue;
+        if (db::Query::scalar(tr, QStringLiteral("SELECT COUNT(*) FROM ") + aspas(nome)).toInt() == 0)
+            continue;
+        Tabela t = descreve(tr, nome);
+        t.colunas.erase(std::remove_if(t.colunas.begin(), t.colunas.end(), [](const Coluna& c) { return c.calculada; }),
+                        t.colunas.end());
+        descritas << t;
+    }
+    QList<Entregue> out;
+    for (const QString& nome : emOrdemDeDependencia(descritas)) {
+        Entregue e;
+        e.tabela = *std::find_if(descritas.begin(), descritas.end(), [&](const Tabela& t) { return t.nome == nome; });
+        QStringList cols;
+        for (const Coluna& c : e.tabela.colunas)
+            cols << aspas(c.nome);
+        QStringList ordem;
+        for (const QString& k : e.tabela.chave)
+            ordem << aspas(k);
+        db::Query q(tr, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                            + aspas(nome) + (ordem.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "))));
+        q.open();
+        QCryptographicHash resumo(QCryptographicHash::Sha1);
+        for (q.first(); !q.eof(); q.next()) {
+            QList<QVariant> linha;
+            for (int i = 0; i < e.tabela.colunas.size(); ++i) {
+                const QVariant v = valor(q.field(i), e.tabela.colunas[i]);
+                linha << v;
+                resumo.addData(e.tabela.colunas[i].nome.toUtf8());
+                resumo.addData(v.isNull() ? QByteArray("\x01") : (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()));
+                resumo.addData(QByteArray(1, '\x1f'));
+            }
+            e.linhas << linha;
+        }
+        e.resumo = QString::fromLatin1(resumo.result().toHex());
+        out << e;
+    }
+    return out;
+}
+
+int alargaColunas(db::Database& delivered, db::Database& existing, QStringList& linhas)
+{
+    QList<QPair<Tabela, Tabela>> pares;
+    {
+        db::Transaction trE(delivered, db::TransactionParams::readOnlyCommitted());
+        db::Transaction trX(existing, db::TransactionParams::readOnlyCommitted());
+        const QStringList existentes = tabelas(trX);
+        for (const QString& nome : tabelas(trE))
+            if (existentes.contains(nome))
+                pares << qMakePair(descreve(trE, nome), descreve(trX, nome));
+    }
+    int n = 0;
+    for (const auto& [entregue, existente] : pares) {
+        for (const Coluna& nova : entregue.colunas) {
+            const Coluna* velha = coluna(existente, nova.nome);
+            if (!velha || nova.calculada || velha->calculada || nova.tipo != TipoVarchar || velha->tipo != TipoVarchar
+                || nova.tamanho <= velha->tamanho)
+                continue;
+            QString tipo = QStringLiteral("VARCHAR(%1)").arg(nova.tamanho);
+            if (!velha->conjunto.isEmpty())
+                tipo += QStringLiteral(" CHARACTER SET ") + velha->conjunto;
+            if (!velha->colacao.isEmpty())
+                tipo += QStringLiteral(" COLLATE ") + velha->colacao;
+            existing.executeImmediate(QStringLiteral("ALTER TABLE ") + aspas(entregue.nome) + QStringLiteral(" ALTER ")
+                                      + aspas(nova.nome) + QStringLiteral(" TYPE ") + tipo);
+            linhas << QStringLiteral("%1.%2: de %3 para %4 caracteres")
+                          .arg(entregue.nome, nova.nome).arg(velha->tamanho).arg(nova.tamanho);
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+UpgradeRecord deliveredDigests(db::Database& delivered)
+{
+    UpgradeRecord r;
+    for (const Entregue& e : leEntregues(delivered))
+        r.insert(e.tabela.nome, e.resumo);
+    return r;
+}
+
+UpgradeResult upgradeDatabase(db::Database& delivered, db::Database& existing, const UpgradeRecord& previous)
+{
+    UpgradeResult res;
+    res.columnsWidened = alargaColunas(delivered, existing, res.lines);
+
+    const QList<Entregue> entregues = leEntregues(delivered);
+    db::Transaction tr(existing);
+    QStringList existentes = tabelas(tr);
+    // Per table: keys added now, keys left out, keys given anew (old -> new).
+    QHash<QString, QSet<QString>> adicionadas, recusadas;
+    QHash<QString, QHash<QString, QVariant>> novasChaves;
+
+    for (const Entregue& e : entregues) {
+        const Tabela& t = e.tabela;
+        res.record.insert(t.nome, e.resumo);
+        if (previous.value(t.nome) == e.resumo)
+            continue; // delivered as it was the last time: nothing new for this file
+        if (!existentes.contains(t.nome)) {
+            res.lines << QStringLiteral("%1: a tabela não existe neste arquivo; linhas não adicionadas").arg(t.nome);
+            res.record.remove(t.nome);
+            continue;
+        }
+        const Tabela alvo = descreve(tr, t.nome);
+        // The columns both files have; the key identifies a row.
+        QList<int> usadas;
+        for (int i = 0; i < t.colunas.size(); ++i)
+            if (const Coluna* c = coluna(alvo, t.colunas[i].nome); c && !c->calculada)
+                usadas << i;
+        QList<int> chave;
+        for (const QString& k : t.chave)
+            for (int i = 0; i < t.colunas.size(); ++i)
+                if (t.colunas[i].nome == k)
+                    chave << i;
+        if (chave.isEmpty())
+            for (int i : usadas)
+                if (!t.colunas[i].blob)
+                    chave << i;
+        auto chaveDe = [&](const QList<QVariant>& linha) {
+            QList<QVariant> v;
+            for (int i : chave)
+                v << linha[i];
+            return textoChave(v);
+        };
+        QStringList colsChave;
+        for (int i : chave)
+            colsChave << aspas(t.colunas[i].nome);
+        QSet<QString> chavesExistentes;
+        {
+            db::Query q(tr, QStringLiteral("SELECT ") + colsChave.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + aspas(t.nome));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                QList<QVariant> v;
+                for (int j = 0; j < chave.size(); ++j)
+                    v << valor(q.field(j), t.colunas[chave[j]]);
+                chavesExistentes.insert(textoChave(v));
+            }
+        }
+        const bool chaveInteira = chave.size() == 1 && t.chave.size() == 1 && t.temGerador && alvo.temGerador;
+        // A child row (a list's items) may live under a key its generator gave.
+        const bool filha = std::any_of(t.estrangeiras.begin(), t.estrangeiras.end(), [&](const ChaveEstrangeira& fk) {
+            return fk.pai != t.nome && std::any_of(entregues.begin(), entregues.end(),
+                                                   [&](const Entregue& x) { return x.tabela.nome == fk.pai; });
+        });
+        QStringList nomes, marcas;
+        for (int i : usadas) {
+            nomes << aspas(t.colunas[i].nome);
+            marcas << QStringLiteral(":P%1").arg(i);
+        }
+        db::Query insere(tr, QStringLiteral("INSERT INTO ") + aspas(t.nome) + QStringLiteral(" (") + nomes.join(QStringLiteral(", "))
+                                 + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        // The same row under another key (given anew by an earlier upgrade).
+        QStringList iguais;
+        for (int i : usadas)
+            if (!chave.contains(i) && !t.colunas[i].blob)
+                iguais << aspas(t.colunas[i].nome) + QStringLiteral(" IS NOT DISTINCT FROM :P%1").arg(i);
+        const QString sqlIgual = QStringLiteral("SELECT COUNT(*) FROM ") + aspas(t.nome) + QStringLiteral(" WHERE ")
+            + iguais.join(QStringLiteral(" AND "));
+
+        int adicionadasAqui = 0, recusadasAqui = 0;
+        for (QList<QVariant> linha : e.linhas) {
+            const QString original = chaveDe(linha);
+            bool paiNovo = false, paiRecusado = false;
+            for (const ChaveEstrangeira& fk : t.estrangeiras) {
+                if (fk.pai == t.nome && fk.colunas == fk.colunasPai)
+                    continue;
+                QList<QVariant> v;
+                QList<int> idx;
+                for (const QString& c : fk.colunas)
+                    for (int i = 0; i < t.colunas.size(); ++i)
+                        if (t.colunas[i].nome == c)
+                            idx << i, v << linha[i];
+                if (std::all_of(v.begin(), v.end(), [](const QVariant& x) { return x.isNull(); }))
+                    continue;
+                const QString chavePai = textoChave(v);
+                paiRecusado = paiRecusado || recusadas.value(fk.pai).contains(chavePai);
+                paiNovo = paiNovo || adicionadas.value(fk.pai).contains(chavePai);
+                if (idx.size() == 1 && novasChaves.value(fk.pai).contains(chavePai))
+                    linha[idx.first()] = novasChaves.value(fk.pai).value(chavePai);
+            }
+            if (paiRecusado) {
+                recusadas[t.nome].insert(original);
+                ++recusadasAqui;
+                continue;
+            }
+            auto grava = [&]() {
+                for (int i : usadas)
+                    insere.setParam(QStringLiteral("P%1").arg(i), linha[i]);
+                insere.exec();
+                adicionadas[t.nome].insert(original);
+                chavesExistentes.insert(chaveDe(linha));
+                ++adicionadasAqui;
+            };
+            if (chavesExistentes.contains(original)) {
+                if (!paiNovo)
+                    continue; // the row is there (perhaps as the user changed it)
+                // A row of the user holds the key of a child of a row added now.
+                if (!chaveInteira) {
+                    recusadas[t.nome].insert(original);
+                    ++recusadasAqui;
+                    continue;
+                }
+                const QVariant nova = db::Query::scalar(tr, QStringLiteral("SELECT GEN_ID(") + gerador(t.nome)
+                                                                + QStringLiteral(", 1) AS CODIGO FROM RDB$DATABASE"));
+                linha[chave.first()] = nova;
+                novasChaves[t.nome].insert(original, nova);
+                grava();
+                continue;
+            }
+            if (chaveInteira && filha && !iguais.isEmpty()) {
+                db::Query igual(tr, sqlIgual);
+                for (int i : usadas)
+                    if (igual.hasParam(QStringLiteral("P%1").arg(i)))
+                        igual.setParam(QStringLiteral("P%1").arg(i), linha[i]);
+                igual.open();
+                if (igual.field(0).asInteger() > 0) {
+                    // Already there under another key: rows below it stay out.
+                    recusadas[t.nome].insert(original);
+                    continue;
+                }
+            }
+            grava();
+        }
+        // New rows of the user must never take a delivered key.
+        if (chaveInteira && adicionadasAqui > 0) {
+            const qint64 maior = db::Query::scalar(tr, QStringLiteral("SELECT MAX(") + colsChave.first()
+                                                           + QStringLiteral(") FROM ") + aspas(t.nome))
+                                     .toLongLong();
+            const qint64 atual = db::Query::scalar(tr, QStringLiteral("SELECT GEN_ID(") + gerador(t.nome)
+                                                           + QStringLiteral(", 0) FROM RDB$DATABASE"))
+                                     .toLongLong();
+            if (atual < maior)
+                db::Query::scalar(tr, QStringLiteral("SELECT GEN_ID(") + gerador(t.nome) + QStringLiteral(", %1) FROM RDB$DATABASE")
+                                          .arg(maior - atual));
+        }
+        if (adicionadasAqui > 0)
+            res.lines << QStringLiteral("%1: %2 linha(s) adicionada(s)").arg(t.nome).arg(adicionadasAqui);
+        if (recusadasAqui > 0)
+            res.lines << QStringLiteral("%1: %2 linha(s) não adicionada(s): a chave já é de uma linha do usuário")
+                             .arg(t.nome)
+                             .arg(recusadasAqui);
+        res.rowsAdded += adicionadasAqui;
+        res.rowsLeftOut += recusadasAqui;
+    }
+    tr.commit();
+    return res;
+}
+
+} // namespace dbbuild

@@ -1,0 +1,222 @@
+// The installation's upgrade of a DADOS.FDB made by an earlier build: the
+// delivered reference rows it lacks are added, longer text columns widened,
+// and nothing of the user's is changed or removed.
+
+#include <gtest/gtest.h>
+
+#include "DeliveredData.h"
+#include "SqlScript.h"
+#include "TestSupport.h"
+#include "Upgrade.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using Params = QList<QPair<QString, QVariant>>;
+
+namespace {
+
+QString le(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void escreve(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(text.toUtf8());
+}
+
+// A database file built the way selko-criabanco builds one, from a schema
+// text and a data folder (and the pictures this build drew, build/db).
+void constroi(const QString& path, const QString& schema, const QString& dataDir)
+{
+    db::Database d;
+    d.create(path);
+    for (const QString& s : dbbuild::splitSqlScript(schema))
+        d.executeImmediate(s);
+    dbbuild::loadDeliveredData(d, dataDir, testsupport::binaryDir() + "/db");
+}
+
+// The project's data folder copied, so that a test can change what it holds.
+QString copiaDados(const QString& destino)
+{
+    const QDir origem(testsupport::sourceDir() + "/db/data");
+    QDir().mkpath(destino);
+    for (const QString& f : origem.entryList(QDir::Files))
+        QFile::copy(origem.filePath(f), destino + "/" + f);
+    return destino;
+}
+
+class Upgrade : public ::testing::Test {
+protected:
+    QVariant scalar(db::Database& d, const QString& sql, const Params& p = {})
+    {
+        db::Transaction tr(d, db::TransactionParams::readOnlyCommitted());
+        return db::Query::scalar(tr, sql, p);
+    }
+    int count(db::Database& d, const QString& sql, const Params& p = {}) { return scalar(d, sql, p).toInt(); }
+    void exec(db::Database& d, const QString& sql, const Params& p = {})
+    {
+        db::Transaction tr(d);
+        db::Query::execute(tr, sql, p);
+        tr.commit();
+    }
+    int tamanho(db::Database& d, const char* tabela, const char* coluna)
+    {
+        return count(d, "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C",
+                     {{"T", tabela}, {"C", coluna}});
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// An earlier build: phones of 14 characters, no exchange groups, no household
+// measures, part of the WHO table. The user has worked in it.
+TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUser)
+{
+    QString schema = le(testsupport::sourceDir() + "/db/schema.sql");
+    for (const char* c : {"PAC_FON_1", "PAC_FON_2", "PAC_FON_3", "PAC_CEL__"})
+        schema.replace(QString(c) + "  VARCHAR(15)", QString(c) + "  VARCHAR(14)");
+    ASSERT_TRUE(schema.contains("PAC_CEL__  VARCHAR(14)"));
+    const QString dados = copiaDados(dir.filePath("antigos"));
+    QString ordem = le(dados + "/load-order.txt");
+    ordem.replace("table REFERENCIAS.csv", "").replace("medidas household_measures.csv", "");
+    escreve(dados + "/load-order.txt", ordem);
+    const QString antigo = dir.filePath("DADOS.FDB");
+    constroi(antigo, schema, dados);
+
+    testsupport::TempDatabase copiaEntregue;
+    auto entregue = copiaEntregue.connect();
+    db::Database velho;
+    velho.open(antigo);
+    ASSERT_EQ(tamanho(velho, "PACIENTES", "PAC_CEL__"), 14);
+    // What the user did: a patient, a payment form, a setting, one WHO row
+    // changed by hand, the last WHO rows missing.
+    exec(velho, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_FON_1) VALUES (7, 'ANA', 'FEMININO', '(11) 1234-5678')");
+    exec(velho, "INSERT INTO FORMA_PAGTO (DESCRICAO) VALUES ('PIX')");
+    exec(velho, "UPDATE CONFIGURACOES SET CON_CLI__ = 'CLINICA DA ANA'");
+    exec(velho, "UPDATE OMS SET OMS_P05__ = 99 WHERE OMS_IDU__ = 3");
+    exec(velho, "DELETE FROM OMS WHERE OMS_IDU__ > 400");
+    const int omsEntregue = count(*entregue, "SELECT COUNT(*) FROM OMS");
+    ASSERT_GT(omsEntregue, 400);
+
+    const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(*entregue, velho);
+    EXPECT_EQ(r.columnsWidened, 4);
+    EXPECT_GT(r.rowsAdded, 0);
+    EXPECT_EQ(r.rowsLeftOut, 0);
+
+    for (const char* t : {"REFERENCIAS", "INQUERITO_MEDIDAS", "INQUERITO_ALIMENTOS_PORCOES", "OMS", "INQUERITO_ALIMENTOS"})
+        EXPECT_EQ(count(velho, QString("SELECT COUNT(*) FROM ") + t), count(*entregue, QString("SELECT COUNT(*) FROM ") + t)) << t;
+    EXPECT_DOUBLE_EQ(scalar(velho, "SELECT REF_CAL__ FROM REFERENCIAS WHERE REF_COD__ = 1").toDouble(), 150);
+    // The user's rows and changes are as they were.
+    EXPECT_EQ(scalar(velho, "SELECT PAC_FON_1 FROM PACIENTES WHERE PAC_COD__ = 7").toString(), "(11) 1234-5678");
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM FORMA_PAGTO WHERE DESCRICAO = 'PIX'"), 1);
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM CONFIGURACOES"), 1);
+    EXPECT_EQ(scalar(velho, "SELECT CON_CLI__ FROM CONFIGURACOES").toString(), "CLINICA DA ANA");
+    EXPECT_DOUBLE_EQ(scalar(velho, "SELECT OMS_P05__ FROM OMS WHERE OMS_IDU__ = 3").toDouble(), 99);
+    // Nine-digit phones fit now.
+    for (const char* c : {"PAC_FON_1", "PAC_FON_2", "PAC_FON_3", "PAC_CEL__"})
+        EXPECT_EQ(tamanho(velho, "PACIENTES", c), 15) << c;
+    exec(velho, "UPDATE PACIENTES SET PAC_CEL__ = '(19) 98765-4321' WHERE PAC_COD__ = 7");
+    EXPECT_EQ(scalar(velho, "SELECT PAC_CEL__ FROM PACIENTES WHERE PAC_COD__ = 7").toString(), "(19) 98765-4321");
+
+    // The next start, with what this one recorded: a delivered row the user
+    // removed since stays removed, and nothing is added twice.
+    exec(velho, "DELETE FROM FORMA_PAGTO WHERE DESCRICAO = 'DINHEIRO'");
+    const dbbuild::UpgradeResult outra = dbbuild::upgradeDatabase(*entregue, velho, r.record);
+    EXPECT_EQ(outra.rowsAdded, 0);
+    EXPECT_EQ(outra.columnsWidened, 0);
+    EXPECT_TRUE(outra.lines.isEmpty()) << outra.lines.join("\n").toStdString();
+    EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM FORMA_PAGTO WHERE DESCRICAO = 'DINHEIRO'"), 0);
+    EXPECT_EQ(outra.record, r.record);
+}
+
+// A later build delivers lists with their items (keys from a generator). In
+// the user's file the generator has given some of those item keys to the
+// user's own items: the delivered items take new keys, the user's stay.
+TEST_F(Upgrade, ChildRowsWhoseKeysTheUserTookTakeNewKeysOfTheirGenerator)
+{
+    const QString dados = copiaDados(dir.filePath("novos"));
+    escreve(dados + "/LISTAS.csv", "LIS_COD__,LIS_DES__,LIS_MOD__\n0,LISTA PADRÃO ADULTO,A\n-1,LISTA PADRÃO PEDIÁTRICA,P\n");
+    escreve(dados + "/LISTAS_ITENS.csv",
+            "ITE_COD__,ITE_LIS__,ITE_ITE__,ITE_EXC__,ITE_DES__,ITE_MOD__\n"
+            "1,0,1,0,0,A\n2,0,2,0,0,A\n3,-1,11,0,0,P\n4,-1,12,1,0,P\n");
+    QFile ordem(dados + "/load-order.txt");
+    ASSERT_TRUE(ordem.open(QIODevice::Append));
+    ordem.write("table LISTAS.csv\ntable LISTAS_ITENS.csv\n");
+    ordem.close();
+    const QString novo = dir.filePath("ENTREGUE.FDB");
+    constroi(novo, le(testsupport::sourceDir() + "/db/schema.sql"), dados);
+    db::Database entregue;
+    entregue.open(novo);
+
+    testsupport::TempDatabase copia; // this build's file, without lists
+    auto usuario = copia.connect();
+    exec(*usuario, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'MINHA LISTA', 'A')");
+    exec(*usuario, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 5, 'A')");
+    exec(*usuario, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 6, 'A')");
+    ASSERT_EQ(count(*usuario, "SELECT MAX(ITE_COD__) FROM LISTAS_ITENS"), 2);
+
+    const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(entregue, *usuario);
+    EXPECT_EQ(r.rowsLeftOut, 0);
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS"), 3);
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = 1"), 2); // the user's
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = 0"), 2);
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = -1"), 2);
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS WHERE ITE_LIS__ = -1 AND ITE_ITE__ = 12 AND ITE_EXC__ = 1"), 1);
+    // A new item of the user never takes a delivered key.
+    exec(*usuario, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (1, 7, 'A')");
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS"), 7);
+
+    // Run again without a record (another installation of the same file):
+    // the items given new keys are found as they are, nothing doubles.
+    const dbbuild::UpgradeResult again = dbbuild::upgradeDatabase(entregue, *usuario);
+    EXPECT_EQ(again.rowsAdded, 0) << again.lines.join("\n").toStdString();
+    EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM LISTAS_ITENS"), 7);
+}
+
+// The installation step as scripts/run.sh runs it.
+TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
+{
+    // The step attaches the delivered file too, which rewrites its header page:
+    // it gets a copy, so the build's file stays byte for byte what other tests expect.
+    testsupport::TempDatabase entregue;
+    testsupport::TempDatabase copia;
+    {
+        auto d = copia.connect();
+        exec(*d, "DELETE FROM REFERENCIAS");
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binaryDir() + "/bin/selko-instalar",
+            {"--entregue", entregue.path(), copia.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(saida.contains("REFERENCIAS: 16 linha(s) adicionada(s)")) << saida.toStdString();
+    auto d = copia.connect();
+    EXPECT_EQ(count(*d, "SELECT COUNT(*) FROM REFERENCIAS"), 16);
+    QFile ini(dir.filePath("config/Selko/instalacao.ini"));
+    ASSERT_TRUE(ini.exists());
+    EXPECT_EQ(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // A file it cannot open: a message, exit code 3, Selko may still start.
+    p.start(testsupport::binaryDir() + "/bin/selko-instalar",
+            {"--entregue", entregue.path(), dir.filePath("NAO_EXISTE.FDB")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 3);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi atualizado"));
+}
