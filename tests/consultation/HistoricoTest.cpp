@@ -14,6 +14,7 @@
 #include "consultation/untHistorico.h"
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 

@@ -4,6 +4,7 @@
 //   tela_gestante <database file>
 
 #include "app/untMenu.h"
+#include "calc/untFuncoes.h"
 #include "consultation/untEstatura.h"
 #include "consultation/untGestante.h"
 #include "platform/db/Database.h"
