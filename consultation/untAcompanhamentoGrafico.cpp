@@ -8,6 +8,7 @@
 #include "consultation/RelatorioHistorico.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
@@ -96,9 +97,7 @@ void TfrmAcompanhamentoGrafico::MontaTela()
     layout->addWidget(Dados);
 
     auto* barra = new QHBoxLayout;
-    btnGrafico = new QPushButton(QStringLiteral("Imprimir Acompanhamento Gráfico Atual"), this);
-    btnGrafico->setObjectName(QStringLiteral("btnGrafico"));
-    btnGrafico->setAutoDefault(false);
+    btnGrafico = ui::plainButton(QStringLiteral("btnGrafico"), QStringLiteral("Imprimir Acompanhamento Gráfico Atual"), this);
     barra->addStretch(1);
     barra->addWidget(btnGrafico);
     layout->addLayout(barra);

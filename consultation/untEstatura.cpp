@@ -58,12 +58,9 @@ TfrmEstatura::TfrmEstatura(QWidget* parent) : ui::Dialog(parent), Transacao(frmM
     campos->addRow(QStringLiteral("Peso:"), txtPeso);
     layout->addLayout(campos);
     auto* botoes = new QHBoxLayout;
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), this);
+    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), this);
     for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
         ui::setTag(b, ui::NoEnterAdvance); // Enter on a button presses it
         botoes->addWidget(b);
     }

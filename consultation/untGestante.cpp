@@ -58,9 +58,7 @@ ui::NumberEdit* figura(const char* nome, QWidget* parent)
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
+    QPushButton* b = ui::plainButton(QString::fromLatin1(nome), texto, parent);
     b->setMinimumHeight(32);
     ui::setTag(b, ui::NoEnterAdvance); // Enter on a button presses it
     return b;

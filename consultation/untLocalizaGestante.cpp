@@ -3,6 +3,7 @@
 #include "app/untMenu.h"
 #include "consultation/untGestante.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Placement.h"
@@ -46,12 +47,9 @@ TfrmLocalizaGestante::TfrmLocalizaGestante(QWidget* parent)
     grdGestantes->installEventFilter(this);
     layout->addWidget(grdGestantes, 1);
     auto* botoes = new QHBoxLayout;
-    btnSelecionar = new QPushButton(QStringLiteral("Selecionar Acompanhamento"), this);
-    btnSelecionar->setObjectName(QStringLiteral("btnSelecionar"));
-    btnVoltar = new QPushButton(QStringLiteral("Voltar a Janela Principal"), this);
-    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
+    btnSelecionar = ui::plainButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Acompanhamento"), this);
+    btnVoltar = ui::plainButton(QStringLiteral("btnVoltar"), QStringLiteral("Voltar a Janela Principal"), this);
     for (QPushButton* b : {btnSelecionar, btnVoltar}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(32);
         botoes->addWidget(b);
     }

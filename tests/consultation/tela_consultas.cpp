@@ -7,14 +7,15 @@
 // derived; with "plano" the latest consultation is being changed, with the
 // portions window on top of the plan.
 
+#include "TelaPainel.h"
+
 #include "app/untMenu.h"
+#include "calc/untFuncoes.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untPorcionamento.h"
-#include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -98,27 +99,10 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_consultas <database file>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
     const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     const bool avaliacao = modo == "avaliacao";
     const bool plano = modo == "plano";
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [avaliacao, plano] {
+    return tela::rodaComPainel(argc, argv, 1, "tela_consultas <database file>", semeia, [avaliacao, plano] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         // Once the consultation window shows (however long the machine
         // takes), the mode's actions; then the window stays for a while and
@@ -153,10 +137,5 @@ int main(int argc, char** argv)
         });
         espera->start();
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }

@@ -4,11 +4,12 @@
 // and the printed table of the exams written as a PDF.
 //   tela_exames <database file> <table.pdf>
 
+#include "TelaPainel.h"
+
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Errors.h"
 
@@ -64,25 +65,8 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tela_exames <database file> <table.pdf>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const QString pdf = QString::fromLocal8Bit(argv[2]);
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [pdf] {
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    return tela::rodaComPainel(argc, argv, 2, "tela_exames <database file> <table.pdf>", semeia, [pdf] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         QTimer::singleShot(200, [pdf] {
             if (!frmConsultas)
@@ -107,10 +91,5 @@ int main(int argc, char** argv)
             });
         });
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }

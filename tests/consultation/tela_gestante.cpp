@@ -3,12 +3,12 @@
 // sees it (for the screenshot under Xvfb).
 //   tela_gestante <database file>
 
+#include "TelaPainel.h"
+
 #include "app/untMenu.h"
-#include "calc/untFuncoes.h"
 #include "consultation/untEstatura.h"
 #include "consultation/untGestante.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Windows.h"
 
@@ -45,24 +45,7 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_gestante <database file>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [] {
+    return tela::rodaComPainel(argc, argv, 1, "tela_gestante <database file>", semeia, [] {
         ui::runGuarded([] {
             TfrmGestante* g = ui::createOnce(frmGestante, static_cast<QWidget*>(frmMenu));
             g->CodigoPaciente = 1;
@@ -76,10 +59,5 @@ int main(int argc, char** argv)
             });
             ui::showModal(g);
         });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }

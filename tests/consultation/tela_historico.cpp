@@ -4,13 +4,14 @@
 // results report ("Histórico") of the history grid written as a PDF.
 //   tela_historico <database file> <historico.pdf>
 
+#include "TelaPainel.h"
+
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untHistorico.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Windows.h"
@@ -49,25 +50,8 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tela_historico <database file> <historico.pdf>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const QString pdf = QString::fromLocal8Bit(argv[2]);
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [pdf] {
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    return tela::rodaComPainel(argc, argv, 2, "tela_historico <database file> <historico.pdf>", semeia, [pdf] {
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         QTimer::singleShot(200, [pdf] {
             if (!frmConsultas)
@@ -99,10 +83,5 @@ int main(int argc, char** argv)
             });
         });
         ui::runGuarded([] { frmMenu->btnConsultasClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }
