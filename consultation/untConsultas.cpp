@@ -503,6 +503,7 @@ void TfrmConsultas::LigaEventos()
                     GrdConsultasLinhaAtual(atual.row());
             });
     LigaEventosAvaliacao();
+    LigaEventosPediatria();
 }
 
 void TfrmConsultas::FormCreate()
@@ -796,6 +797,8 @@ void TfrmConsultas::LimpaCampos()
                          txtColesterolN, txtHDLN, txtLDLN, txtTrigliN, txtTSHN, txtT4LN, txtAcidoN, txtCasteli1_N,
                          txtCasteli2_N, txtFerritinaN, txtHemoglobinaN, txtHomocisteinaN, txtPCRN})
         e->clear();
+    // The lights of the consultation shown before go with it.
+    LimpaLuzesPediatria();
 
     LimpaExames();
     LimpaExamesP();

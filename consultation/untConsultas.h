@@ -165,6 +165,8 @@ public:
     void txtDataExit();
     void txtPesoCExit();
     void txtEstaturaExit();
+    // The header age changed: the plan chart's reference lines for that age.
+    void txtIdadeCChange();
     // Stature of the patient's latest consultation (0 without one).
     double CarregaUltimaEstatura(int Paciente);
 
@@ -228,7 +230,51 @@ public:
     void btnRelGeralClick();
 
     // ---- Pediatric tab
-    void ReclassificaPediatria();       // the classifications after loading
+    // The classifications after loading: the 21 exits below in the tab's
+    // order.
+    void ReclassificaPediatria();
+    // Derived values (on the change and exit of their fields).
+    void txtPeso1Change();              // BMI, basal expenditure, then txtRes1Change
+    void txtRes1Change();               // bioimpedance fat
+    void txtPT1Change();                // skinfold fat, then txtPB1Change
+    void txtPT1Exit();                  // txtPT1Change, then the triceps classification
+    void txtPB1Change();                // arm-muscle circumference
+    void txtCMB1Change();               // its classification, the arm-muscle area
+    void txtCMB1Exit();
+    void txtColesterol1Change();        // while editing: LDL and both Castelli indices
+    void txtLDL1Change();               // while editing: txtLDL1Exit and Castelli 2
+    // Classifications (reference text and light).
+    void txtIMC1Exit();
+    void txtAMB1Exit();
+    void txtCA1Exit();
+    void txtColesterol1Exit();
+    void txtHDL1Exit();
+    void txtTrigli1Exit();
+    void txtGlicemia1Exit();
+    void txtGlicemia1201Exit();
+    void txtInsulina1Exit();
+    void txtLDL1Exit();
+    void txtTSH1Exit();
+    void txtT4L1Exit();
+    void txtAcido1Exit();
+    void txtCasteli1_1Exit();
+    void txtCasteli2_1Exit();
+    void txtFerritina1Exit();
+    void txtHemoglobina1Exit();
+    void txtHomocisteina1Exit();
+    void txtPCR1Exit();
+    // Reference buttons: triceps, arm-muscle circumference and area,
+    // abdominal circumference, basal expenditure, blood pressure.
+    void JvXPButton55Click();
+    void JvXPButton67Click();
+    void JvXPButton69Click();
+    void JvXPButton71Click();
+    void JvXPButton73Click();
+    void JvXPButton75Click();
+    // The age of the pediatric tab (whole years of txtIdade1) and the first
+    // letter of the patient's sex (empty for an empty sex).
+    int IdadePediatrica() const;
+    QChar LetraSexo() const;
 
     // ======================================================================
     // Handlers
@@ -431,6 +477,12 @@ public:
            *ledHDL = nullptr, *ledLDL = nullptr, *ledTrigli = nullptr, *ledTSH = nullptr, *ledT4L = nullptr,
            *ledAcido = nullptr, *ledCasteli1 = nullptr, *ledCasteli2 = nullptr, *ledFerritina = nullptr,
            *ledHemoglobina = nullptr, *ledHomocisteina = nullptr, *ledPCR = nullptr;
+    // Chart buttons of the rows (consulta::DicasGraficoPediatria order; the
+    // blood pressure's is hidden and not among them), named "btnGrafico" +
+    // the field's name without "txt".
+    QList<QPushButton*> BotoesGraficoP;
+    QPushButton *JvXPButton55 = nullptr, *JvXPButton67 = nullptr, *JvXPButton69 = nullptr, *JvXPButton71 = nullptr,
+                *JvXPButton73 = nullptr, *JvXPButton75 = nullptr;
 
     // ---- Exams tab
     QTabWidget* PageControl2 = nullptr;
@@ -471,6 +523,10 @@ private:
     void MontaBarraBotoes(QWidget* barra);
     void LigaEventos();
     void LigaEventosAvaliacao();
+    void LigaEventosPediatria();
+    // One classified row of the pediatric tab (index of its table of rows).
+    void ClassificaPediatria(int Linha);
+    void LimpaLuzesPediatria();
     // A wizard button beside an input: the wizard on that input's page alone.
     void AbreWizardPagina(ui::WizardPage* TfrmWizardAN::*Pagina, ui::NumberEdit* Campo);
     // The refusal of a field copied from the header or the patient record.

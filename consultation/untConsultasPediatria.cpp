@@ -1,12 +1,22 @@
 // The pediatric tab ("Antropometria / Exames"): anthropometry and exams of a
 // child or adolescent, each value beside its reference text and warning
-// light.
+// light; what the tab derives (BMI, basal expenditure, fat percentages, arm
+// muscle circumference and area, LDL and the Castelli indices), the
+// classifications by age and sex, and its chart and reference buttons.
 
 #include "consultation/untConsultas.h"
 
+#include "app/untMenu.h"
+#include "calc/untFuncoes.h"
+#include "consultation/AoSair.h"
+#include "consultation/DicasGrafico.h"
+#include "consultation/GraficoPlano.h"
 #include "consultation/untConsultasCampos.h"
+#include "consultation/untGetTabelas.h"
+#include "consultation/untTabelasReferencia.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
 
 #include <QFont>
@@ -31,6 +41,9 @@ struct LinhaPediatrica {
     QLineEdit* TfrmConsultas::*campoReferencia;
     const char* luz;                        // nullptr: a row without light
     QLabel* TfrmConsultas::*campoLuz;
+    int dica = -1;                          // index into DicasGraficoPediatria(); -1 age, -2 blood pressure (hidden)
+    QPushButton* TfrmConsultas::*botaoReferencia = nullptr; // the row's reference-table button
+    const char* nomeBotaoReferencia = nullptr;
 };
 
 QLabel* titulo(const char* nome, const QString& texto, QWidget* parent)
@@ -99,57 +112,576 @@ void TfrmConsultas::MontaAbaPediatria()
                 this->*l.campoLuz = luz;
                 g->addWidget(luz, r, 3);
             }
+            if (l.dica != -1) {
+                const QString campo = QString::fromLatin1(l.valor).mid(3);
+                QPushButton* b = consulta::botaoGlifo(QStringLiteral("btnGrafico") + campo, consulta::Glifo::Grafico, caixa);
+                consulta::setDica(b, l.dica >= 0 ? consulta::DicasGraficoPediatria().at(l.dica)
+                                                 : consulta::DicaGraficoPressao());
+                if (l.dica >= 0)
+                    BotoesGraficoP.append(b);
+                else
+                    b->hide(); // the blood pressure is not charted
+                g->addWidget(b, r, 4);
+            }
+            if (l.botaoReferencia) {
+                QPushButton* b = consulta::botaoGlifo(QString::fromLatin1(l.nomeBotaoReferencia), consulta::Glifo::Referencia, caixa);
+                this->*l.botaoReferencia = b;
+                g->addWidget(b, r, 5);
+            }
             ++r;
         }
         g->setRowStretch(r, 1);
         g->setColumnStretch(2, 1);
         g->setColumnMinimumWidth(3, 14);
+        g->setColumnMinimumWidth(5, 22);
     };
 
     using T = TfrmConsultas;
     monta(JvGroupBox1, {
         {"Idade:", "txtIdade1", &T::txtIdade1, 0, nullptr, nullptr, nullptr, nullptr},
-        {"Peso (Kg):", "txtPeso1", &T::txtPeso1, 2, "txtPesoN", &T::txtPesoN, nullptr, nullptr},
-        {"Est.(m):", "txtAltura1", &T::txtAltura1, 2, "txtAlturaN", &T::txtAlturaN, nullptr, nullptr},
-        {"IMC:", "txtIMC1", &T::txtIMC1, 2, "txtIMCN", &T::txtIMCN, "ledIMC", &T::ledIMC},
-        {"Dobra Tricipital (mm):", "txtPT1", &T::txtPT1, 0, "txtPTN", &T::txtPTN, "ledPT", &T::ledPT},
-        {"Dobra Sub-Escapular (mm):", "txtPSE1", &T::txtPSE1, 0, "txtPSEN", &T::txtPSEN, nullptr, nullptr},
-        {"% de Gorduras (Dobras):", "txtGorP1", &T::txtGorP1, 2, "txtGorPN", &T::txtGorPN, nullptr, nullptr},
-        {"Resistência (ohm):", "txtRes1", &T::txtRes1, 0, "txtResN", &T::txtResN, nullptr, nullptr},
-        {"% de Gordura (BIA):", "txtGorR1", &T::txtGorR1, 2, "txtGorRN", &T::txtGorRN, nullptr, nullptr},
-        {"Perímetro Braquial:", "txtPB1", &T::txtPB1, 2, "txtPBN", &T::txtPBN, nullptr, nullptr},
-        {"Circ. Musc. do Braço (mm):", "txtCMB1", &T::txtCMB1, 0, "txtCMBN", &T::txtCMBN, "ledCMB", &T::ledCMB},
-        {"Área Musc. do Braço (mm2):", "txtAMB1", &T::txtAMB1, 0, "txtAMBN", &T::txtAMBN, "ledAMB", &T::ledAMB},
-        {"Circunferência Abdominal:", "txtCA1", &T::txtCA1, 2, "txtCAN", &T::txtCAN, "ledCA", &T::ledCA},
-        {"Gasto Energ. Basal:", "txtGEB1", &T::txtGEB1, 0, "txtGEBN", &T::txtGEBN, nullptr, nullptr},
-        {"Pressão Arterial:", "txtPressao1", nullptr, 0, "txtPressaoN", &T::txtPressaoN, nullptr, nullptr},
+        {"Peso (Kg):", "txtPeso1", &T::txtPeso1, 2, "txtPesoN", &T::txtPesoN, nullptr, nullptr, 0},
+        {"Est.(m):", "txtAltura1", &T::txtAltura1, 2, "txtAlturaN", &T::txtAlturaN, nullptr, nullptr, 1},
+        {"IMC:", "txtIMC1", &T::txtIMC1, 2, "txtIMCN", &T::txtIMCN, "ledIMC", &T::ledIMC, 2},
+        {"Dobra Tricipital (mm):", "txtPT1", &T::txtPT1, 0, "txtPTN", &T::txtPTN, "ledPT", &T::ledPT, 3,
+         &T::JvXPButton55, "JvXPButton55"},
+        {"Dobra Sub-Escapular (mm):", "txtPSE1", &T::txtPSE1, 0, "txtPSEN", &T::txtPSEN, nullptr, nullptr, 4},
+        {"% de Gorduras (Dobras):", "txtGorP1", &T::txtGorP1, 2, "txtGorPN", &T::txtGorPN, nullptr, nullptr, 5},
+        {"Resistência (ohm):", "txtRes1", &T::txtRes1, 0, "txtResN", &T::txtResN, nullptr, nullptr, 6},
+        {"% de Gordura (BIA):", "txtGorR1", &T::txtGorR1, 2, "txtGorRN", &T::txtGorRN, nullptr, nullptr, 7},
+        {"Perímetro Braquial:", "txtPB1", &T::txtPB1, 2, "txtPBN", &T::txtPBN, nullptr, nullptr, 8},
+        {"Circ. Musc. do Braço (mm):", "txtCMB1", &T::txtCMB1, 0, "txtCMBN", &T::txtCMBN, "ledCMB", &T::ledCMB, 9,
+         &T::JvXPButton67, "JvXPButton67"},
+        {"Área Musc. do Braço (mm2):", "txtAMB1", &T::txtAMB1, 0, "txtAMBN", &T::txtAMBN, "ledAMB", &T::ledAMB, 10,
+         &T::JvXPButton69, "JvXPButton69"},
+        {"Circunferência Abdominal:", "txtCA1", &T::txtCA1, 2, "txtCAN", &T::txtCAN, "ledCA", &T::ledCA, 11,
+         &T::JvXPButton71, "JvXPButton71"},
+        {"Gasto Energ. Basal:", "txtGEB1", &T::txtGEB1, 0, "txtGEBN", &T::txtGEBN, nullptr, nullptr, 12,
+         &T::JvXPButton73, "JvXPButton73"},
+        {"Pressão Arterial:", "txtPressao1", nullptr, 0, "txtPressaoN", &T::txtPressaoN, nullptr, nullptr, -2,
+         &T::JvXPButton75, "JvXPButton75"},
     });
     monta(JvGroupBox2, {
-        {"Glicemia de Jejum:", "txtGlicemia1", &T::txtGlicemia1, 2, "txtGlicemiaN", &T::txtGlicemiaN, "ledGlicemia", &T::ledGlicemia},
-        {"Glicemia 120 minutos:", "txtGlicemia1201", &T::txtGlicemia1201, 2, "txtGlicemia120N", &T::txtGlicemia120N, "ledGlicemia120", &T::ledGlicemia120},
-        {"Insulina de Jejum:", "txtInsulina1", &T::txtInsulina1, 2, "txtInsulinaN", &T::txtInsulinaN, "ledInsulina", &T::ledInsulina},
-        {"Colesterol Total:", "txtColesterol1", &T::txtColesterol1, 2, "txtColesterolN", &T::txtColesterolN, "ledColesterol", &T::ledColesterol},
-        {"HDL:", "txtHDL1", &T::txtHDL1, 2, "txtHDLN", &T::txtHDLN, "ledHDL", &T::ledHDL},
-        {"LDL:", "txtLDL1", &T::txtLDL1, 2, "txtLDLN", &T::txtLDLN, "ledLDL", &T::ledLDL},
-        {"Triglicerídeos:", "txtTrigli1", &T::txtTrigli1, 2, "txtTrigliN", &T::txtTrigliN, "ledTrigli", &T::ledTrigli},
-        {"TSH:", "txtTSH1", &T::txtTSH1, 2, "txtTSHN", &T::txtTSHN, "ledTSH", &T::ledTSH},
-        {"T4 Livre:", "txtT4L1", &T::txtT4L1, 2, "txtT4LN", &T::txtT4LN, "ledT4L", &T::ledT4L},
-        {"Ácido Úrico:", "txtAcido1", &T::txtAcido1, 2, "txtAcidoN", &T::txtAcidoN, "ledAcido", &T::ledAcido},
-        {"Casteli 1:", "txtCasteli1_1", &T::txtCasteli1_1, 2, "txtCasteli1_N", &T::txtCasteli1_N, "ledCasteli1", &T::ledCasteli1},
-        {"Casteli 2:", "txtCasteli2_1", &T::txtCasteli2_1, 2, "txtCasteli2_N", &T::txtCasteli2_N, "ledCasteli2", &T::ledCasteli2},
-        {"Ferritina:", "txtFerritina1", &T::txtFerritina1, 2, "txtFerritinaN", &T::txtFerritinaN, "ledFerritina", &T::ledFerritina},
-        {"Hemoglobina:", "txtHemoglobina1", &T::txtHemoglobina1, 2, "txtHemoglobinaN", &T::txtHemoglobinaN, "ledHemoglobina", &T::ledHemoglobina},
-        {"Homocisteína:", "txtHomocisteina1", &T::txtHomocisteina1, 2, "txtHomocisteinaN", &T::txtHomocisteinaN, "ledHomocisteina", &T::ledHomocisteina},
-        {"PCR Ultra-sensível:", "txtPCR1", &T::txtPCR1, 2, "txtPCRN", &T::txtPCRN, "ledPCR", &T::ledPCR},
+        {"Glicemia de Jejum:", "txtGlicemia1", &T::txtGlicemia1, 2, "txtGlicemiaN", &T::txtGlicemiaN, "ledGlicemia", &T::ledGlicemia, 13},
+        {"Glicemia 120 minutos:", "txtGlicemia1201", &T::txtGlicemia1201, 2, "txtGlicemia120N", &T::txtGlicemia120N, "ledGlicemia120", &T::ledGlicemia120, 14},
+        {"Insulina de Jejum:", "txtInsulina1", &T::txtInsulina1, 2, "txtInsulinaN", &T::txtInsulinaN, "ledInsulina", &T::ledInsulina, 15},
+        {"Colesterol Total:", "txtColesterol1", &T::txtColesterol1, 2, "txtColesterolN", &T::txtColesterolN, "ledColesterol", &T::ledColesterol, 16},
+        {"HDL:", "txtHDL1", &T::txtHDL1, 2, "txtHDLN", &T::txtHDLN, "ledHDL", &T::ledHDL, 17},
+        {"LDL:", "txtLDL1", &T::txtLDL1, 2, "txtLDLN", &T::txtLDLN, "ledLDL", &T::ledLDL, 18},
+        {"Triglicerídeos:", "txtTrigli1", &T::txtTrigli1, 2, "txtTrigliN", &T::txtTrigliN, "ledTrigli", &T::ledTrigli, 19},
+        {"TSH:", "txtTSH1", &T::txtTSH1, 2, "txtTSHN", &T::txtTSHN, "ledTSH", &T::ledTSH, 20},
+        {"T4 Livre:", "txtT4L1", &T::txtT4L1, 2, "txtT4LN", &T::txtT4LN, "ledT4L", &T::ledT4L, 21},
+        {"Ácido Úrico:", "txtAcido1", &T::txtAcido1, 2, "txtAcidoN", &T::txtAcidoN, "ledAcido", &T::ledAcido, 22},
+        {"Casteli 1:", "txtCasteli1_1", &T::txtCasteli1_1, 2, "txtCasteli1_N", &T::txtCasteli1_N, "ledCasteli1", &T::ledCasteli1, 23},
+        {"Casteli 2:", "txtCasteli2_1", &T::txtCasteli2_1, 2, "txtCasteli2_N", &T::txtCasteli2_N, "ledCasteli2", &T::ledCasteli2, 24},
+        {"Ferritina:", "txtFerritina1", &T::txtFerritina1, 2, "txtFerritinaN", &T::txtFerritinaN, "ledFerritina", &T::ledFerritina, 25},
+        {"Hemoglobina:", "txtHemoglobina1", &T::txtHemoglobina1, 2, "txtHemoglobinaN", &T::txtHemoglobinaN, "ledHemoglobina", &T::ledHemoglobina, 26},
+        {"Homocisteína:", "txtHomocisteina1", &T::txtHomocisteina1, 2, "txtHomocisteinaN", &T::txtHomocisteinaN, "ledHomocisteina", &T::ledHomocisteina, 27},
+        {"PCR Ultra-sensível:", "txtPCR1", &T::txtPCR1, 2, "txtPCRN", &T::txtPCRN, "ledPCR", &T::ledPCR, 28},
     });
     // Computed and copied values are never typed.
     for (ui::NumberEdit* e : {txtIdade1, txtPeso1, txtAltura1, txtIMC1, txtGorP1, txtGorR1, txtCMB1, txtAMB1, txtGEB1,
                               txtLDL1, txtCasteli1_1, txtCasteli2_1})
         consulta::somenteExibe(e);
+    // Measurements and exam values take no minus sign.
+    for (ui::NumberEdit* e : {txtPT1, txtPSE1, txtRes1, txtPB1, txtCA1, txtGlicemia1, txtGlicemia1201, txtInsulina1,
+                              txtColesterol1, txtHDL1, txtTrigli1, txtTSH1, txtT4L1, txtAcido1, txtFerritina1,
+                              txtHemoglobina1, txtHomocisteina1, txtPCR1})
+        e->setAllowNegative(false);
 }
+
+// ---------------------------------------------------------------------------
+// Classifications: one table of rules. A rule gives, for a row, an age band
+// and a sex letter, the reference text and when the light shows. The first
+// rule that matches the consultation's age and sex applies; where none
+// matches (a sex-dependent band for a sex that is neither "M" nor "F") the
+// row keeps its text and light.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum class Classe {
+    IMC, PT, CMB, AMB, CA, Glicemia, Glicemia120, Insulina, Colesterol, HDL, LDL, Trigli, TSH, T4L, Acido,
+    Casteli1, Casteli2, Ferritina, Hemoglobina, Homocisteina, PCR,
+};
+
+enum class Luz {
+    Nunca,       // never
+    Acima,       // value > a
+    Abaixo,      // 0 < value < a
+    Fora,        // value > 0 and (value < a or value > b)
+    AcimaLimite, // value > the limit of the age-indexed table
+};
+
+struct Regra {
+    Classe classe;
+    int de, ate;          // age band in whole years
+    char sexo;            // 0 any, 'M', 'F' (the first letter)
+    const char* texto;    // nullptr: "< " + the limit of the age-indexed table
+    Luz luz;
+    double a, b;
+};
+
+constexpr int kSempre = 100000;
+
+// The order follows the rows of the tab; "INDEF" of HDL has no period.
+constexpr Regra kRegras[] = {
+    {Classe::IMC, 1, 18, 0, "", Luz::Nunca, 0, 0},
+    {Classe::IMC, 19, kSempre, 'M', "19,1 a 25", Luz::Fora, 19.1, 25},
+    {Classe::IMC, 19, kSempre, 'F', "18,1 a 24", Luz::Fora, 18.1, 24},
+    {Classe::PT, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
+    {Classe::CMB, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
+    {Classe::AMB, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
+    {Classe::CA, 1, 4, 0, "", Luz::Nunca, 0, 0},
+    {Classe::CA, 5, 17, 0, nullptr, Luz::AcimaLimite, 0, 0},
+    {Classe::CA, 18, kSempre, 'M', "< 94", Luz::Acima, 94, 0},
+    {Classe::CA, 18, kSempre, 'F', "< 80 ", Luz::Acima, 80, 0},
+    {Classe::Insulina, 1, 6, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Insulina, 7, 18, 0, nullptr, Luz::AcimaLimite, 0, 0},
+    {Classe::Insulina, 19, kSempre, 0, "< 12", Luz::Acima, 12, 0},
+    {Classe::Glicemia, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Glicemia, 2, kSempre, 0, "< 100", Luz::Acima, 100, 0},
+    {Classe::Glicemia120, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Glicemia120, 2, 20, 0, "< 120", Luz::Acima, 120, 0},
+    {Classe::Glicemia120, 21, kSempre, 0, "< 200", Luz::Acima, 200, 0},
+    {Classe::Colesterol, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Colesterol, 2, 20, 0, "< 170", Luz::Acima, 170, 0},
+    {Classe::Colesterol, 21, kSempre, 0, "< 200", Luz::Acima, 200, 0},
+    {Classe::HDL, 1, 1, 0, "INDEF", Luz::Nunca, 0, 0},
+    {Classe::HDL, 2, kSempre, 0, "> 45", Luz::Abaixo, 45, 0},
+    {Classe::LDL, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::LDL, 2, kSempre, 0, "< 130", Luz::Acima, 130, 0},
+    {Classe::Trigli, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Trigli, 2, 20, 0, "< 130", Luz::Acima, 130, 0},
+    {Classe::Trigli, 21, kSempre, 0, "< 150", Luz::Acima, 150, 0},
+    {Classe::TSH, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::TSH, 2, 20, 0, "0,25 a 6,50", Luz::Fora, 0.25, 6.5},
+    {Classe::TSH, 21, kSempre, 0, "0,40 a 5,00", Luz::Fora, 0.4, 5},
+    {Classe::T4L, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::T4L, 2, kSempre, 0, "1,40 a 3,80", Luz::Fora, 1.4, 3.8},
+    {Classe::Acido, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Acido, 20, kSempre, 'M', "3,40 a 7,20", Luz::Fora, 3.4, 7.2},
+    {Classe::Acido, 20, kSempre, 'F', "2,40 a 6,00", Luz::Fora, 2.4, 6},
+    {Classe::Casteli1, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Casteli1, 20, kSempre, 'M', "< 4,9", Luz::Acima, 4.9, 0},
+    {Classe::Casteli1, 20, kSempre, 'F', "< 4,3", Luz::Acima, 4.3, 0},
+    {Classe::Casteli2, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Casteli2, 20, kSempre, 'M', "< 3,3", Luz::Acima, 3.3, 0},
+    {Classe::Casteli2, 20, kSempre, 'F', "< 2,9", Luz::Acima, 2.9, 0},
+    {Classe::Ferritina, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Ferritina, 2, kSempre, 0, "> 12", Luz::Abaixo, 12, 0},
+    {Classe::Hemoglobina, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Hemoglobina, 2, 10, 0, "> 11,5", Luz::Abaixo, 11.5, 0},
+    {Classe::Hemoglobina, 11, kSempre, 'M', "13,50 a 18,00", Luz::Fora, 13.5, 18},
+    {Classe::Hemoglobina, 11, kSempre, 'F', "11,50 a 15,40", Luz::Fora, 11.5, 15.4},
+    {Classe::Homocisteina, 1, 20, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::Homocisteina, 21, kSempre, 0, "< 31", Luz::Acima, 31, 0},
+    {Classe::PCR, 1, 20, 0, "INDEF.", Luz::Nunca, 0, 0},
+    {Classe::PCR, 21, kSempre, 0, "< 3", Luz::Acima, 3, 0},
+};
+
+// The classified rows: value, reference field, light and, for the
+// age-indexed ones, their table.
+struct LinhaClassificada {
+    Classe classe;
+    ui::NumberEdit* TfrmConsultas::*valor;
+    QLineEdit* TfrmConsultas::*referencia;
+    QLabel* TfrmConsultas::*luz;
+    int tabela; // a TTabelaPediatrica, or -1
+};
+using T = TfrmConsultas;
+constexpr LinhaClassificada kLinhas[] = {
+    {Classe::IMC, &T::txtIMC1, &T::txtIMCN, &T::ledIMC, -1},
+    {Classe::PT, &T::txtPT1, &T::txtPTN, &T::ledPT, int(TTabelaPediatrica::PregaCutaneaTriceps)},
+    {Classe::CMB, &T::txtCMB1, &T::txtCMBN, &T::ledCMB, int(TTabelaPediatrica::CircunferenciaMuscularBraco)},
+    {Classe::AMB, &T::txtAMB1, &T::txtAMBN, &T::ledAMB, int(TTabelaPediatrica::AreaMuscularBraco)},
+    {Classe::CA, &T::txtCA1, &T::txtCAN, &T::ledCA, int(TTabelaPediatrica::CircunferenciaAbdominal)},
+    {Classe::Glicemia, &T::txtGlicemia1, &T::txtGlicemiaN, &T::ledGlicemia, -1},
+    {Classe::Glicemia120, &T::txtGlicemia1201, &T::txtGlicemia120N, &T::ledGlicemia120, -1},
+    {Classe::Insulina, &T::txtInsulina1, &T::txtInsulinaN, &T::ledInsulina, int(TTabelaPediatrica::InsulinaJejum)},
+    {Classe::Colesterol, &T::txtColesterol1, &T::txtColesterolN, &T::ledColesterol, -1},
+    {Classe::HDL, &T::txtHDL1, &T::txtHDLN, &T::ledHDL, -1},
+    {Classe::LDL, &T::txtLDL1, &T::txtLDLN, &T::ledLDL, -1},
+    {Classe::Trigli, &T::txtTrigli1, &T::txtTrigliN, &T::ledTrigli, -1},
+    {Classe::TSH, &T::txtTSH1, &T::txtTSHN, &T::ledTSH, -1},
+    {Classe::T4L, &T::txtT4L1, &T::txtT4LN, &T::ledT4L, -1},
+    {Classe::Acido, &T::txtAcido1, &T::txtAcidoN, &T::ledAcido, -1},
+    {Classe::Casteli1, &T::txtCasteli1_1, &T::txtCasteli1_N, &T::ledCasteli1, -1},
+    {Classe::Casteli2, &T::txtCasteli2_1, &T::txtCasteli2_N, &T::ledCasteli2, -1},
+    {Classe::Ferritina, &T::txtFerritina1, &T::txtFerritinaN, &T::ledFerritina, -1},
+    {Classe::Hemoglobina, &T::txtHemoglobina1, &T::txtHemoglobinaN, &T::ledHemoglobina, -1},
+    {Classe::Homocisteina, &T::txtHomocisteina1, &T::txtHomocisteinaN, &T::ledHomocisteina, -1},
+    {Classe::PCR, &T::txtPCR1, &T::txtPCRN, &T::ledPCR, -1},
+};
+
+// A measured or computed value of the tab as the handlers read it: the
+// field's number (an empty field or text that is no number is 0).
+double valor(const ui::NumberEdit* e)
+{
+    return e->value();
+}
+
+} // namespace
+
+int TfrmConsultas::IdadePediatrica() const
+{
+    return int(txtIdade1->value());
+}
+
+QChar TfrmConsultas::LetraSexo() const
+{
+    const QString s = txtSexo->text().trimmed();
+    return s.isEmpty() ? QChar() : s.at(0).toUpper();
+}
+
+void TfrmConsultas::ClassificaPediatria(int Linha)
+{
+    const LinhaClassificada& l = kLinhas[Linha];
+    QLineEdit* referencia = this->*l.referencia;
+    QLabel* luz = this->*l.luz;
+    const int idade = IdadePediatrica();
+    if (idade <= 0) {
+        // No age: the references stay as they are, BMI's excepted.
+        if (l.classe == Classe::IMC) {
+            referencia->clear();
+            luz->hide();
+        }
+        return;
+    }
+    const QChar sexo = LetraSexo();
+    for (const Regra& r : kRegras) {
+        if (r.classe != l.classe || idade < r.de || idade > r.ate)
+            continue;
+        if (r.sexo != 0 && sexo != QLatin1Char(r.sexo))
+            continue;
+        const double v = valor(this->*l.valor);
+        bool acende = false;
+        if (r.texto) {
+            referencia->setText(QString::fromUtf8(r.texto));
+        } else {
+            // "< " + the limit of the age-indexed table, by the sex's row
+            // (any sex but "M" reads the second row); no limit past the
+            // table's ages: no reference and no light.
+            const auto tabela = TTabelaPediatrica(l.tabela);
+            const int linhaSexo = TTabelasReferenciaPediatrica::LinhaSexo(txtSexo->text());
+            referencia->setText(frmMenu->TabelasReferenciaPediatrica.TextoLimite(tabela, linhaSexo, idade));
+            const std::optional<double> limite = frmMenu->TabelasReferenciaPediatrica.Limite(tabela, linhaSexo, idade);
+            acende = limite && v > *limite;
+        }
+        switch (r.luz) {
+        case Luz::Nunca: acende = false; break;
+        case Luz::Acima: acende = v > r.a; break;
+        case Luz::Abaixo: acende = v > 0 && v < r.a; break;
+        case Luz::Fora: acende = v > 0 && (v < r.a || v > r.b); break;
+        case Luz::AcimaLimite: break;
+        }
+        luz->setVisible(acende);
+        referencia->setCursorPosition(0);
+        return;
+    }
+}
+
+void TfrmConsultas::LimpaLuzesPediatria()
+{
+    for (const LinhaClassificada& l : kLinhas)
+        (this->*l.luz)->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Derived values
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::txtPeso1Change()
+{
+    const double peso = valor(txtPeso1);
+    const double estatura = valor(txtAltura1);
+    if (peso > 0 && estatura > 0)
+        txtIMC1->setValue(ui::roundHalfAwayFromZero(peso / (estatura * estatura), 2));
+    // Basal energy expenditure by sex and age; below 3 years, with no
+    // weight or for another sex it keeps its value.
+    if (peso > 0) {
+        const int idade = IdadePediatrica();
+        const QChar sexo = LetraSexo();
+        struct Equacao {
+            int de, ate;
+            double m, cm, f, cf;
+        };
+        constexpr Equacao equacoes[] = {
+            {3, 9, 22.7, 495, 22.5, 499},
+            {10, 17, 17.5, 651, 12.2, 746},
+            {18, kSempre, 15.3, 679, 14.7, 496},
+        };
+        for (const Equacao& e : equacoes) {
+            if (idade < e.de || idade > e.ate)
+                continue;
+            if (sexo == QLatin1Char('M'))
+                txtGEB1->setValue(ui::roundHalfAwayFromZero(e.m * peso + e.cm, 0));
+            else if (sexo == QLatin1Char('F'))
+                txtGEB1->setValue(ui::roundHalfAwayFromZero(e.f * peso + e.cf, 0));
+        }
+    }
+    txtRes1Change();
+}
+
+void TfrmConsultas::txtRes1Change()
+{
+    const double resistencia = valor(txtRes1), peso = valor(txtPeso1), estatura = valor(txtAltura1);
+    txtGorR1->setValue(resistencia > 0 && peso > 0 && estatura > 0
+                           ? ui::roundHalfAwayFromZero(
+                                 CalculaGorduraBIA(IdadePediatrica(), resistencia, peso, estatura * 100), 2)
+                           : 0.0);
+}
+
+void TfrmConsultas::txtPT1Change()
+{
+    const double triceps = valor(txtPT1), subescapular = valor(txtPSE1);
+    const QString sexo = txtSexo->text();
+    const QString etnia = txtEtinia->text();
+    const int idade = IdadePediatrica();
+    if (triceps > 0 && subescapular > 0 && !sexo.isEmpty() && idade > 0 && !etnia.isEmpty())
+        txtGorP1->setValue(ui::roundHalfAwayFromZero(
+            CalculaGorduraInfantil(sexo.left(1), etnia, triceps, subescapular, idade), 2));
+    else
+        txtGorP1->setValue(0);
+    txtPB1Change();
+}
+
+void TfrmConsultas::txtPT1Exit()
+{
+    txtPT1Change();
+    ClassificaPediatria(int(Classe::PT));
+}
+
+void TfrmConsultas::txtPB1Change()
+{
+    const double triceps = valor(txtPT1), perimetro = valor(txtPB1);
+    txtCMB1->setValue(triceps > 0 && perimetro > 0
+                          ? ui::roundHalfAwayFromZero((perimetro - 0.314 * triceps) * 10, 0)
+                          : 0.0);
+}
+
+void TfrmConsultas::txtCMB1Change()
+{
+    ClassificaPediatria(int(Classe::CMB));
+    if (IdadePediatrica() > 0) {
+        const double c = valor(txtCMB1);
+        txtAMB1->setValue(c > 0 ? ui::roundHalfAwayFromZero(c * c / 12.56, 0) : 0.0);
+    }
+}
+
+void TfrmConsultas::txtCMB1Exit()
+{
+    txtCMB1Change();
+    ClassificaPediatria(int(Classe::CMB));
+}
+
+void TfrmConsultas::txtIMC1Exit() { ClassificaPediatria(int(Classe::IMC)); }
+void TfrmConsultas::txtAMB1Exit() { ClassificaPediatria(int(Classe::AMB)); }
+void TfrmConsultas::txtCA1Exit() { ClassificaPediatria(int(Classe::CA)); }
+
+void TfrmConsultas::txtColesterol1Change()
+{
+    // Computed only while the consultation is being edited: loading shows
+    // the stored values.
+    if (!EmEdicao())
+        return;
+    const double total = valor(txtColesterol1), hdl = valor(txtHDL1), triglicerideos = valor(txtTrigli1);
+    txtLDL1->setValue(total > 0 && hdl > 0 && triglicerideos > 0
+                          ? ui::roundHalfAwayFromZero(total - (hdl + triglicerideos / 5), 2)
+                          : 0.0);
+    txtCasteli1_1->setValue(total > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(total / hdl, 2) : 0.0);
+    const double ldl = valor(txtLDL1);
+    txtCasteli2_1->setValue(ldl > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(ldl / hdl, 2) : 0.0);
+}
+
+void TfrmConsultas::txtLDL1Change()
+{
+    if (!EmEdicao())
+        return;
+    txtLDL1Exit();
+    const double ldl = valor(txtLDL1), hdl = valor(txtHDL1);
+    txtCasteli2_1->setValue(ldl > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(ldl / hdl, 2) : 0.0);
+}
+
+void TfrmConsultas::txtColesterol1Exit()
+{
+    txtColesterol1Change();
+    ClassificaPediatria(int(Classe::Colesterol));
+}
+
+void TfrmConsultas::txtHDL1Exit()
+{
+    txtColesterol1Change();
+    ClassificaPediatria(int(Classe::HDL));
+}
+
+void TfrmConsultas::txtTrigli1Exit()
+{
+    txtColesterol1Change();
+    ClassificaPediatria(int(Classe::Trigli));
+}
+
+void TfrmConsultas::txtGlicemia1Exit() { ClassificaPediatria(int(Classe::Glicemia)); }
+void TfrmConsultas::txtGlicemia1201Exit() { ClassificaPediatria(int(Classe::Glicemia120)); }
+void TfrmConsultas::txtInsulina1Exit() { ClassificaPediatria(int(Classe::Insulina)); }
+void TfrmConsultas::txtLDL1Exit() { ClassificaPediatria(int(Classe::LDL)); }
+void TfrmConsultas::txtTSH1Exit() { ClassificaPediatria(int(Classe::TSH)); }
+void TfrmConsultas::txtT4L1Exit() { ClassificaPediatria(int(Classe::T4L)); }
+void TfrmConsultas::txtAcido1Exit() { ClassificaPediatria(int(Classe::Acido)); }
+void TfrmConsultas::txtCasteli1_1Exit() { ClassificaPediatria(int(Classe::Casteli1)); }
+void TfrmConsultas::txtCasteli2_1Exit() { ClassificaPediatria(int(Classe::Casteli2)); }
+void TfrmConsultas::txtFerritina1Exit() { ClassificaPediatria(int(Classe::Ferritina)); }
+void TfrmConsultas::txtHemoglobina1Exit() { ClassificaPediatria(int(Classe::Hemoglobina)); }
+void TfrmConsultas::txtHomocisteina1Exit() { ClassificaPediatria(int(Classe::Homocisteina)); }
+void TfrmConsultas::txtPCR1Exit() { ClassificaPediatria(int(Classe::PCR)); }
 
 void TfrmConsultas::ReclassificaPediatria()
 {
-    // The classifications of the tab's values (reference texts and lights)
-    // run here, in the order the plan refresh expects.
+    txtIMC1Exit();
+    txtPT1Exit();
+    txtCMB1Exit();
+    txtAMB1Exit();
+    txtCA1Exit();
+    txtGlicemia1Exit();
+    txtGlicemia1201Exit();
+    txtInsulina1Exit();
+    txtColesterol1Exit();
+    txtHDL1Exit();
+    txtLDL1Exit();
+    txtTrigli1Exit();
+    txtTSH1Exit();
+    txtT4L1Exit();
+    txtAcido1Exit();
+    txtCasteli1_1Exit();
+    txtCasteli2_1Exit();
+    txtFerritina1Exit();
+    txtHemoglobina1Exit();
+    txtHomocisteina1Exit();
+    txtPCR1Exit();
+}
+
+// ---------------------------------------------------------------------------
+// Reference buttons: by the first letter of the sex and the age; for any
+// other sex, or outside the ages, they do nothing.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+template <class M, class F>
+void abrePorLetra(QChar sexo, M*& masculino, F*& feminino, QWidget* parent)
+{
+    if (sexo == QLatin1Char('M'))
+        ui::showModalOnce(masculino, parent);
+    else if (sexo == QLatin1Char('F'))
+        ui::showModalOnce(feminino, parent);
+}
+
+} // namespace
+
+void TfrmConsultas::JvXPButton55Click()
+{
+    abrePorLetra(LetraSexo(), frmPCTMasculino, frmPCTFeminino, this);
+}
+
+void TfrmConsultas::JvXPButton67Click()
+{
+    abrePorLetra(LetraSexo(), frmCMBMasculino, frmCMBFeminino, this);
+}
+
+void TfrmConsultas::JvXPButton69Click()
+{
+    abrePorLetra(LetraSexo(), frmAMBMasculino, frmAMBFeminino, this);
+}
+
+void TfrmConsultas::JvXPButton71Click()
+{
+    const int idade = IdadePediatrica();
+    if (idade >= 5 && idade <= 17)
+        abrePorLetra(LetraSexo(), frmCAMasculino, frmCAFeminino, this);
+    else if (idade >= 18)
+        abrePorLetra(LetraSexo(), frmCAMasculinoA, frmCAFemininoA, this);
+}
+
+void TfrmConsultas::JvXPButton73Click()
+{
+    const int idade = IdadePediatrica();
+    if (idade >= 0 && idade <= 18)
+        abrePorLetra(LetraSexo(), frmGetMasculino2, frmGetFeminino2, this);
+}
+
+void TfrmConsultas::JvXPButton75Click()
+{
+    const int idade = IdadePediatrica();
+    if (idade >= 0 && idade <= 18)
+        abrePorLetra(LetraSexo(), frmPressaoMasculino, frmPressaoFeminino, this);
+}
+
+// The reference lines of the plan chart follow the header age (none at an
+// age of 0 or less).
+void TfrmConsultas::txtIdadeCChange()
+{
+    GraficoPlano->MostraLinhasPorIdade(txtIdadeC->value());
+}
+
+// ---------------------------------------------------------------------------
+// Wiring
+// ---------------------------------------------------------------------------
+
+void TfrmConsultas::LigaEventosPediatria()
+{
+    auto aoMudar = [this](QLineEdit* campo, void (TfrmConsultas::*handler)()) {
+        connect(campo, &QLineEdit::textChanged, this, ui::guarded(this, handler));
+    };
+    auto aoSairDe = [this](QWidget* campo, void (TfrmConsultas::*handler)()) {
+        consulta::aoSair(campo, [this, handler] { (this->*handler)(); });
+    };
+    for (QLineEdit* e : {static_cast<QLineEdit*>(txtPeso1), static_cast<QLineEdit*>(txtAltura1),
+                         static_cast<QLineEdit*>(txtIdade1)}) {
+        aoMudar(e, &TfrmConsultas::txtPeso1Change);
+        aoSairDe(e, &TfrmConsultas::txtPeso1Change);
+    }
+    aoMudar(txtIMC1, &TfrmConsultas::txtIMC1Exit);
+    aoSairDe(txtIMC1, &TfrmConsultas::txtIMC1Exit);
+    aoMudar(txtPT1, &TfrmConsultas::txtPT1Change);
+    aoSairDe(txtPT1, &TfrmConsultas::txtPT1Exit);
+    aoMudar(txtPSE1, &TfrmConsultas::txtPT1Exit);
+    aoSairDe(txtPSE1, &TfrmConsultas::txtPT1Exit);
+    aoMudar(txtRes1, &TfrmConsultas::txtRes1Change);
+    aoSairDe(txtRes1, &TfrmConsultas::txtRes1Change);
+    aoMudar(txtPB1, &TfrmConsultas::txtPB1Change);
+    aoSairDe(txtPB1, &TfrmConsultas::txtPB1Change);
+    aoMudar(txtCMB1, &TfrmConsultas::txtCMB1Change);
+    aoSairDe(txtCMB1, &TfrmConsultas::txtCMB1Exit);
+    aoMudar(txtAMB1, &TfrmConsultas::txtAMB1Exit);
+    aoSairDe(txtAMB1, &TfrmConsultas::txtAMB1Exit);
+    aoMudar(txtCA1, &TfrmConsultas::txtCA1Exit);
+    aoSairDe(txtCA1, &TfrmConsultas::txtCA1Exit);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(txtColesterol1), static_cast<QLineEdit*>(txtHDL1),
+                         static_cast<QLineEdit*>(txtTrigli1)})
+        aoMudar(e, &TfrmConsultas::txtColesterol1Change);
+    aoSairDe(txtColesterol1, &TfrmConsultas::txtColesterol1Exit);
+    aoSairDe(txtHDL1, &TfrmConsultas::txtHDL1Exit);
+    aoSairDe(txtTrigli1, &TfrmConsultas::txtTrigli1Exit);
+    aoMudar(txtLDL1, &TfrmConsultas::txtLDL1Change);
+    const std::pair<QWidget*, void (TfrmConsultas::*)()> saidas[] = {
+        {txtGlicemia1, &TfrmConsultas::txtGlicemia1Exit},       {txtGlicemia1201, &TfrmConsultas::txtGlicemia1201Exit},
+        {txtInsulina1, &TfrmConsultas::txtInsulina1Exit},       {txtLDL1, &TfrmConsultas::txtLDL1Exit},
+        {txtTSH1, &TfrmConsultas::txtTSH1Exit},                 {txtT4L1, &TfrmConsultas::txtT4L1Exit},
+        {txtAcido1, &TfrmConsultas::txtAcido1Exit},             {txtCasteli1_1, &TfrmConsultas::txtCasteli1_1Exit},
+        {txtCasteli2_1, &TfrmConsultas::txtCasteli2_1Exit},     {txtFerritina1, &TfrmConsultas::txtFerritina1Exit},
+        {txtHemoglobina1, &TfrmConsultas::txtHemoglobina1Exit}, {txtHomocisteina1, &TfrmConsultas::txtHomocisteina1Exit},
+        {txtPCR1, &TfrmConsultas::txtPCR1Exit},
+    };
+    for (const auto& [campo, handler] : saidas)
+        aoSairDe(campo, handler);
+
+    aoMudar(txtIdadeC, &TfrmConsultas::txtIdadeCChange);
+
+    for (QPushButton* b : BotoesGraficoP)
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { MontaGraficoANr(b); }));
+    ui::connectClick(JvXPButton55, this, &TfrmConsultas::JvXPButton55Click);
+    ui::connectClick(JvXPButton67, this, &TfrmConsultas::JvXPButton67Click);
+    ui::connectClick(JvXPButton69, this, &TfrmConsultas::JvXPButton69Click);
+    ui::connectClick(JvXPButton71, this, &TfrmConsultas::JvXPButton71Click);
+    ui::connectClick(JvXPButton73, this, &TfrmConsultas::JvXPButton73Click);
+    ui::connectClick(JvXPButton75, this, &TfrmConsultas::JvXPButton75Click);
 }

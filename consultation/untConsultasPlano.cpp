@@ -10,6 +10,8 @@
 #include "consultation/GruposAlimentares.h"
 #include "consultation/Porcoes.h"
 #include "consultation/Refeicoes.h"
+#include "consultation/untGETPlano.h"
+#include "consultation/untGetTabelas.h"
 #include "consultation/untOBS.h"
 #include "consultation/VistaPlano.h"
 #include "consultation/untOBSPlano.h"
@@ -253,5 +255,13 @@ void TfrmConsultas::btnPiramideClick()
 void TfrmConsultas::btnTutorialClick()
 {
     JanelaPorcoesSuspensa porcoes(this);
-    ModuloIndisponivel(QStringLiteral("Cálculo do Valor Calórico do Plano"));
+    // The energy requirement: computed by the wizard for an adult, picked
+    // from the table of the sex otherwise.
+    if (Modulo == QLatin1String("A")) {
+        ui::showModalOnce(frmGETPlano, this, [this](TfrmGETPlano& w) { w.AbreComValor(ValorGET, NivelAtividade); });
+    } else if (txtSexo->text() == QLatin1String("MASCULINO")) {
+        ui::showModalOnce(frmGetMasculino, this);
+    } else {
+        ui::showModalOnce(frmGetFeminino, this);
+    }
 }

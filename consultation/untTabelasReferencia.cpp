@@ -48,7 +48,7 @@ TfrmTabelaReferencia::TfrmTabelaReferencia(const consulta::TabelaReferencia& tab
                    Qt::WindowCloseButtonHint | (tabela.sempreVisivel ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     setAutoFillBackground(true);
     QPalette fundo = palette();
-    fundo.setColor(QPalette::Window, tabela.sempreVisivel ? kCinza : kPrata);
+    fundo.setColor(QPalette::Window, tabela.fundoCinza ? kCinza : kPrata);
     setPalette(fundo);
 
     auto* raiz = new QVBoxLayout(this);

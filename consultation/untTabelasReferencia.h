@@ -46,8 +46,10 @@ struct TabelaReferencia {
     int linhasPorGrupo = 1;
     bool primeiraColunaClasses = false; // the first column names classes (left-aligned)
     QString botao;                      // btnSair's caption
-    // The blood-pressure windows: grey, fixed size, on top of the others.
+    // Stays on top of the other windows (the blood-pressure and energy
+    // windows).
     bool sempreVisivel = false;
+    bool fundoCinza = false;            // grey instead of silver (blood pressure)
 };
 
 // The constant tables, one per window.
@@ -93,7 +95,7 @@ public:
     // The grid row of the table's first row.
     int PrimeiraLinha() const { return m_primeiraLinha; }
 
-    void btnSairClick();
+    virtual void btnSairClick();
 
 protected:
     TfrmTabelaReferencia(const consulta::TabelaReferencia& tabela, QWidget* parent);

@@ -315,6 +315,7 @@ TabelaReferencia pressao(const char* nome, const QString& caption, const QList<Q
     t.linhasPorGrupo = 2;
     t.botao = kFecharMinusculas;
     t.sempreVisivel = true;
+    t.fundoCinza = true;
     return t;
 }
 

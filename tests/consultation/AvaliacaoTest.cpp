@@ -69,9 +69,7 @@ protected:
     // The window of a patient, editing its consultation.
     TfrmConsultas* editando(int paciente)
     {
-        TfrmConsultas* c = consultatest::abreConsultas(paciente);
-        c->PageControl1->setCurrentWidget(c->tabAvaliacao);
-        c->btnAlterar->click();
+        TfrmConsultas* c = consultatest::alteraConsulta(paciente, &T::tabAvaliacao);
         EXPECT_TRUE(c->EmEdicao());
         return c;
     }
@@ -243,10 +241,7 @@ TEST_F(AvaliacaoTest, StoredResultsAreShownAndSavedBackUnchanged)
     EXPECT_EQ(mostrado(c->txtGorduraBIAr), "20,00");
 
     c->btnAlterar->click();
-    {
-        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
-        c->btnConfirmar->click();
-    }
+    consultatest::confirma(c);
     for (int i = 0; i < int(std::size(colunas)); ++i)
         EXPECT_DOUBLE_EQ(consultatest::comprometido(
                              QStringLiteral("SELECT %1 FROM CONSULTAS WHERE CON_COD__ = 101").arg(colunas[i])).toDouble(),

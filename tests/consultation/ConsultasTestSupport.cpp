@@ -10,7 +10,11 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace consultatest {
 
@@ -162,6 +166,15 @@ TfrmConsultas* abreConsultas(int paciente)
     return mostra(ui::createOnce(frmConsultas, frmMenu), paciente);
 }
 
+TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba)
+{
+    TfrmConsultas* c = abreConsultas(paciente);
+    if (aba)
+        c->PageControl1->setCurrentWidget(c->*aba);
+    c->btnAlterar->click();
+    return c;
+}
+
 TfrmConsultas* abreOutraConsultas(int paciente)
 {
     return mostra(new TfrmConsultas(frmMenu), paciente);
@@ -211,5 +224,22 @@ Respondedor::Respondedor()
 }
 
 Respondedor::~Respondedor() = default;
+
+void digitaESai(QLineEdit* campo, const QString& texto)
+{
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    QTest::keyClicks(campo, texto);
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(campo, &saida);
+    campo->clearFocus();
+}
+
+void confirma(TfrmConsultas* janela)
+{
+    Respondedor resp;
+    janela->btnConfirmar->click();
+}
 
 } // namespace consultatest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
+
 namespace db {
 class Transaction;
 }
@@ -85,12 +87,20 @@ qint64 geradorConsultas();
 // The consultation window of a patient, shown without a modal loop (the
 // test drives it); QtdExames and QtdExamesP as the control panel sets them.
 TfrmConsultas* abreConsultas(int paciente);
+// The same, on one of its tabs (nullptr: the plan), with "Alterar" pressed
+// on the patient's latest consultation.
+TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba = nullptr);
 // Frees the window (rolling back what it left open).
 void fechaConsultas();
 // A second consultation window, outside frmConsultas, on frmMenu's
 // connection (another workstation's, inside apptest::OutraEstacao::naOutra);
 // the caller frees it.
 TfrmConsultas* abreOutraConsultas(int paciente);
+
+// Types a number into a field and leaves it, as the user does with Tab: the
+// field's exit handlers run whether or not the offscreen window is the
+// active one (focus events reach only the active window).
+void digitaESai(QLineEdit* campo, const QString& texto);
 
 // Answers the dialogs of "Novo" and "Confirmar" (and any other modal
 // window) without showing them. Unset answers: adult module at the server's
@@ -114,5 +124,9 @@ public:
 private:
     std::unique_ptr<ui::ScopedModalRunner> m_runner;
 };
+
+// Presses "Confirmar" and answers "Finalizar Consulta", which follows the
+// saving, with "Retornar".
+void confirma(TfrmConsultas* janela);
 
 } // namespace consultatest

@@ -36,6 +36,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   for i in $(seq 1 240); do
     win=$(xdotool search --onlyvisible --name "$JANELA" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
+    kill -0 $pid 2>/dev/null || break # the tool ended without its window
     sleep 0.25
   done
   # Its title now, while it surely shows (a slow machine may end the tool

@@ -1,11 +1,13 @@
 // Test tool: a clinic's database with a patient followed for a while, and
 // the consultation window opened on it from the control panel, as a user
 // sees it (for the screenshot under Xvfb).
-//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano]
+//   tela_consultas <database file> [<report pdf, not written>] [avaliacao|plano|pediatria]
 // With "avaliacao" the window shows the adult assessment tab of the latest
 // consultation being changed, every measurement typed in and every result
 // derived; with "plano" the latest consultation is being changed, with the
-// portions window on top of the plan.
+// portions window on top of the plan; with "pediatria" the pediatric tab of
+// a 10-year-old boy's consultation with its references, two values outside
+// them.
 
 #include "TelaPainel.h"
 
@@ -93,8 +95,26 @@ static void semeia(const QString& arquivo)
         pla.setParam("QTD", p.porcoes);
         pla.exec();
     }
+
+    // A boy of ten, followed in the pediatric module (his age in months,
+    // CON_IDA_C, the database computes from the two dates: 126).
+    db::Query::execute(tr,
+                       "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_PES__, PAC_ETN__, PAC_VAL__) "
+                       "VALUES (2, 'LUCAS MENDES PEREIRA', 'MASCULINO', '2014-02-20', 36, 'BRANCO', 120)");
+    const double peso = 38.4, estatura = 1.41;
+    db::Query ped(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_IDA__, CON_PES__, "
+                      "CON_EST__, CON_IMC__, CON_TRI__, CON_ESC__, CON_RES__, CON_GOR_B, CON_PBR__, CON_CAB__, CON_GEB__, "
+                      "CON_PRE_A, CON_GLI_J, CON_INS__, CON_COL_T, CON_HDL__, CON_LDL__, CON_TRI_C, CON_TSH__, CON_T4L__, "
+                      "CON_FER__, CON_HEM__) "
+                      "VALUES (9, 2, '2024-09-10', 'P', 10, :PES, :EST, :IMC, 19, 12, 560, :BIA, 22, 70, 1323, "
+                      "'100X65', 88, 8, 185, 50, 113, 110, 2.1, 1.6, 40, 12.8)");
+    ped.setParam("PES", peso);
+    ped.setParam("EST", estatura);
+    ped.setParam("IMC", CalculaIMC(peso, estatura));
+    ped.setParam("BIA", CalculaGorduraBIA(10, 560, peso, estatura * 100));
+    ped.exec();
     tr.commit();
-    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 8");
+    database.executeImmediate("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH 9");
 }
 
 int main(int argc, char** argv)
@@ -102,19 +122,22 @@ int main(int argc, char** argv)
     const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     const bool avaliacao = modo == "avaliacao";
     const bool plano = modo == "plano";
-    return tela::rodaComPainel(argc, argv, 1, "tela_consultas <database file>", semeia, [avaliacao, plano] {
-        frmMenu->qryPacientes.locate("PAC_COD__", 1);
+    const int paciente = modo == "pediatria" ? 2 : 1;
+    return tela::rodaComPainel(argc, argv, 1, "tela_consultas <database file>", semeia, [avaliacao, plano, paciente] {
+        frmMenu->qryPacientes.locate("PAC_COD__", paciente);
         // Once the consultation window shows (however long the machine
         // takes), the mode's actions; then the window stays for a while and
         // the tool ends by itself.
         auto* espera = new QTimer(frmMenu);
         espera->setInterval(100);
-        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano] {
+        QObject::connect(espera, &QTimer::timeout, [espera, avaliacao, plano, paciente] {
             if (!frmConsultas || !frmConsultas->isVisible())
                 return;
             espera->stop();
             if (avaliacao)
                 ui::runGuarded(preencheAvaliacao);
+            if (paciente == 2)
+                frmConsultas->PageControl1->setCurrentWidget(frmConsultas->tabAntropometria);
             if (plano)
                 ui::runGuarded([] {
                     frmConsultas->btnAlterar->click();
