@@ -116,6 +116,9 @@ TfrmMenu::TfrmMenu(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The name search goes through the name index to its row, however long
+    // the list: the rows before it are read only when shown.
+    qryPacientes.setKeyOrder({QStringLiteral("PAC_NOM__"), QStringLiteral("PAC_COD__")});
     MontaTela();
     // Centred, unless a stored placement says otherwise (applied when shown).
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -86,6 +86,8 @@ CREATE TABLE PACIENTES (
 );
 
 CREATE INDEX IX_PACIENTES_NOME ON PACIENTES (PAC_NOM__, PAC_COD__);
+/* The rows just before a name the search finds, read backwards. */
+CREATE DESCENDING INDEX IX_PACIENTES_NOME_DESC ON PACIENTES (PAC_NOM__, PAC_COD__);
 
 /* ---------------------------------------------------------------------
  * Settings: one row.

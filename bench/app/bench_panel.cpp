@@ -11,7 +11,8 @@
 // Each against its floor: the same statement fetched directly on Firebird's
 // own interface. Prints rows of bench/run's table.
 //
-//   bench_panel [--pacientes 50000,200000] [--pasta DIR]
+//   bench_panel [--pacientes 50000,200000] [--pasta DIR] [--banco FILE]
+//   (--banco: that database as filled by an earlier run, instead of filling)
 
 #include "app/untInicial.h"
 #include "app/untMenu.h"
@@ -136,10 +137,22 @@ int main(int argc, char** argv)
     GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
     TfrmMenu::TempoSplash = 0;
 
+    // --banco FILE: a database already filled (by an earlier run), at its own size.
+    const QString pronto = opcao("--banco", {});
+    if (!pronto.isEmpty()) {
+        QFile::remove(banco);
+        QFile::copy(pronto, banco);
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    }
     int proximo = 1;
     for (const QString& tamanho : opcao("--pacientes", "50000,200000").split(',')) {
         const int pacientes = tamanho.toInt();
-        {
+        if (!pronto.isEmpty()) {
+            db::Database database;
+            database.open(banco);
+            db::Transaction tr(database);
+            proximo = db::Query::scalar(tr, "SELECT MAX(PAC_COD__) FROM PACIENTES").toInt() + 1;
+        } else {
             QElapsedTimer t;
             t.start();
             db::Database database;

@@ -617,8 +617,8 @@ void Transaction::readOpenQueries(const Query* except)
 {
     const auto queries = m_queries;
     for (Query* q : queries)
-        if (q != except && q->canFetchMore())
-            q->fetchAll();
+        if (q != except && q->isOpen())
+            q->fetchAll(); // rows not read yet, at the end or in the middle
 }
 
 void Transaction::endQueries()
@@ -719,6 +719,7 @@ struct OutColumn {
 // step by which navigation and table models read on.
 constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
+constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 
 struct Query::Impl {
     IStatement* stmt = nullptr;
@@ -752,6 +753,39 @@ struct Query::Impl {
         int row = -1; // -1: no row matched
     } lastLocate;
 
+    // A list in the order of a unique key (setKeyOrder) can be entered in
+    // the middle: rows [0, rows) are read by the statement itself, rows
+    // from `jumpRow` on by `tail` (the same list from the located row's key
+    // on), and the rows between only when used: from their end backwards by
+    // `below`, from their start on by the statement itself.
+    QStringList keyColumns;
+    QString keyBase;               // the statement up to its ORDER BY
+    QList<QVariant> jumpKey;       // the key of row `jumpRow`
+    std::unique_ptr<Query> first;  // the first row of a prefix after a key
+    std::unique_ptr<Query> count;  // rows between two keys
+    std::unique_ptr<Query> tail;
+    std::unique_ptr<Query> spare;  // the next tail, while it is read
+    std::unique_ptr<Query> below;
+    int jumpRow = -1;              // -1: read from the start only
+
+    int tailRows() const { return tail && tail->d->rows > 0 ? tail->d->rows : 0; }
+    int belowRows() const { return below && below->isOpen() ? below->d->rows : 0; }
+    // Rows the list is known to have so far (read or counted).
+    int known() const { return jumpRow < 0 ? rows : jumpRow + tailRows(); }
+    bool present(int row) const
+    {
+        if (row < 0)
+            return false;
+        if (row < rows)
+            return true;
+        if (jumpRow < 0)
+            return false;
+        if (row >= jumpRow)
+            return row - jumpRow < tailRows();
+        return jumpRow - row <= belowRows();
+    }
+    bool moreAtEnd() const { return jumpRow < 0 ? cursor != nullptr : tail && tail->d->cursor != nullptr; }
+
     ~Impl() { release(); }
     void closeCursor()
     {
@@ -783,6 +817,21 @@ struct Query::Impl {
         reported = 0;
         blobCache.clear();
         lastLocate = LastLocate{};
+        // The helpers stay (a transaction may be going through its queries).
+        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get()})
+            if (q)
+                q->close();
+        jumpRow = -1;
+        jumpKey.clear();
+    }
+    void dropHelpers()
+    {
+        first.reset();
+        count.reset();
+        tail.reset();
+        spare.reset();
+        below.reset();
+        jumpRow = -1;
     }
 
     // Reads rows until there are `wanted` or the server has no more; the
@@ -809,7 +858,15 @@ struct Query::Impl {
 
     // Cell layout in the arena: one flag byte (1 = null), then for text two
     // length bytes and the bytes, for the others the value's own bytes.
-    const char* cell(int row, int col) const { return arena.data() + cellStart[size_t(row) * cols.size() + size_t(col)]; }
+    const char* cell(int row, int col) const
+    {
+        if (jumpRow >= 0 && row >= rows) {
+            if (row >= jumpRow)
+                return tail->d->cell(row - jumpRow, col);
+            return below->d->cell(jumpRow - 1 - row, col);
+        }
+        return arena.data() + cellStart[size_t(row) * cols.size() + size_t(col)];
+    }
 
     void packRow(const unsigned char* buf)
     {
@@ -869,6 +926,7 @@ void Query::setTransaction(Transaction& transaction)
 {
     close();
     d->releaseStatement();
+    d->dropHelpers();
     detachFromTransaction();
     m_tr = &transaction;
     transaction.m_queries.append(this);
@@ -878,6 +936,9 @@ void Query::setSql(const QString& sql)
 {
     close();
     d->releaseStatement();
+    d->dropHelpers();
+    d->keyColumns.clear();
+    d->keyBase.clear();
     m_sql = sql;
     d->translated = translateParams(sql, d->paramOrder);
     d->distinctNames.clear();
@@ -1293,66 +1354,120 @@ int Query::recordCount() const
     if (!m_open)
         return 0;
     const_cast<Query*>(this)->fetchAll();
-    return d->rows;
+    return d->known();
 }
 
-bool Query::isEmpty() const { return !m_open || d->rows == 0; } // the first rows come with the opening
+bool Query::isEmpty() const { return !m_open || d->known() == 0; } // the first rows come with the opening
 
-int Query::fetchedCount() const { return m_open ? d->rows : 0; }
+int Query::fetchedCount() const { return m_open ? d->known() : 0; }
 
-bool Query::canFetchMore() const { return m_open && d->cursor != nullptr; }
+bool Query::canFetchMore() const { return m_open && d->moreAtEnd(); }
 
 int Query::fetchMore(int rows)
 {
     if (!canFetchMore() || rows <= 0)
         return 0;
-    const int before = d->rows;
+    const int before = d->known();
     try {
-        d->fetchTo(before + rows);
+        if (d->jumpRow < 0)
+            d->fetchTo(before + rows);
+        else
+            d->tail->d->fetchTo(d->tail->d->rows + rows);
     } catch (...) {
         reportFetched();
         throw;
     }
     reportFetched();
-    return d->rows - before;
+    return d->known() - before;
 }
 
 void Query::fetchAll()
 {
-    fetchMore(std::numeric_limits<int>::max() - d->rows);
+    if (!m_open)
+        return;
+    if (d->jumpRow > d->rows)
+        fillGap(d->rows, true);
+    fetchMore(std::numeric_limits<int>::max() - d->known());
 }
 
 bool Query::hasRow(int row) const
 {
-    if (row < d->rows)
+    if (d->present(row))
         return true;
-    if (d->cursor) {
+    if (!m_open || row < 0)
+        return false;
+    auto* self = const_cast<Query*>(this);
+    if (d->jumpRow >= 0 && row < d->jumpRow) {
+        self->fillGap(row, false);
+        return d->present(row);
+    }
+    if (d->moreAtEnd()) {
         // Ahead in steps, so that a walk through the rows reads, and tells
         // table models, a batch at a time.
         const int wanted = int(std::min<qint64>(std::numeric_limits<int>::max(), (qint64(row) / kFetchStep + 1) * kFetchStep));
-        const_cast<Query*>(this)->fetchMore(wanted - d->rows);
+        self->fetchMore(wanted - d->known());
     }
-    return row < d->rows;
+    return d->present(row);
+}
+
+// Reads the rows between the statement's own and the located row's far
+// enough to hold `row` (all of them with `all`): from whichever side is
+// nearer, in steps. Rows read here were counted already: no model hears of
+// them.
+void Query::fillGap(int row, bool all)
+{
+    Impl& i = *d;
+    while (i.jumpRow >= 0 && i.rows + i.belowRows() < i.jumpRow && (all || !i.present(row))) {
+        const int gapEnd = i.jumpRow - i.belowRows(); // rows [i.rows, gapEnd) are not read
+        const bool fromStart = (!all && row - i.rows <= gapEnd - 1 - row) || (i.below && i.below->isOpen() && !i.below->d->cursor);
+        if (fromStart) {
+            if (!i.cursor)
+                return; // the list changed since it was counted
+            const int step = all ? gapEnd : int(std::min<qint64>(gapEnd, (qint64(row) / kFetchStep + 1) * kFetchStep));
+            i.fetchTo(std::max(step, i.rows + 1));
+            if (i.rows > gapEnd) { // never past the rows read backwards
+                i.rows = gapEnd;
+                i.cellStart.resize(size_t(gapEnd) * i.cols.size());
+            }
+        } else {
+            if (!i.below) {
+                i.below = std::make_unique<Query>(*m_tr, i.keyBase + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM"))
+                                                             + QStringLiteral(" ORDER BY ") + keyOrderText(true));
+            }
+            if (!i.below->isOpen()) {
+                for (int k = 0; k < i.keyColumns.size(); ++k)
+                    i.below->setParam(QStringLiteral("KM%1").arg(k + 1), i.jumpKey.value(k));
+                i.below->open();
+                continue;
+            }
+            const int need = i.jumpRow - (all ? i.rows : row); // rows of `below` that reach it
+            const int step = all ? need : int(std::min<qint64>(i.jumpRow - i.rows, (qint64(need) / kFetchStep + 1) * kFetchStep));
+            i.below->d->fetchTo(std::min(step, i.jumpRow - i.rows));
+            if (!i.below->d->cursor && i.rows + i.belowRows() < i.jumpRow && !i.cursor)
+                return;
+        }
+    }
 }
 
 void Query::reportFetched()
 {
-    if (d->rows <= d->reported || d->holdReports)
+    const int known = d->known();
+    if (known <= d->reported || d->holdReports)
         return;
     const int first = d->reported;
-    d->reported = d->rows;
-    emit rowsFetched(first, d->rows - 1);
+    d->reported = known;
+    emit rowsFetched(first, known - 1);
 }
 
 void Query::moveTo(int row)
 {
-    if (!m_open || d->rows == 0) {
+    if (!m_open || d->known() == 0) {
         m_row = -1;
         m_bof = m_eof = true;
         return;
     }
     const int old = m_row;
-    m_row = std::clamp(row, 0, d->rows - 1);
+    m_row = std::clamp(row, 0, d->known() - 1);
     if (old != m_row)
         emit currentChanged(m_row);
 }
@@ -1361,20 +1476,20 @@ void Query::first()
 {
     moveTo(0);
     m_bof = true;
-    m_eof = d->rows == 0;
+    m_eof = d->known() == 0;
 }
 
 void Query::last()
 {
     fetchAll();
-    moveTo(d->rows - 1);
+    moveTo(d->known() - 1);
     m_eof = true;
-    m_bof = d->rows == 0;
+    m_bof = d->known() == 0;
 }
 
 void Query::next()
 {
-    if (!m_open || d->rows == 0) { m_eof = true; return; }
+    if (!m_open || d->known() == 0) { m_eof = true; return; }
     if (!hasRow(m_row + 1)) {
         m_eof = true;
     } else {
@@ -1386,7 +1501,7 @@ void Query::next()
 
 void Query::prior()
 {
-    if (!m_open || d->rows == 0) { m_bof = true; return; }
+    if (!m_open || d->known() == 0) { m_bof = true; return; }
     if (m_row <= 0) {
         m_bof = true;
     } else {
@@ -1401,7 +1516,7 @@ void Query::setRecNo(int row)
     if (m_open && row > 0)
         hasRow(row);
     moveTo(row);
-    m_bof = m_eof = d->rows == 0;
+    m_bof = m_eof = d->known() == 0;
 }
 
 namespace {
@@ -1470,11 +1585,34 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
         }
     };
     std::optional<Hold> hold(std::in_place, this);
+    auto rawMatch = [&](int r) {
+        const char* p = d->cell(r, col);
+        return *p == 0 ? textCellMatches(p + 1, key, partial) : key.isEmpty(); // NULL reads as ""
+    };
+    // A prefix of the key's first column: through the index past the rows
+    // read, instead of reading every row up to the match.
+    if (raw && partial && !key.isEmpty() && !d->keyColumns.isEmpty() && fieldIndex(d->keyColumns.first()) == col) {
+        int r = start;
+        for (; d->present(r); ++r)
+            if (rawMatch(r)) {
+                hold.reset();
+                return found(r);
+            }
+        if (r >= d->known() && !d->moreAtEnd()) {
+            hold.reset();
+            return found(-1);
+        }
+        const int row = locateByKey(r, wanted);
+        if (row != kLocateLinear) {
+            hold.reset();
+            return found(row);
+        }
+        start = r;
+    }
     for (int r = start; hasRow(r); ++r) {
         bool match;
         if (raw) {
-            const char* p = d->cell(r, col);
-            match = *p == 0 ? textCellMatches(p + 1, key, partial) : key.isEmpty(); // NULL reads as ""
+            match = rawMatch(r);
         } else {
             Field f(this, col, r);
             if (textual || partial || ci) {
@@ -1493,6 +1631,164 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
     }
     hold.reset();
     return found(-1);
+}
+
+// The key columns' condition against parameters `prefix`1..n: the rows
+// before (op "<") or after (">", ">=") a key in the list's order. The first
+// column bounds the index range; the others are compared as expressions so
+// that the engine walks that one index instead of joining others.
+QString Query::keyCondition(const QString& op, const QString& prefix) const
+{
+    const QStringList& k = d->keyColumns;
+    const bool after = op.startsWith('>');
+    const QString strict = after ? QStringLiteral(">") : QStringLiteral("<");
+    auto param = [&](int i) { return QStringLiteral(":") + prefix + QString::number(i + 1); };
+    if (k.size() == 1)
+        return k[0] + ' ' + op + ' ' + param(0);
+    auto plain = [&](int i) {
+        const FieldType t = d->cols[size_t(fieldIndex(k[i]))].info.type;
+        if (t == FieldType::Text || t == FieldType::FixedText)
+            return QStringLiteral("(%1 || '')").arg(k[i]);
+        if (t == FieldType::Integer || t == FieldType::BigInt || t == FieldType::Double || t == FieldType::Numeric)
+            return QStringLiteral("(%1 + 0)").arg(k[i]);
+        return k[i];
+    };
+    QString lex = plain(int(k.size()) - 1) + ' ' + op + ' ' + param(int(k.size()) - 1);
+    for (int i = int(k.size()) - 2; i >= 0; --i)
+        lex = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))").arg(plain(i), strict, param(i), lex);
+    return QStringLiteral("%1 %2 %3 AND %4").arg(k[0], after ? QStringLiteral(">=") : QStringLiteral("<="), param(0), lex);
+}
+
+QString Query::keyOrderText(bool descending) const
+{
+    return d->keyColumns.join(descending ? QStringLiteral(" DESC, ") : QStringLiteral(", "))
+           + (descending ? QStringLiteral(" DESC") : QString());
+}
+
+void Query::setKeyOrder(const QStringList& columns)
+{
+    d->dropHelpers();
+    d->keyColumns.clear();
+    d->keyBase.clear();
+    if (columns.isEmpty())
+        return;
+    QString sql = m_sql.trimmed();
+    while (sql.endsWith(';'))
+        sql.chop(1);
+    static const QRegularExpression orderBy(QStringLiteral("\\s+ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("\\b(WHERE|GROUP|HAVING|UNION|ROWS|FIRST|SKIP|JOIN|PLAN)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const qsizetype at = sql.lastIndexOf(orderBy);
+    QStringList order;
+    if (at > 0) {
+        const QRegularExpressionMatch m = orderBy.match(sql, at);
+        for (const QString& c : sql.mid(m.capturedEnd()).split(','))
+            order << c.trimmed().toUpper();
+    }
+    QStringList wanted;
+    for (const QString& c : columns)
+        wanted << c.trimmed().toUpper();
+    const QString base = at > 0 ? sql.left(at) : QString();
+    if (order != wanted || base.contains(other))
+        usage(QStringLiteral("A key order needs a statement of one table ending in ORDER BY %1.").arg(wanted.join(", ")));
+    d->keyColumns = wanted;
+    d->keyBase = base;
+}
+
+// Finds the first row from `from` on (rows before it read, `from` itself
+// not) whose first key column begins with `prefix`, through the database:
+// the first such row after the last row read, and its position by counting
+// the rows in between. Near rows are read on as usual; far ones are entered
+// in the middle, the rows between read when used. Returns the row, -1
+// when none matches, kLocateLinear when the rows must be read one by one
+// (a NULL key, a list that changed while it was being looked at).
+int Query::locateByKey(int from, const QString& prefix)
+{
+    Impl& i = *d;
+    const int n = int(i.keyColumns.size());
+    const int anchor = from - 1;
+    QList<QVariant> a;
+    for (int k = 0; k < n; ++k) {
+        const Field f = fieldAt(anchor, fieldIndex(i.keyColumns[k]));
+        if (f.isNull())
+            return kLocateLinear;
+        a << f.value();
+    }
+    const QString asc = keyOrderText(false);
+    if (!i.first) {
+        // No row up to the anchor begins with the prefix (the rows from
+        // `from` on were read, those before a search's start match not even
+        // its shorter key): the first such row of the list is the one, and
+        // the prefix alone bounds the index walk.
+        i.first = std::make_unique<Query>(*m_tr, i.keyBase + QStringLiteral(" WHERE ") + i.keyColumns[0] + QStringLiteral(" STARTING WITH :KP ORDER BY ")
+                                                     + asc + QStringLiteral(" ROWS 1"));
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
+                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = select.match(i.keyBase);
+        i.count = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + i.keyBase.mid(m.capturedEnd())
+                                                     + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">"), QStringLiteral("KA"))
+                                                     + QStringLiteral(" AND ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM")));
+        i.tail = std::make_unique<Query>(*m_tr, i.keyBase + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM"))
+                                                    + QStringLiteral(" ORDER BY ") + asc);
+    }
+    auto bind = [&](Query& q, const QString& prefixName, const QList<QVariant>& values) {
+        for (int k = 0; k < n; ++k)
+            q.setParam(prefixName + QString::number(k + 1), values[k]);
+    };
+    i.first->setParam(QStringLiteral("KP"), prefix);
+    i.first->open();
+    if (i.first->isEmpty()) {
+        i.first->close();
+        return -1;
+    }
+    QList<QVariant> m;
+    for (int k = 0; k < n; ++k)
+        m << i.first->field(i.keyColumns[k]).value();
+    i.first->close();
+    bind(*i.count, QStringLiteral("KA"), a);
+    bind(*i.count, QStringLiteral("KM"), m);
+    i.count->open();
+    const int between = i.count->field(0).asInteger();
+    i.count->close();
+    const int target = from + between;
+    auto isMatch = [&](Query& q, int row) {
+        for (int k = 0; k < n; ++k)
+            if (q.fieldAt(row, q.fieldIndex(i.keyColumns[k])).value() != m[k])
+                return false;
+        return true;
+    };
+    // Near: read on, as a walk through the rows would.
+    constexpr int kNearRows = 512;
+    if (between <= kNearRows) {
+        if (!hasRow(target) || !isMatch(*this, target))
+            return kLocateLinear;
+        return target;
+    }
+    // Far: the list from the match on, the rows before it counted.
+    const int oldKnown = i.known();
+    // The new tail is read beside the current one, which stays until the
+    // new one shows the match.
+    if (!i.spare)
+        i.spare = std::make_unique<Query>(*m_tr, i.tail->sql());
+    bind(*i.spare, QStringLiteral("KM"), m);
+    i.spare->open();
+    if (i.spare->isEmpty() || !isMatch(*i.spare, 0)) {
+        i.spare->close();
+        return kLocateLinear;
+    }
+    std::swap(i.tail, i.spare);
+    i.spare->close();
+    if (i.below)
+        i.below->close();
+    i.jumpRow = target;
+    i.jumpKey = m;
+    if (i.known() < oldKnown) {
+        // Rows already shown are numbered anew: models read them again.
+        i.reported = i.known();
+        m_row = -1;
+        emit rowsReplaced();
+    }
+    return target;
 }
 
 int Query::fieldCount() const { return int(d->cols.size()); }

@@ -291,6 +291,14 @@ public:
     void setRecNo(int row);
     // Moves to the first row whose field matches; keeps the row when none does.
     bool locate(const QString& field, const QVariant& value, int options = 0);
+    // The statement lists one table's rows in the order of a unique key with
+    // an index (`SELECT ... FROM table ORDER BY c1, c2`, nothing between):
+    // a partial-key locate on c1 past the rows read then finds its row
+    // through the index and counts the rows before it, which are read only
+    // when used (a descending index on the key makes the rows just before
+    // the match quick too). Rows keep their numbers; when rows already
+    // read are numbered anew, rowsReplaced tells table models.
+    void setKeyOrder(const QStringList& columns);
 
     // Reading on demand, for table models (Qt's canFetchMore/fetchMore).
     int fetchedCount() const;     // rows read so far
@@ -322,6 +330,7 @@ signals:
     void closed();
     void currentChanged(int row);
     void rowsFetched(int first, int last); // rows read after the opening
+    void rowsReplaced(); // the rows known so far are others: read them again
 
 public:
     struct Impl; // defined with the implementation
@@ -333,6 +342,10 @@ private:
     void detachFromTransaction();
     void moveTo(int row);
     void reportFetched();
+    void fillGap(int row, bool all);
+    int locateByKey(int from, const QString& prefix);
+    QString keyCondition(const QString& op, const QString& prefix) const;
+    QString keyOrderText(bool descending) const;
     std::unique_ptr<Impl> d;
     Transaction* m_tr;
     QString m_sql;

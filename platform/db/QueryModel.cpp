@@ -22,6 +22,11 @@ QueryModel::QueryModel(Query& query, QObject* parent)
         endResetModel();
     });
     connect(m_query, &Query::rowsFetched, this, &QueryModel::rowsRead);
+    connect(m_query, &Query::rowsReplaced, this, [this] {
+        beginResetModel();
+        m_rows = m_query->fetchedCount();
+        endResetModel();
+    });
 }
 
 void QueryModel::rowsRead()
@@ -89,6 +94,8 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
     const int f = m_fieldIndex.value(index.column(), -1);
     if (f < 0)
         return {};
+    if (!m_query->hasRow(index.row()))
+        return {}; // a row that a change by another workstation took away
     const Field field = m_query->fieldAt(index.row(), f);
     return c.format ? c.format(field) : field.asString();
 }

@@ -161,6 +161,59 @@ TEST(Menu, NameSearchReloadsAtTheFirstCharacterAndOnlyMovesAfter)
     EXPECT_EQ(m->grdResultado->currentIndex().row(), m->qryPacientes.recNo());
 }
 
+TEST(Menu, NameSearchInALongListStopsWhereReadingEveryRowWould)
+{
+    // Long enough that the search goes through the name index to rows far
+    // past those read; names with accents, lower case and spaces.
+    const char* nomes[] = {"ANA", "ANA ", "ÂNGELA", "BRUNO", "JOÃO", "JOANA", "joana", "MARIA", "MARIA CLARA",
+                           "MARIANA", "PAULO", "ZÉLIA", "ZULEICA"};
+    QList<Paciente> pacientes;
+    for (int c = 1; c <= 4000; ++c)
+        pacientes.append({c, QString::fromUtf8(nomes[(c * 7) % 13]) + QString::number((c * 31) % 500), "FEMININO", QDate(), ""});
+    apptest::PainelTeste p(pacientes);
+    TfrmMenu* m = p.menu();
+    m->show();
+    // The same list read one row after another.
+    db::Transaction tr(m->BancoDeDados, db::TransactionParams::readOnlyCommitted());
+    db::Query lista(tr, m->qryPacientes.sql());
+    struct Caso {
+        const char* onde;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"the start", "ANA1"},
+        {"the middle", "MARIA CLARA2"},
+        {"the last name", "ZULEICA499"},
+        {"no match past a match", "MARIANAX"},
+        {"no match at all", "X"},
+        {"an accent", "ÂNGELA3"},
+        {"typed in lower case", "joana4"},
+        {"a space", "ANA 2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.onde);
+        const QString texto = QString::fromUtf8(c.texto);
+        m->txtBusca->clear();
+        lista.open();
+        for (int k = 1; k <= texto.size(); ++k) {
+            m->txtBusca->setText(texto.left(k));
+            lista.locate("PAC_NOM__", m->txtBusca->text(), db::LocatePartialKey); // as the field holds it
+            ASSERT_EQ(m->qryPacientes.recNo(), lista.recNo()) << texto.left(k).toStdString();
+            ASSERT_EQ(m->PacienteAtual(), lista["PAC_COD__"].asInteger());
+        }
+        QCoreApplication::processEvents();
+        // The grid shows that row, and the rows before it, read when shown.
+        const QModelIndex atual = m->grdResultado->currentIndex();
+        EXPECT_EQ(atual.row(), m->qryPacientes.recNo());
+        const int nome = 1; // the name column
+        EXPECT_EQ(m->dtsPacientes.data(atual.sibling(atual.row(), nome)).toString(), lista["PAC_NOM__"].asString());
+        if (atual.row() > 0) {
+            lista.setRecNo(atual.row() - 1);
+            EXPECT_EQ(m->dtsPacientes.data(atual.sibling(atual.row() - 1, nome)).toString(), lista["PAC_NOM__"].asString());
+        }
+    }
+}
+
 TEST(Menu, CodeSearchMovesByPartialCode)
 {
     apptest::PainelTeste p(algunsPacientes());

@@ -636,3 +636,151 @@ TEST_F(DataLayer, TextThatWindows1252CannotHoldIsRefusedAndNothingIsStored)
     }
     EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), 0);
 }
+
+// ---------------------------------------------------------------------------
+// A list in the order of a unique key, entered in the middle by a search
+
+namespace {
+
+// kMuitas rows in name order with repeated names, accents, spaces, a few
+// without a name: the name search's list.
+class KeyedList : public DataLayer {
+protected:
+    void SetUp() override
+    {
+        DataLayer::SetUp();
+        database.executeImmediate("CREATE INDEX IX_ITENS_NOME ON ITENS (ITE_NOM__, ITE_COD__)");
+        database.executeImmediate("CREATE DESCENDING INDEX IX_ITENS_NOME_DESC ON ITENS (ITE_NOM__, ITE_COD__)");
+        const char* names[] = {"ANA", "ANA ", "ANA LUZ", "ÁUREA", "BRUNO", "BRUNA", "JOÃO", "JOANA", "joana", "MARIA",
+                               "MARIA CLARA", "MARIANA", "PAULO", "ZÉLIA", "ZULEICA"};
+        QRandomGenerator r(7);
+        Transaction tr(database);
+        Query ins(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:COD, :NOM)");
+        for (int code = 1; code <= kMuitas; ++code) {
+            ins.setParam("COD", code);
+            const int n = r.bounded(int(sizeof names / sizeof *names));
+            ins.setParam("NOM", code % 997 == 0 ? QVariant() : QVariant(QString::fromUtf8(names[n]) + QString::number(r.bounded(1000))));
+            ins.exec();
+        }
+        tr.commit();
+    }
+    static constexpr const char* kLista = "SELECT * FROM ITENS ORDER BY ITE_NOM__, ITE_COD__";
+};
+
+} // namespace
+
+TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
+{
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query plain(tr, kLista);
+    Query keyed(tr, kLista);
+    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"});
+    QueryModel model(keyed);
+    model.addColumn("ITE_NOM__", "Nome");
+    int replaced = 0;
+    QObject::connect(&keyed, &Query::rowsReplaced, [&] { ++replaced; });
+    QObject::connect(&keyed, &Query::currentChanged, [&](int row) { ASSERT_LT(row, model.rowCount()); });
+    // What the panel's search does: reopen at the first character, then
+    // move on with each keystroke.
+    struct Keystroke {
+        const char* text;
+        bool reopen;
+    };
+    const Keystroke typed[] = {
+        {"A", true},  {"AN", false}, {"ANA", false}, {"ANA ", false}, {"ANA L", false}, {"ANA LUZ9", false},
+        {"M", true},  {"MA", false}, {"MARIA", false}, {"MARIA C", false}, {"MARIA CLARA99", false},
+        {"MARIAN", false}, {"MARIA", false}, {"MARIANA5", false},        // back and forth
+        {"Z", true},  {"ZU", false}, {"ZULEICA999", false},            // the end of the list
+        {"ZULEICA9999", false}, {"ZX", false},                          // no match: the row stays
+        {"J", true},  {"JO", false}, {"JOÃ", false}, {"JOÃO5", false}, {"jo", false}, // accents, case
+        {"Á", true},  {"ÁUREA1", false}, {"→", false}, {"", false},
+        {"B", true},  {"BRUNO", false}, {"BRUNA", false}, {"P", false}, {"A", false},
+    };
+    for (const Keystroke& k : typed) {
+        SCOPED_TRACE(k.text);
+        if (k.reopen) {
+            plain.open();
+            keyed.open();
+        }
+        const QString text = QString::fromUtf8(k.text);
+        const bool found = plain.locate("ITE_NOM__", text, LocatePartialKey);
+        ASSERT_EQ(keyed.locate("ITE_NOM__", text, LocatePartialKey), found);
+        ASSERT_EQ(keyed.recNo(), plain.recNo());
+        ASSERT_EQ(keyed["ITE_COD__"].asInteger(), plain["ITE_COD__"].asInteger());
+        ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+    }
+    EXPECT_GT(replaced, 0) << "going back to a shorter key numbers the rows anew";
+}
+
+TEST_F(KeyedList, RowsBeforeTheMatchAreReadWhenUsedAndTheListIsWhole)
+{
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query plain(tr, kLista);
+    plain.open();
+    QList<int> all;
+    for (plain.first(); !plain.eof(); plain.next())
+        all << plain["ITE_COD__"].asInteger();
+    ASSERT_EQ(all.size(), kMuitas);
+
+    Query keyed(tr, kLista);
+    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"});
+    QueryModel model(keyed);
+    model.addColumn("ITE_COD__", "Código");
+    QTableView view;
+    view.resize(300, 400);
+    view.setModel(&model);
+    view.show();
+    // Through the grid's model for the rows it has, the query for the others.
+    auto code = [&](int row) {
+        return row < model.rowCount() ? model.data(model.index(row, 0)).toInt()
+                                      : keyed.fieldAt(row, keyed.fieldIndex("ITE_COD__")).asInteger();
+    };
+
+    // Rows around the match and far before it, in the order a user may
+    // scroll; then the rest, from both ends of what is missing.
+    keyed.open();
+    ASSERT_TRUE(keyed.locate("ITE_NOM__", "M", LocatePartialKey));
+    const int m = keyed.recNo();
+    view.scrollTo(model.index(m, 0));
+    QCoreApplication::processEvents();
+    for (int row : {m - 1, m - 30, m + 1, m / 2, 70, 63, 64, m - 257, m + 300})
+        ASSERT_EQ(code(row), all[row]) << "row " << row;
+    EXPECT_TRUE(keyed.canFetchMore());
+    EXPECT_EQ(keyed.recordCount(), kMuitas); // a count reads what is left, the rows between too
+    EXPECT_EQ(model.rowCount(), kMuitas);
+    for (int row = 0; row < kMuitas; ++row)
+        ASSERT_EQ(code(row), all[row]) << "row " << row;
+
+    // A walk and a change of the transaction read the rows between as well.
+    keyed.open();
+    ASSERT_TRUE(keyed.locate("ITE_NOM__", "P", LocatePartialKey));
+    const int p = keyed.recNo();
+    int n = p;
+    for (keyed.next(); !keyed.eof(); keyed.next())
+        ASSERT_EQ(keyed["ITE_COD__"].asInteger(), all[++n]);
+    EXPECT_EQ(n, kMuitas - 1);
+    keyed.setRecNo(p - 1);
+    EXPECT_EQ(keyed["ITE_COD__"].asInteger(), all[p - 1]);
+    keyed.open();
+    ASSERT_TRUE(keyed.locate("ITE_NOM__", "Z", LocatePartialKey));
+    Transaction writer(database);
+    Query::execute(writer, "DELETE FROM ITENS WHERE ITE_COD__ = :C", {{"C", all[100]}});
+    writer.commit();
+    tr.commitRetaining(); // keeps the half-read list usable
+    EXPECT_EQ(keyed["ITE_COD__"].asInteger(), all[keyed.recNo()]);
+    EXPECT_EQ(code(keyed.recNo() - 1), all[keyed.recNo() - 1]);
+    tr.commit(); // closes it, and its helpers
+    EXPECT_FALSE(keyed.isOpen());
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), kMuitas - 1);
+}
+
+TEST_F(KeyedList, AKeyOrderNeedsAStatementInThatOrder)
+{
+    Transaction tr(database);
+    Query q(tr, "SELECT * FROM ITENS WHERE ITE_COD__ > 5 ORDER BY ITE_NOM__, ITE_COD__");
+    EXPECT_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}), Error);
+    q.setSql("SELECT * FROM ITENS ORDER BY ITE_NOM__");
+    EXPECT_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}), Error);
+    q.setSql("select * from ITENS order by ite_nom__, ite_cod__;");
+    EXPECT_NO_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}));
+}
