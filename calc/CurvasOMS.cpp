@@ -178,7 +178,7 @@ void CarregaCurvasOMS(const QString& Sexo, QChart* chart)
         QPen pen = curva->pen();
         pen.setColor(cor);
         curva->setPen(pen);
-        curva->append(pontos);
+        curva->replace(primeiro == 0 ? pontos : curva->points() + pontos);
         curva->setPointsConfiguration(configuracao);
     }
 }
@@ -211,10 +211,11 @@ void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos)
         return;
     // All points and their colours at once: the series redraws every point
     // it holds at each change, so one point at a time grows with the square.
+    // (Appending a list is one change per point; replacing is one change.)
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> configuracao = paciente->pointsConfiguration();
     const int primeiro = paciente->count();
     for (int p = 0; p < pontos.size(); ++p)
         configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = kCorPontoPaciente;
-    paciente->append(pontos);
+    paciente->replace(primeiro == 0 ? pontos : paciente->points() + pontos);
     paciente->setPointsConfiguration(configuracao);
 }

@@ -65,8 +65,12 @@ QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& a
         chart.addSeries(quadrados);
     } else {
         linha->setPointsVisible(true);
+        // Every colour at once: a series redraws all its points at each change.
+        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
+        cores.reserve(xy.size());
         for (int p = 0; p < xy.size(); ++p)
-            linha->setPointConfiguration(p, QXYSeries::PointConfiguration::Color, marrom);
+            cores[p][QXYSeries::PointConfiguration::Color] = marrom;
+        linha->setPointsConfiguration(cores);
     }
 
     const Faixas f = FaixasPara(pontos);

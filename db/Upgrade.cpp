@@ -269,6 +269,79 @@ int alargaColunas(db::Database& delivered, db::Database& existing, QStringList& 
     return n;
 }
 
+struct Indice {
+    QString nome, tabela;
+    bool unico = false, descendente = false;
+    QStringList colunas;
+};
+
+// The indexes of a file that stand for no key or reference (those come with
+// their constraints), with their columns in order.
+QList<Indice> indices(db::Database& banco)
+{
+    db::Transaction tr(banco, db::TransactionParams::readOnlyCommitted());
+    db::Query q(tr, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) AS NOME, TRIM(I.RDB$RELATION_NAME) AS TABELA, "
+                                   "COALESCE(I.RDB$UNIQUE_FLAG, 0) AS UNICO, COALESCE(I.RDB$INDEX_TYPE, 0) AS DESCENDENTE "
+                                   "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$EXPRESSION_BLR IS NULL "
+                                   "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                                   "ORDER BY 1"));
+    db::Query seg(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS COLUNA FROM RDB$INDEX_SEGMENTS "
+                                     "WHERE RDB$INDEX_NAME = :NOME ORDER BY RDB$FIELD_POSITION"));
+    QList<Indice> out;
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        Indice i{q[QStringLiteral("NOME")].asString(), q[QStringLiteral("TABELA")].asString(),
+                 q[QStringLiteral("UNICO")].asInteger() == 1, q[QStringLiteral("DESCENDENTE")].asInteger() == 1, {}};
+        seg.setParam(QStringLiteral("NOME"), i.nome);
+        seg.open();
+        for (seg.first(); !seg.eof(); seg.next())
+            i.colunas << seg[QStringLiteral("COLUNA")].asString();
+        out << i;
+    }
+    return out;
+}
+
+// Indexes the delivered structure has and the file lacks (by name), on
+// tables and columns the file has. One that the user's rows refuse (a
+// unique index over repeated values) is said and left out.
+int criaIndices(db::Database& delivered, db::Database& existing, QStringList& linhas)
+{
+    QSet<QString> existentes;
+    QHash<QString, Tabela> tabelasDoArquivo;
+    {
+        db::Transaction tr(existing, db::TransactionParams::readOnlyCommitted());
+        db::Query q(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NOME FROM RDB$INDICES"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            existentes.insert(q[QStringLiteral("NOME")].asString());
+        for (const QString& t : tabelas(tr))
+            tabelasDoArquivo.insert(t, descreve(tr, t));
+    }
+    int n = 0;
+    for (const Indice& i : indices(delivered)) {
+        if (existentes.contains(i.nome) || !tabelasDoArquivo.contains(i.tabela))
+            continue;
+        QStringList cols;
+        for (const QString& c : i.colunas)
+            if (coluna(tabelasDoArquivo[i.tabela], c))
+                cols << aspas(c);
+        if (cols.size() != i.colunas.size())
+            continue;
+        const QString sql = QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+                                .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(),
+                                     i.descendente ? QStringLiteral("DESCENDING ") : QString(), aspas(i.nome),
+                                     aspas(i.tabela), cols.join(QStringLiteral(", ")));
+        try {
+            existing.executeImmediate(sql);
+            linhas << QStringLiteral("%1: índice %2 criado").arg(i.tabela, i.nome);
+            ++n;
+        } catch (const db::Error& e) {
+            linhas << QStringLiteral("%1: índice %2 não criado (%3)").arg(i.tabela, i.nome, e.message());
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 UpgradeRecord deliveredDigests(db::Database& delivered)
@@ -283,6 +356,7 @@ UpgradeResult upgradeDatabase(db::Database& delivered, db::Database& existing, c
 {
     UpgradeResult res;
     res.columnsWidened = alargaColunas(delivered, existing, res.lines);
+    res.indexesCreated = criaIndices(delivered, existing, res.lines);
 
     const QList<Entregue> entregues = leEntregues(delivered);
     db::Transaction tr(existing);

@@ -4,6 +4,8 @@
 //
 // - text columns that the delivered structure makes longer are widened
 //   (VARCHAR only; Firebird keeps the stored values as they are);
+// - indexes that the delivered structure has and the file lacks are
+//   created (those of keys and references come with their constraints);
 // - every delivered reference row whose key the file lacks is added, with
 //   its child rows. The delivered tables are those the builder fills
 //   (db/data/load-order.txt): every table that holds rows in the delivered
@@ -37,6 +39,7 @@ using UpgradeRecord = QMap<QString, QString>;
 struct UpgradeResult {
     QStringList lines;       // one line per change, for the installation's output
     int columnsWidened = 0;
+    int indexesCreated = 0;
     int rowsAdded = 0;
     int rowsLeftOut = 0;     // delivered rows whose key a user's row holds
     UpgradeRecord record;    // what to keep for the next upgrade of this file

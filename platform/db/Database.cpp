@@ -733,8 +733,13 @@ struct Query::Impl {
     QHash<QString, int> colIndex;
     unsigned outLength = 0;
     IMessageMetadata* outMeta = nullptr;
-    std::vector<char> arena;        // packed cells
-    std::vector<quint32> cellStart; // rows * cols offsets into arena
+    // Packed cells in blocks of at most 1 MB; a cell's place is its block's
+    // number (high bits) and its offset in the block.
+    static constexpr unsigned kBlockBits = 20;
+    static constexpr unsigned kBlockSize = 1u << kBlockBits;
+    std::vector<std::unique_ptr<char[]>> arenaBlocks;
+    unsigned blockSize = 0, blockUsed = 0;
+    std::vector<quint32> cellStart; // rows * cols places of cells
     int rows = 0;
     mutable QHash<quint64, QByteArray> blobCache; // raw bytes by (row, column)
 
@@ -809,8 +814,8 @@ struct Query::Impl {
     void clearRows()
     {
         closeCursor();
-        arena.clear();
-        arena.shrink_to_fit();
+        arenaBlocks.clear();
+        blockSize = blockUsed = 0;
         cellStart.clear();
         cellStart.shrink_to_fit();
         rows = 0;
@@ -865,35 +870,73 @@ struct Query::Impl {
                 return tail->d->cell(row - jumpRow, col);
             return below->d->cell(jumpRow - 1 - row, col);
         }
-        return arena.data() + cellStart[size_t(row) * cols.size() + size_t(col)];
+        const quint32 at = cellStart[size_t(row) * cols.size() + size_t(col)];
+        return arenaBlocks[at >> kBlockBits].get() + (at & (kBlockSize - 1));
     }
 
+    // One pass to size the row, one to copy it into the block it fits:
+    // rows once read never move (no copy of everything read as it grows).
     void packRow(const unsigned char* buf)
     {
+        unsigned bytes = 0;
         for (const OutColumn& c : cols) {
-            cellStart.push_back(quint32(arena.size()));
-            const bool isNull = *reinterpret_cast<const short*>(buf + c.nullOffset) != 0;
-            if (isNull) {
-                arena.push_back(1);
+            ++bytes;
+            if (*reinterpret_cast<const short*>(buf + c.nullOffset) != 0)
+                continue;
+            const unsigned char* p = buf + c.offset;
+            if (c.sqlType == SQL_VARYING)
+                bytes += 2u + *reinterpret_cast<const unsigned short*>(p);
+            else if (c.sqlType == SQL_TEXT)
+                bytes += 2u + c.length; // at most: trailing blanks go
+            else
+                bytes += c.length;
+        }
+        char* out = reserveRow(bytes);
+        const size_t base = cellStart.size();
+        cellStart.resize(base + cols.size());
+        quint32* starts = cellStart.data() + base;
+        for (const OutColumn& c : cols) {
+            *starts++ = quint32(arenaBlocks.size() - 1) << kBlockBits | quint32(out - arenaBlocks.back().get());
+            if (*reinterpret_cast<const short*>(buf + c.nullOffset) != 0) {
+                *out++ = 1;
                 continue;
             }
-            arena.push_back(0);
+            *out++ = 0;
             const unsigned char* p = buf + c.offset;
             if (c.sqlType == SQL_VARYING) {
                 const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
-                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + 2 + len);
+                std::memcpy(out, p, 2u + len);
+                out += 2u + len;
             } else if (c.sqlType == SQL_TEXT) {
                 unsigned len = c.length;
                 if (c.charset != kCharsetOctets)
                     while (len > 0 && p[len - 1] == ' ') --len;
                 const unsigned short l16 = static_cast<unsigned short>(len);
-                arena.insert(arena.end(), reinterpret_cast<const char*>(&l16), reinterpret_cast<const char*>(&l16) + 2);
-                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + len);
+                std::memcpy(out, &l16, 2);
+                std::memcpy(out + 2, p, len);
+                out += 2u + len;
             } else {
-                arena.insert(arena.end(), reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + c.length);
+                std::memcpy(out, p, c.length);
+                out += c.length;
             }
         }
+        blockUsed = unsigned(out - arenaBlocks.back().get());
         ++rows;
+    }
+
+    // Room for `bytes` at the end of the last block, or a new block (small
+    // at first, for the many statements of one row, then 1 MB).
+    char* reserveRow(unsigned bytes)
+    {
+        if (arenaBlocks.empty() || blockUsed + bytes > blockSize) {
+            if (bytes > kBlockSize || arenaBlocks.size() >= (size_t(1) << (32 - kBlockBits)))
+                throw Error(ErrorKind::Usage, QStringLiteral("A result is larger than the layer holds (4 GB)."));
+            blockSize = arenaBlocks.empty() ? 16384u : std::min(kBlockSize, blockSize * 2);
+            blockSize = std::max(blockSize, bytes);
+            arenaBlocks.emplace_back(new char[blockSize]);
+            blockUsed = 0;
+        }
+        return arenaBlocks.back().get() + blockUsed;
     }
 };
 

@@ -13,7 +13,7 @@
 #include "consultation/Refeicoes.h"
 #include "consultation/untMontaPlano.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
+#include "TelaPainel.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -83,26 +83,13 @@ static void semeiaModelo(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tela_config <database file>\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    // With "plano" (third argument) a template to edit is seeded.
     const bool plano = argc > 3 && QByteArray(argv[3]) == "plano";
-    try {
+    const auto semeia = [plano](const QString& arquivo) {
         if (plano)
             semeiaModelo(arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [plano] {
+    };
+    return tela::executa(argc, argv, 1, "tela_config <database file>", semeia, [plano](const QStringList&) {
         QTimer::singleShot(300, [plano] {
             if (!frmConfig)
                 return;
@@ -149,10 +136,5 @@ int main(int argc, char** argv)
             });
         });
         ui::runGuarded([] { frmMenu->btnConfiguracaoClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }

@@ -295,6 +295,23 @@ TEST(GraficoOMS, CurvasNaoApagamNemTocamNosPontosDoPaciente)
               Qt::black);
 }
 
+TEST(GraficoOMS, PontosDoPacienteEmLotesFicamTodosEmOrdemComSuaCor)
+{
+    std::unique_ptr<QChart> chart(CriaGraficoOMS());
+    QList<QPointF> lote;
+    for (int i = 0; i < 2000; ++i)
+        lote.append(QPointF(i % 228, 14 + i % 10));
+    AdicionaPontosPacienteOMS(chart.get(), lote);
+    AdicionaPontosPacienteOMS(chart.get(), {QPointF(100, 20), QPointF(101, 21)});
+    QScatterSeries* paciente = SeriePacienteOMS(chart.get());
+    ASSERT_EQ(paciente->count(), 2002);
+    EXPECT_EQ(paciente->at(1999), lote[1999]);
+    EXPECT_EQ(paciente->at(2001), QPointF(101, 21));
+    for (int i : {0, 1999, 2000, 2001})
+        EXPECT_EQ(paciente->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(), Qt::black)
+            << "point " << i;
+}
+
 TEST(GraficoOMS, OutroGraficoFicaComoEsta)
 {
     CarregaCurvasOMS("MASCULINO", nullptr);

@@ -9,6 +9,7 @@
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
+#include "consultation/GraficoEvolucao.h"
 #include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untHistorico.h"
@@ -448,4 +449,19 @@ TEST_F(HistoricoTest, TheAdultTabOpensTheHistoryAndTheChartsOfItsHints)
     EXPECT_EQ(campo, "CON_PID_d");
     EXPECT_EQ(pontos, QList<QPointF>({{1, 66.5}}));
     EXPECT_EQ(vistas.size(), 3);
+}
+
+TEST(GraficoEvolucao, EveryPointOfAManyConsultationChartIsMaroon)
+{
+    QList<evolucao::Ponto> pontos;
+    for (int i = 0; i < 2000; ++i)
+        pontos.append({QDate(2000, 1, 1).addDays(i), 60.0 + i % 7});
+    QChart chart;
+    QLineSeries* linha = evolucao::Monta(chart, pontos, {"Peso", "Consultas", "Pesos", false, 0});
+    ASSERT_TRUE(linha);
+    ASSERT_EQ(linha->count(), 2000);
+    EXPECT_TRUE(linha->pointsVisible());
+    for (int i : {0, 1000, 1999})
+        EXPECT_EQ(linha->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(), QColor(128, 0, 0))
+            << "point " << i;
 }

@@ -9,15 +9,14 @@
 // a 10-year-old boy's consultation with its references, two values outside
 // them.
 
-#include "TelaPainel.h"
-
 #include "app/untMenu.h"
-#include "calc/untFuncoes.h"
 #include "consultation/GraficoPlano.h"
 #include "consultation/Porcoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untPorcionamento.h"
+#include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
+#include "TelaPainel.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 
@@ -119,11 +118,12 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    const bool avaliacao = modo == "avaliacao";
-    const bool plano = modo == "plano";
-    const int paciente = modo == "pediatria" ? 2 : 1;
-    return tela::rodaComPainel(argc, argv, 1, "tela_consultas <database file>", semeia, [avaliacao, plano, paciente] {
+    return tela::executa(argc, argv, 1, "tela_consultas <database file> [<report> <mode>]", semeia,
+                         [](const QStringList& args) {
+        const QString modo = args.value(2);
+        const bool avaliacao = modo == QLatin1String("avaliacao");
+        const bool plano = modo == QLatin1String("plano");
+        const int paciente = modo == QLatin1String("pediatria") ? 2 : 1;
         frmMenu->qryPacientes.locate("PAC_COD__", paciente);
         // Once the consultation window shows (however long the machine
         // takes), the mode's actions; then the window stays for a while and

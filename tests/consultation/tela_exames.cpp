@@ -4,12 +4,11 @@
 // and the printed table of the exams written as a PDF.
 //   tela_exames <database file> <table.pdf>
 
-#include "TelaPainel.h"
-
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "platform/db/Database.h"
+#include "TelaPainel.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Errors.h"
 
@@ -65,8 +64,8 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    return tela::rodaComPainel(argc, argv, 2, "tela_exames <database file> <table.pdf>", semeia, [pdf] {
+    return tela::executa(argc, argv, 2, "tela_exames <database file> <table.pdf>", semeia, [](const QStringList& args) {
+        const QString pdf = args[1];
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         QTimer::singleShot(200, [pdf] {
             if (!frmConsultas)

@@ -45,7 +45,7 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    return tela::rodaComPainel(argc, argv, 1, "tela_gestante <database file>", semeia, [] {
+    return tela::executa(argc, argv, 1, "tela_gestante <database file>", semeia, [](const QStringList&) {
         ui::runGuarded([] {
             TfrmGestante* g = ui::createOnce(frmGestante, static_cast<QWidget*>(frmMenu));
             g->CodigoPaciente = 1;

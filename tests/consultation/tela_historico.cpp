@@ -50,8 +50,8 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    return tela::rodaComPainel(argc, argv, 2, "tela_historico <database file> <historico.pdf>", semeia, [pdf] {
+    return tela::executa(argc, argv, 2, "tela_historico <database file> <historico.pdf>", semeia, [](const QStringList& args) {
+        const QString pdf = args[1];
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         QTimer::singleShot(200, [pdf] {
             if (!frmConsultas)

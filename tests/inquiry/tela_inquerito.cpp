@@ -13,7 +13,7 @@
 #include "inquiry/untInquerito.h"
 #include "inquiry/untNutrientes.h"
 #include "platform/db/Database.h"
-#include "platform/os/Termination.h"
+#include "TelaPainel.h"
 #include "platform/report/Document.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
@@ -80,26 +80,10 @@ static void semeia(const QString& arquivo)
 
 int main(int argc, char** argv)
 {
-    os::quitOnTerminationSignals();
-    ui::Application app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tela_inquerito <database file> inquerito|nutrientes [report png]\n");
-        return 2;
-    }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
-    const QString modo = QString::fromLocal8Bit(argv[2]);
-    const QString relatorio = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    TfrmMenu::TempoSplash = 0;
-    frmMenu = new TfrmMenu;
-    frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [modo, relatorio] {
+    return tela::executa(argc, argv, 2, "tela_inquerito <database file> inquerito|nutrientes [report png]", semeia,
+                         [](const QStringList& args) {
+        const QString modo = args[1];
+        const QString relatorio = args.value(2);
         frmMenu->qryPacientes.locate("PAC_COD__", 1);
         if (modo == QLatin1String("nutrientes")) {
             // Day 1 from the choice, the reference panel in front, the report
@@ -147,10 +131,5 @@ int main(int argc, char** argv)
                 frmInquerito->btnFecharClick();
         });
         ui::runGuarded([] { frmMenu->btnInqueritoClick(); });
-        QCoreApplication::exit(0); // without the panel's closing question
     });
-    const int rc = app.exec();
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete frmMenu;
-    return rc;
 }

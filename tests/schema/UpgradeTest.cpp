@@ -89,6 +89,9 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     for (const char* c : {"PAC_FON_1", "PAC_FON_2", "PAC_FON_3", "PAC_CEL__"})
         schema.replace(QString(c) + "  VARCHAR(15)", QString(c) + "  VARCHAR(14)");
     ASSERT_TRUE(schema.contains("PAC_CEL__  VARCHAR(14)"));
+    const QString indiceNovo = "CREATE DESCENDING INDEX IX_PACIENTES_NOME_DESC ON PACIENTES (PAC_NOM__, PAC_COD__);";
+    ASSERT_TRUE(schema.contains(indiceNovo));
+    schema.replace(indiceNovo, "");
     const QString dados = copiaDados(dir.filePath("antigos"));
     QString ordem = le(dados + "/load-order.txt");
     ordem.replace("table REFERENCIAS.csv", "").replace("medidas household_measures.csv", "");
@@ -113,6 +116,8 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
 
     const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(*entregue, velho);
     EXPECT_EQ(r.columnsWidened, 4);
+    EXPECT_EQ(r.indexesCreated, 1); // the descending name index, none of the others twice
+    EXPECT_EQ(count(velho, "SELECT RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_PACIENTES_NOME_DESC'"), 1);
     EXPECT_GT(r.rowsAdded, 0);
     EXPECT_EQ(r.rowsLeftOut, 0);
 
@@ -137,6 +142,7 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     const dbbuild::UpgradeResult outra = dbbuild::upgradeDatabase(*entregue, velho, r.record);
     EXPECT_EQ(outra.rowsAdded, 0);
     EXPECT_EQ(outra.columnsWidened, 0);
+    EXPECT_EQ(outra.indexesCreated, 0);
     EXPECT_TRUE(outra.lines.isEmpty()) << outra.lines.join("\n").toStdString();
     EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM FORMA_PAGTO WHERE DESCRICAO = 'DINHEIRO'"), 0);
     EXPECT_EQ(outra.record, r.record);

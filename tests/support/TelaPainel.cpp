@@ -5,34 +5,37 @@
 #include "platform/os/Termination.h"
 #include "platform/ui/Errors.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <exception>
 
 namespace tela {
 
-int rodaComPainel(int argc, char** argv, int argumentos, const char* uso,
-                  const std::function<void(const QString& arquivo)>& semeia, const std::function<void()>& comeca)
+int executa(int argc, char** argv, int minimo, const char* uso,
+            const std::function<void(const QString&)>& semeia,
+            const std::function<void(const QStringList&)>& abre)
 {
     os::quitOnTerminationSignals();
     ui::Application app(argc, argv);
-    if (argc < argumentos + 1) {
+    if (argc < minimo + 1) {
         std::fprintf(stderr, "usage: %s\n", uso);
         return 2;
     }
-    const QString arquivo = QString::fromLocal8Bit(argv[1]);
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
     try {
-        semeia(arquivo);
-        GravaValorChave(ChavePrograma, true, "CaminhoBD", arquivo);
+        semeia(argumentos.first());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    GravaValorChave(ChavePrograma, true, "CaminhoBD", argumentos.first());
     TfrmMenu::TempoSplash = 0;
     frmMenu = new TfrmMenu;
     frmMenu->show();
-    QTimer::singleShot(300, frmMenu, [comeca] {
-        comeca();
+    QTimer::singleShot(300, frmMenu, [abre, argumentos] {
+        abre(argumentos);
         QCoreApplication::exit(0); // without the panel's closing question
     });
     const int rc = app.exec();
