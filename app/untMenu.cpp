@@ -14,6 +14,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolheModuloF.h"
+#include "consultation/untGestante.h"
 #include "inquiry/untInquerito.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
@@ -501,8 +502,8 @@ void TfrmMenu::btnConsultasClick()
         if (ModuloEscolhido.isEmpty())
             ModuloEscolhido = QStringLiteral("C");
         if (ModuloEscolhido == QLatin1String("G")) {
-            ModuloIndisponivel(QStringLiteral("Acompanhamento de Gestantes"));
-            return;
+            AbreAcompanhamentoGestante(paciente);
+            return; // the search fields keep their text
         }
         if (ModuloEscolhido == QLatin1String("C"))
             return;
@@ -523,6 +524,24 @@ void TfrmMenu::btnConsultasClick()
     qryAuxiliar.close();
     ui::showModal(consulta);
     LimpaBusca();
+}
+
+void TfrmMenu::AbreAcompanhamentoGestante(int Paciente)
+{
+    TfrmGestante* gestante = ui::createOnce(frmGestante, this);
+    if (!gestante->TabelasVerificadas()) {
+        const bool encerra = gestante->BancoDesatualizado();
+        delete gestante; // never shown
+        // A database without the follow-up tables: after the warning the
+        // program ends, the panel freed the normal way (queries closed,
+        // TraBanco rolled back, disconnected), without its closing question.
+        if (encerra)
+            deleteLater();
+        return;
+    }
+    gestante->CodigoPaciente = Paciente;
+    gestante->lblPaciente->setText(CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString());
+    ui::showModal(gestante);
 }
 
 void TfrmMenu::btnInqueritoClick()

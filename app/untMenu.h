@@ -108,6 +108,8 @@ public:
 
     // After a module window: clears both search fields, focus on txtBusca.
     void LimpaBusca();
+    // The pregnancy follow-up of the patient `Paciente` (the answer "G").
+    void AbreAcompanhamentoGestante(int Paciente);
     // The information box of a module that this version does not have yet.
     void ModuloIndisponivel(const QString& modulo);
 

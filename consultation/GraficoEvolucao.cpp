@@ -4,6 +4,7 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFont>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -77,6 +78,11 @@ QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& a
     eixoX->setTitleText(a.eixoHorizontal);
     eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     eixoX->setRange(f.xMin, f.xMax);
+    // A smaller type: a year of monthly consultations side by side would
+    // otherwise be cut to "01/20...".
+    QFont fonte = eixoX->labelsFont();
+    fonte.setPointSizeF(fonte.pointSizeF() * 0.8);
+    eixoX->setLabelsFont(fonte);
     // Many consultations label only some of their dates, so that the
     // labels stay readable; equal months are told apart by invisible marks.
     const int passo = std::max(1, (int(pontos.size()) + 11) / 12);

@@ -1,5 +1,7 @@
 #include "consultation/RelatorioHistorico.h"
 
+#include "consultation/untConsultas.h"
+
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -10,6 +12,15 @@ namespace historico {
 void PreparaTabela(report::MemoryTable& tabela)
 {
     tabela.setColumns({CampoData, CampoExame, CampoValor});
+}
+
+int PacienteDaConsulta()
+{
+    if (!frmConsultas)
+        return 0;
+    if (frmConsultas->datPaciente.isOpen() && !frmConsultas->datPaciente.isEmpty())
+        return frmConsultas->datPaciente[QStringLiteral("PAC_COD__")].asInteger();
+    return frmConsultas->CodigoPaciente;
 }
 
 QString TextoColuna(const db::Field& campo)

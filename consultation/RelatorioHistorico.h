@@ -34,6 +34,11 @@ inline const QString CampoValor = QStringLiteral("VALOR");
 // A report table with those three columns.
 void PreparaTabela(report::MemoryTable& tabela);
 
+// The patient of the consultation window's patient row (its CodigoPaciente
+// while that row is not open); 0 without the window. The history grid and
+// the evolution chart read this patient's committed consultations.
+int PacienteDaConsulta();
+
 // A column's value as the histories show it: numbers as the shortest text
 // with the decimal comma ("70,5", "35"), dates "dd/MM/yyyy", texts as
 // stored; empty for NULL.

@@ -6,7 +6,9 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
+#include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"
+#include "consultation/untHistorico.h"
 #include "consultation/untTabelasReferencia.h"
 #include "consultation/untWizardAN.h"
 #include "platform/ui/Errors.h"
@@ -421,15 +423,16 @@ void TfrmConsultas::RecusaCampoCopiado(const QString& Mensagem)
 void TfrmConsultas::MontaGraficoANr(QWidget* Sender)
 {
     const consulta::DicaGrafico dica = consulta::LeDicaGrafico(consulta::dica(Sender));
-    // The evolution chart (TfrmAcompanhamentoGrafico, its Campo and Titulo
-    // from the hint) comes with the patient history.
-    Q_UNUSED(dica);
-    ModuloIndisponivel(QStringLiteral("Evolução Gráfica"));
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
+    g->Campo = dica.Campo;
+    g->Titulo = dica.Titulo;
+    ui::showModal(g);
 }
 
 void TfrmConsultas::btnRelGeralClick()
 {
-    ModuloIndisponivel(QStringLiteral("Histórico do Paciente"));
+    ui::createOnce(frmHistorico, this);
+    ui::showModal(frmHistorico);
 }
 
 void TfrmConsultas::JvXPButton14Click()

@@ -11,6 +11,7 @@
 #include "app/untMenu.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/AoSair.h"
+#include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/untExamesRef.h"
 #include "platform/report/QuerySource.h"
@@ -434,10 +435,12 @@ void TfrmConsultas::txtValExame01Enter(int Slot)
 
 void TfrmConsultas::btnGrafExame01Click(int Slot)
 {
-    // The evolution chart of the exam (CodigoExame = the button's Tag)
-    // belongs to the history window.
-    Q_UNUSED(Slot);
-    ModuloIndisponivel(QStringLiteral("Gráfico de Acompanhamento"));
+    if (Slot < 1 || Slot > int(SlotsExames.size()))
+        return;
+    const TSlotExame& s = SlotsExames[size_t(Slot - 1)];
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
+    g->CodigoExame = ui::tag(s.btnGrafExame);
+    ui::showModal(g);
 }
 
 void TfrmConsultas::btnRefExame01Click(int Slot)
@@ -569,10 +572,12 @@ void TfrmConsultas::txtValExameP01Enter(int Slot)
 
 void TfrmConsultas::btnGrafExameP01Click(int Slot)
 {
-    // The evolution chart (CodigoExameP = the button's Tag) belongs to the
-    // history window.
-    Q_UNUSED(Slot);
-    ModuloIndisponivel(QStringLiteral("Gráfico de Acompanhamento"));
+    if (Slot < 1 || Slot > int(SlotsExamesP.size()))
+        return;
+    const TSlotExame& s = SlotsExamesP[size_t(Slot - 1)];
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
+    g->CodigoExameP = ui::tag(s.btnGrafExame);
+    ui::showModal(g);
 }
 
 void TfrmConsultas::btnRefExameP01Click(int Slot)

@@ -134,15 +134,8 @@ void TfrmHistorico::MontaModeloRelatorio()
 
 void TfrmHistorico::FormCreate()
 {
-    // The patient of the consultation window's patient row.
-    int paciente = 0;
-    if (frmConsultas) {
-        paciente = frmConsultas->CodigoPaciente;
-        if (frmConsultas->datPaciente.isOpen() && !frmConsultas->datPaciente.isEmpty())
-            paciente = frmConsultas->datPaciente[QStringLiteral("PAC_COD__")].asInteger();
-    }
     qryTratamentos.close();
-    qryTratamentos.setParam(QStringLiteral("PAC_COD__"), paciente);
+    qryTratamentos.setParam(QStringLiteral("PAC_COD__"), historico::PacienteDaConsulta());
     qryTratamentos.open();
     MontaGrade();
 }

@@ -130,6 +130,13 @@ bool EditableQueryModel::isEditableColumn(int column) const
     return check && check->editable;
 }
 
+void EditableQueryModel::setReadOnlyBackground(const QColor& color)
+{
+    m_readOnlyBackground = color;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 void EditableQueryModel::setUpdateSql(const QString& sql)
 {
     m_updateSql = sql;
@@ -206,6 +213,8 @@ QVariant EditableQueryModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int column = index.column();
+    if (role == Qt::BackgroundRole && m_readOnlyBackground.isValid() && !isEditableColumn(column))
+        return m_readOnlyBackground;
     if (numberColumn(column)) {
         switch (role) {
         case Qt::DisplayRole:

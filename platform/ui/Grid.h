@@ -15,6 +15,7 @@
 
 #include "platform/db/QueryModel.h"
 
+#include <QColor>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -82,6 +83,10 @@ public:
     // (it reads the values with value(row, field)); it may throw db::Error.
     void setRowWriter(std::function<void(int row)> writer);
 
+    // The background of the columns that never take input ("read-only and
+    // grey"); none by default.
+    void setReadOnlyBackground(const QColor& color);
+
     // Whether the user may edit now (the window's edit state). Off: the grid
     // is read-only and selects whole rows; on: cells are selected one at a
     // time and the editable columns take input.
@@ -126,6 +131,7 @@ private:
     QHash<QString, CheckColumn> m_check;
     // Values written since the query was opened: row -> field (upper case) -> value.
     QHash<int, QHash<QString, QVariant>> m_written;
+    QColor m_readOnlyBackground;
     QString m_updateSql;
     std::unique_ptr<db::Query> m_update;
     std::function<void(int)> m_writer;

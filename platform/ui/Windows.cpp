@@ -17,7 +17,9 @@ ModalRunner setModalRunner(ModalRunner runner)
     return previous;
 }
 
-int execModal(QDialog* dialog)
+namespace {
+
+int runModal(QDialog* dialog, bool freeAfterwards)
 {
     QPointer<QDialog> guard(dialog);
     // Freed after the caller has read what it needs, not inside exec().
@@ -34,11 +36,23 @@ int execModal(QDialog* dialog)
     } else {
         result = dialog->exec();
     }
-    if (guard) {
+    if (guard && freeAfterwards) {
         dialog->setProperty("selkoFreedAfterModal", true);
         dialog->deleteLater();
     }
     return result;
+}
+
+} // namespace
+
+int execModal(QDialog* dialog)
+{
+    return runModal(dialog, true);
+}
+
+int execModalKept(QDialog* dialog)
+{
+    return runModal(dialog, false);
 }
 
 void processDeferredDeletes()

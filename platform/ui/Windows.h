@@ -65,6 +65,18 @@ int showModal(T* window)
     return execModal(window);
 }
 
+// A modal window that lives on after it closes, only hidden (a window
+// created once and kept while the program runs, which opens again as it was
+// left): runs it like showModal and never frees it.
+int execModalKept(QDialog* dialog);
+
+template <class T>
+int showModalKept(T* window)
+{
+    static_assert(std::is_base_of_v<QDialog, T>, "a modal window is a QDialog");
+    return execModalKept(window);
+}
+
 // createOnce + showModal; init (optional) runs between them, with the window.
 template <class T, class Init>
     requires std::is_invocable_v<Init, T&>

@@ -355,16 +355,18 @@ TEST_F(AvaliacaoTest, ChartButtonsCarryTheirHintsAndWorkInEveryState)
     }
     EXPECT_EQ(dicas, consulta::DicasGraficoAvaliacao());
     EXPECT_EQ(botao(c, "btnGraficoIMCr"), c->BotoesGraficoAN.first());
-    // Until the evolution chart comes: the not-available notice, in both states.
+    // In both states: the evolution chart of the hint's column, then the
+    // history grid; no notice.
     for (bool editar : {false, true}) {
         if (editar)
             c->btnAlterar->click();
+        QStringList vistas;
+        ui::ScopedModalRunner runner([&](QDialog& d) { vistas << d.objectName(); });
         ui::MessageRecorder rec;
         c->BotoesGraficoAN.at(5)->click();
         c->btnRelGeral->click();
-        ASSERT_EQ(rec.count(), 2);
-        EXPECT_TRUE(rec.texts().at(0).contains(QString::fromUtf8("Evolução Gráfica")));
-        EXPECT_TRUE(rec.texts().at(1).contains(QString::fromUtf8("Histórico do Paciente")));
+        EXPECT_EQ(rec.texts(), QStringList());
+        EXPECT_EQ(vistas, QStringList({"frmAcompanhamentoGrafico", "frmHistorico"})) << (editar ? "editing" : "browsing");
     }
 }
 

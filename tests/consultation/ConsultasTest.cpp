@@ -745,7 +745,7 @@ TEST_F(ConsultasTest, FemalePatientChoosesTheModuleFirst)
         const char* nome;
         std::function<void(TfrmEscolheModuloF&)> resposta;
         bool abreConsulta;
-        bool avisoGestante;
+        bool abreGestante;
     };
     const Caso casos[] = {
         {"normal", [](TfrmEscolheModuloF& d) { d.btnAdulto->click(); }, true, false},
@@ -764,9 +764,8 @@ TEST_F(ConsultasTest, FemalePatientChoosesTheModuleFirst)
         ASSERT_GE(resp.r.vistas.size(), 1);
         EXPECT_EQ(resp.r.vistas.first(), "frmEscolheModuloF");
         EXPECT_EQ(resp.r.vistas.contains("frmConsultas"), caso.abreConsulta);
-        EXPECT_EQ(rec.count(), caso.avisoGestante ? 1 : 0);
-        if (caso.avisoGestante)
-            EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
+        EXPECT_EQ(resp.r.vistas.contains("frmGestante"), caso.abreGestante);
+        EXPECT_EQ(rec.count(), 0) << (rec.isEmpty() ? "" : rec.last().text.toStdString());
     }
 }
 

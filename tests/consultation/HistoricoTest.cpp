@@ -8,11 +8,14 @@
 #include "ConsultasTestSupport.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
+#include "consultation/DicasGrafico.h"
 #include "consultation/GraficoEvolucao.h"
+#include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untHistorico.h"
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
@@ -47,6 +50,7 @@ protected:
     void TearDown() override
     {
         delete frmHistorico;
+        delete frmAcompanhamentoGrafico;
         consultatest::fechaConsultas();
         painel.reset();
     }
@@ -228,6 +232,223 @@ TEST_F(HistoricoTest, ConsultationChartPrintouts)
     EXPECT_DOUBLE_EQ(paciente->at(0).x(), 68);
     EXPECT_DOUBLE_EQ(paciente->at(1).x(), 74);
     EXPECT_NEAR(paciente->at(0).y(), 40 / (1.5 * 1.5), 1e-9);
+}
+
+namespace {
+
+// The evolution window of the consultation window `c`, for a measure
+// (campo) or an exam, shown as its opener shows it (read when shown).
+TfrmAcompanhamentoGrafico* abreGrafico(TfrmConsultas* c, const QString& campo, const QString& titulo,
+                                       int exame = 0, int exameP = 0)
+{
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, c);
+    g->Campo = campo;
+    g->Titulo = titulo;
+    g->CodigoExame = exame;
+    g->CodigoExameP = exameP;
+    g->show();
+    return g;
+}
+
+QString celula(TfrmAcompanhamentoGrafico* g, int linha, int coluna)
+{
+    return g->Dados->item(linha, coluna)->text();
+}
+
+} // namespace
+
+TEST_F(HistoricoTest, EvolutionChartOfAMeasure)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75},
+                                          {11, 2, QDate(2014, 4, 12), "A", 72, 1.75}});
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IMC__ = 22.4 WHERE CON_COD__ = 10",
+                                  "UPDATE CONSULTAS SET CON_IMC__ = 23.9 WHERE CON_COD__ = 11"});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmAcompanhamentoGrafico* g = abreGrafico(c, "CON_IMC__", "IMC x Consulta");
+    EXPECT_EQ(g->windowTitle(), QString::fromUtf8("Evolução Grafica"));
+    QChart* chart = g->GraficoAndamento->chart();
+    EXPECT_EQ(chart->title(), "IMC x Consulta");
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* linha = qobject_cast<QLineSeries*>(chart->series().first());
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->points(), QList<QPointF>({{1, 22.4}, {2, 23.9}}));
+    auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(x && y);
+    EXPECT_DOUBLE_EQ(x->min(), 1);
+    EXPECT_DOUBLE_EQ(x->max(), 2.1);
+    EXPECT_DOUBLE_EQ(y->min(), 0);
+    EXPECT_DOUBLE_EQ(y->max(), 28.9);
+    ASSERT_EQ(x->categoriesLabels().size(), 2);
+    EXPECT_TRUE(x->categoriesLabels()[0].startsWith("03/2014"));
+    EXPECT_TRUE(x->categoriesLabels()[1].startsWith("04/2014"));
+    EXPECT_EQ(celula(g, 0, 0), "10/03/2014");
+    EXPECT_EQ(celula(g, 1, 0), "22,4");
+    EXPECT_EQ(celula(g, 0, 1), "12/04/2014");
+    EXPECT_EQ(celula(g, 1, 1), "23,9");
+    EXPECT_EQ(celula(g, 0, 2), "");
+
+    // Its printout: the window's rows under its title.
+    QString mostrado;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
+            mostrado = imp->frxRelatorio->name();
+    });
+    g->btnGrafico->click();
+    EXPECT_EQ(mostrado, QString::fromUtf8("Acompanhamento Gráfico"));
+    const report::Document& d = g->frxGrafico.prepare();
+    QList<QChart*> impressos = graficos(d);
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos[0]->title(), "IMC x Consulta");
+    ASSERT_NE(serie(impressos[0], "IMC x Consulta"), nullptr);
+    EXPECT_EQ(serie(impressos[0], "IMC x Consulta")->points(), QList<QPointF>({{1, 22.4}, {2, 23.9}}));
+    EXPECT_TRUE(textos(d).contains("SELKO"));
+}
+
+TEST_F(HistoricoTest, EvolutionGridWrapsEveryTenConsultations)
+{
+    consultasMensais(11);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmAcompanhamentoGrafico* g = abreGrafico(c, "CON_PES__", "Peso x Consulta");
+    EXPECT_EQ(g->Dados->rowCount(), 8);
+    EXPECT_EQ(g->Dados->columnCount(), 10);
+    EXPECT_EQ(celula(g, 0, 9), "05/10/2010");
+    EXPECT_EQ(celula(g, 1, 9), "69");
+    EXPECT_EQ(celula(g, 2, 0), "05/11/2010") << "the 11th consultation";
+    EXPECT_EQ(celula(g, 3, 0), "70");
+    EXPECT_EQ(celula(g, 2, 1), "");
+    EXPECT_EQ(qobject_cast<QLineSeries*>(g->GraficoAndamento->chart()->series().first())->count(), 11);
+}
+
+TEST_F(HistoricoTest, EvolutionChartComposesOnlyChartColumns)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75}});
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_PID_D = 66.5 WHERE CON_COD__ = 10"});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    struct Caso {
+        const char* campo;
+        bool charted;
+    };
+    const Caso casos[] = {
+        {"CON_PID_d", true},                 // compared without regard to case
+        {"CON_PES__; DROP TABLE X", false},  // never composed into a statement
+        {"CON_PRE_A", false},                // blood pressure: a text, not charted
+        {"PAC_NOM__", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        TfrmAcompanhamentoGrafico* g = abreGrafico(c, caso.campo, "Teste");
+        EXPECT_EQ(g->datHistorico.isOpen(), caso.charted);
+        EXPECT_EQ(g->GraficoAndamento->chart()->series().size(), caso.charted ? 1 : 0);
+        if (caso.charted) {
+            EXPECT_TRUE(g->datHistorico.sql().contains("CON_PID_D"));
+            EXPECT_EQ(celula(g, 1, 0), "66,5");
+        } else {
+            EXPECT_EQ(celula(g, 0, 0), "");
+            ui::MessageRecorder rec;
+            g->btnGrafico->click();
+            EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8("Não existe nenhuma Consulta.")});
+        }
+        delete g;
+    }
+    EXPECT_EQ(consultatest::contaComprometido("SELECT COUNT(*) FROM CONSULTAS"), 1);
+}
+
+TEST_F(HistoricoTest, SameDayPointsKeepTheOrderOfTheConsultations)
+{
+    // The later consultation of the day written first: the order of the
+    // keys, not of the rows in the file, places the points.
+    consultatest::insereConsultas(banco, {{11, 2, QDate(2014, 3, 10), "A", 71, 1.75},
+                                          {10, 2, QDate(2014, 3, 10), "A", 70, 1.75},
+                                          {12, 2, QDate(2014, 4, 12), "A", 72, 1.75}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmAcompanhamentoGrafico* g = abreGrafico(c, "CON_PES__", "Peso");
+    auto* linha = qobject_cast<QLineSeries*>(g->GraficoAndamento->chart()->series().value(0));
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->points(), QList<QPointF>({{1, 70}, {2, 71}, {3, 72}}));
+    EXPECT_EQ(celula(g, 1, 0), "70");
+    EXPECT_EQ(celula(g, 1, 1), "71");
+}
+
+TEST_F(HistoricoTest, ExamChartsFromTheExamButtons)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75},
+                                          {11, 2, QDate(2014, 4, 12), "A", 72, 1.75}});
+    consultatest::insereLinhasExames(banco, {10, 11});
+    consultatest::gravaValorExame(banco, 10, 6, 210);
+    consultatest::gravaValorExame(banco, 11, 6, 185.5);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+
+    // The button of the slot that shows exam 6 opens its chart.
+    int slot = 0;
+    for (int i = 0; i < c->ExamesVinculados; ++i)
+        if (ui::tag(c->SlotsExames[size_t(i)].btnGrafExame) == 6)
+            slot = i + 1;
+    ASSERT_GT(slot, 0);
+    QString titulo;
+    QList<QPointF> pontos;
+    QStringList grade;
+    {
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            auto* g = qobject_cast<TfrmAcompanhamentoGrafico*>(&d);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->CodigoExame, 6);
+            titulo = g->GraficoAndamento->chart()->title();
+            if (auto* s = qobject_cast<QLineSeries*>(g->GraficoAndamento->chart()->series().value(0)))
+                pontos = s->points();
+            grade = {celula(g, 0, 0), celula(g, 1, 0), celula(g, 1, 1)};
+        });
+        c->btnGrafExame01Click(slot);
+    }
+    EXPECT_EQ(titulo, "COLESTEROL TOTAL");
+    EXPECT_EQ(pontos, QList<QPointF>({{1, 210}, {2, 185.5}}));
+    EXPECT_EQ(grade, QStringList({"10/03/2014", "210", "185,5"}));
+
+    // A custom exam without a committed value: no title, nothing to print.
+    consultatest::fechaConsultas();
+    ui::processDeferredDeletes();
+    c = consultatest::abreConsultas(1);
+    TfrmAcompanhamentoGrafico* g = abreGrafico(c, QString(), "Antes", 0, 1);
+    EXPECT_EQ(g->GraficoAndamento->chart()->title(), "");
+    EXPECT_TRUE(g->GraficoAndamento->chart()->series().isEmpty());
+    ui::MessageRecorder rec;
+    g->btnGrafico->click();
+    EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8("Não existe nenhuma Consulta.")});
+}
+
+TEST_F(HistoricoTest, TheAdultTabOpensTheHistoryAndTheChartsOfItsHints)
+{
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75}});
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IMC__ = 22.9, CON_PID_D = 66.5 WHERE CON_COD__ = 10"});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    QStringList vistas;
+    QString campo, titulo;
+    QList<QPointF> pontos;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        vistas << d.objectName();
+        if (auto* g = qobject_cast<TfrmAcompanhamentoGrafico*>(&d)) {
+            campo = g->Campo;
+            titulo = g->GraficoAndamento->chart()->title();
+            if (auto* s = qobject_cast<QLineSeries*>(g->GraficoAndamento->chart()->series().value(0)))
+                pontos = s->points();
+        }
+    });
+    c->btnRelGeral->click();
+    EXPECT_EQ(vistas, QStringList{"frmHistorico"});
+
+    // The first chart button: "CON_IMC__;IMC x Consulta".
+    ASSERT_FALSE(c->BotoesGraficoAN.isEmpty());
+    c->BotoesGraficoAN.first()->click();
+    EXPECT_EQ(campo, "CON_IMC__");
+    EXPECT_EQ(titulo, "IMC x Consulta");
+    EXPECT_EQ(pontos, QList<QPointF>({{1, 22.9}}));
+    // The ideal weight by skinfolds, whose hint spells "CON_PID_d".
+    for (QPushButton* b : c->BotoesGraficoAN)
+        if (consulta::dica(b).startsWith("CON_PID_d"))
+            b->click();
+    EXPECT_EQ(campo, "CON_PID_d");
+    EXPECT_EQ(pontos, QList<QPointF>({{1, 66.5}}));
+    EXPECT_EQ(vistas.size(), 3);
 }
 
 TEST(GraficoEvolucao, EveryPointOfAManyConsultationChartIsMaroon)

@@ -8,6 +8,7 @@
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/GraficoPlano.h"
+#include "consultation/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"
@@ -320,10 +321,20 @@ TEST_F(PediatriaTest, ChartButtonsCarryTheirHints)
     ASSERT_NE(pressao, nullptr);
     EXPECT_TRUE(pressao->isHidden());
     EXPECT_EQ(consulta::dica(pressao), consulta::DicaGraficoPressao());
+    // A button opens the evolution chart of its hint's column and title.
+    QString campo, titulo;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* g = qobject_cast<TfrmAcompanhamentoGrafico*>(&d)) {
+            campo = g->Campo;
+            titulo = g->Titulo;
+        }
+    });
     ui::MessageRecorder rec;
     c->BotoesGraficoP.at(16)->click(); // "Colesterol Total x Consulta"
-    ASSERT_EQ(rec.count(), 1);
-    EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("Evolução Gráfica")));
+    EXPECT_EQ(rec.count(), 0);
+    const consulta::DicaGrafico dica = consulta::LeDicaGrafico(consulta::DicasGraficoPediatria().at(16));
+    EXPECT_EQ(campo, dica.Campo);
+    EXPECT_EQ(titulo, QString::fromUtf8("Colesterol Total x Consulta"));
 }
 
 TEST_F(PediatriaTest, PlanChartLinesFollowTheHeaderAge)

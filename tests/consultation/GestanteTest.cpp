@@ -1,0 +1,545 @@
+// The pregnancy weight-gain follow-up on a real database, from the control
+// panel: the start dialog and its refusals, the weekly rows, the chart, the
+// edit of the real gains, deleting, locating, the table check, the printout
+// and the reference wizard.
+
+#include <gtest/gtest.h>
+
+#include "ConsultasTestSupport.h"
+#include "app/untImprimir.h"
+#include "app/untMenu.h"
+#include "consultation/untEscolheModuloF.h"
+#include "consultation/untEstatura.h"
+#include "consultation/untGestante.h"
+#include "consultation/untLocalizaGestante.h"
+#include "consultation/untSeguimento.h"
+#include "platform/db/Database.h"
+#include "platform/report/Document.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "platform/ui/Wizard.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QValueAxis>
+
+using apptest::Paciente;
+
+namespace {
+
+const QString kEstaturaInvalida =
+    QString::fromUtf8("Estatura inválida ou não informada.\nLembre-se de colocar a estatura em metros.");
+
+class GestanteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
+            {1, "MARIA SOUZA", "FEMININO", QDate(1990, 8, 1), ""},
+            {2, "JULIANA PRADO", "FEMININO", QDate(1988, 2, 3), ""},
+        });
+        banco = painel->banco().path();
+    }
+    void TearDown() override
+    {
+        delete frmGestante;
+        delete frmSeguimento;
+        ui::processDeferredDeletes();
+        painel.reset();
+    }
+
+    // The follow-up window of a patient, shown without a modal loop.
+    TfrmGestante* abre(int paciente, const QString& nome)
+    {
+        TfrmGestante* g = ui::createOnce(frmGestante, static_cast<QWidget*>(frmMenu));
+        g->CodigoPaciente = paciente;
+        g->lblPaciente->setText(nome);
+        g->show();
+        return g;
+    }
+
+    // "Iniciar Acompanhamento" with the start dialog answered by `resposta`.
+    void inicia(TfrmGestante* g, const std::function<void(TfrmEstatura&)>& resposta)
+    {
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* e = qobject_cast<TfrmEstatura*>(&d))
+                resposta(*e);
+        });
+        g->btnIniciar->click();
+    }
+    static std::function<void(TfrmEstatura&)> medidas(double estatura, double peso)
+    {
+        return [estatura, peso](TfrmEstatura& e) {
+            e.txtEstatura->setValue(estatura);
+            e.txtPeso->setValue(peso);
+            e.btnConfirmar->click();
+        };
+    }
+
+    QVariant comprometido(const QString& sql, const QList<QPair<QString, QVariant>>& p = {})
+    {
+        return consultatest::comprometido(sql, p);
+    }
+    int conta(const char* tabela)
+    {
+        return comprometido(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))).toInt();
+    }
+
+    std::unique_ptr<apptest::PainelTeste> painel;
+    QString banco;
+};
+
+QList<QPointF> pontos(QLineSeries* s)
+{
+    return s->points();
+}
+
+} // namespace
+
+TEST_F(GestanteTest, StartingWritesTheFollowUpAndItsFortyOneWeeksCommitted)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    EXPECT_EQ(g->windowTitle(), TfrmGestante::TituloJanela);
+    EXPECT_TRUE(g->lblPaciente->isHidden());
+    QString rotulo;
+    inicia(g, [&](TfrmEstatura& e) {
+        rotulo = e.lblPaciente->text();
+        medidas(1.60, 58)(e);
+    });
+    EXPECT_EQ(rotulo, "PACIENTE: MARIA SOUZA");
+    ASSERT_GT(g->CodigoAcompanhamento, 0);
+    const QList<QPair<QString, QVariant>> k = {{"K", g->CodigoAcompanhamento}};
+
+    // Committed at once, without any edit: read through the panel.
+    EXPECT_EQ(conta("GESTANTES"), 1);
+    EXPECT_EQ(comprometido("SELECT GES_INC__ FROM GESTANTES WHERE GES_COD__ = :K", k).toDate(), frmMenu->DataAtual.date());
+    EXPECT_EQ(comprometido("SELECT GES_PAC__ FROM GESTANTES WHERE GES_COD__ = :K", k).toInt(), 1);
+    EXPECT_NEAR(comprometido("SELECT GES_PIP_G FROM GESTANTES WHERE GES_COD__ = :K", k).toDouble(), 57.6, 1e-9);
+    EXPECT_NEAR(comprometido("SELECT GES_GPE__ FROM GESTANTES WHERE GES_COD__ = :K", k).toDouble(), 11.52, 1e-9);
+    EXPECT_EQ(comprometido("SELECT COUNT(*) FROM GESTANTES_PESOS WHERE PES_GES__ = :K", k).toInt(), 41);
+    struct Semana { int w; double kg; };
+    for (const Semana s : {Semana{0, 0}, {4, 0}, {5, 0.0576}, {12, 1.152}, {24, 5.76}, {40, 11.52}}) {
+        EXPECT_NEAR(comprometido("SELECT PES_ESP_K FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W",
+                                 {{"K", g->CodigoAcompanhamento}, {"W", s.w}}).toDouble(), s.kg, 1e-9) << s.w;
+    }
+    for (int w = 0; w <= 40; ++w)
+        EXPECT_NEAR(comprometido("SELECT PES_ESP_K FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W",
+                                 {{"K", g->CodigoAcompanhamento}, {"W", w}}).toDouble(),
+                    TfrmEstatura::P[w] * 11.52 / 100, 1e-9) << w;
+    EXPECT_EQ(comprometido("SELECT SUM(PES_REA__) FROM GESTANTES_PESOS WHERE PES_GES__ = :K", k).toDouble(), 0);
+
+    // The window shows it.
+    EXPECT_EQ(g->txtPIPG->text(), "57,60");
+    EXPECT_EQ(g->txtGP->text(), "11,52");
+    EXPECT_EQ(g->txtEstatura->text(), "1,60");
+    EXPECT_EQ(g->txtPPG->text(), "58,00");
+    EXPECT_EQ(g->windowTitle(), TfrmGestante::TituloJanela + " [MARIA SOUZA]");
+    EXPECT_EQ(g->dtsPeso.rowCount(), 41);
+}
+
+TEST_F(GestanteTest, StartDialogRefusals)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    struct Caso {
+        const char* nome;
+        double estatura, peso;
+        QString mensagem;
+        bool focoEstatura;
+        bool grava;
+    };
+    const Caso casos[] = {
+        {"stature 0", 0, 58, kEstaturaInvalida, true, false},
+        {"negative stature", -1.60, 58, kEstaturaInvalida, true, false},
+        {"centimetres", 165, 58, kEstaturaInvalida, true, false},
+        {"stature 10, weight 0", 10, 0, QString::fromUtf8("Peso inválido ou não informado."), false, false},
+        {"stature 10 is accepted", 10, 58, QString(), false, true},
+    };
+    for (const Caso& c : casos) {
+        ui::MessageRecorder rec;
+        bool aberta = false;
+        QWidget* foco = nullptr;
+        QWidget* campoEstatura = nullptr;
+        QWidget* campoPeso = nullptr;
+        inicia(g, [&](TfrmEstatura& e) {
+            QApplication::setActiveWindow(&e);
+            campoEstatura = e.txtEstatura;
+            campoPeso = e.txtPeso;
+            medidas(c.estatura, c.peso)(e);
+            aberta = e.isVisible();
+            foco = e.focusWidget();
+        });
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(rec.isEmpty()) << c.nome;
+            EXPECT_FALSE(aberta) << c.nome;
+        } else {
+            EXPECT_EQ(rec.texts(), QStringList{c.mensagem}) << c.nome;
+            EXPECT_TRUE(aberta) << c.nome << ": the dialog stays open";
+            EXPECT_EQ(foco, c.focoEstatura ? campoEstatura : campoPeso) << c.nome;
+        }
+        EXPECT_EQ(conta("GESTANTES"), c.grava ? 1 : 0) << c.nome;
+    }
+}
+
+TEST_F(GestanteTest, ChartOfExpectedAndRealGains)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    EXPECT_EQ(pontos(g->serieReal), QList<QPointF>{QPointF(0, 0)}) << "no real gain: the single point (0, 0)";
+    EXPECT_EQ(g->serieEsperado->count(), 37) << "week 0 and weeks 5 to 40";
+    EXPECT_EQ(g->serieEsperado->at(0), QPointF(0, 0));
+    EXPECT_EQ(g->serieEsperado->at(1).x(), 5);
+    EXPECT_DOUBLE_EQ(g->eixoGanho->min(), 0);
+    EXPECT_NEAR(g->eixoGanho->max(), 12.52, 1e-9);
+    EXPECT_DOUBLE_EQ(g->eixoSemanas->min(), 0);
+    EXPECT_DOUBLE_EQ(g->eixoSemanas->max(), 41);
+    EXPECT_DOUBLE_EQ(g->eixoSemanas->tickInterval(), 2);
+    EXPECT_EQ(g->serieEsperado->name(), "ESPERADO");
+    EXPECT_EQ(g->serieReal->name(), "REAL");
+    EXPECT_EQ(g->serieEsperado->pen().width(), 2);
+
+    consultatest::executa(banco, {"UPDATE GESTANTES_PESOS SET PES_REA__ = 2 WHERE PES_SEM__ = 12",
+                                  "UPDATE GESTANTES_PESOS SET PES_REA__ = 4.5 WHERE PES_SEM__ = 20"});
+    g->CarregaRegistro(g->CodigoAcompanhamento);
+    EXPECT_EQ(pontos(g->serieReal), QList<QPointF>({{0, 0}, {12, 2}, {20, 4.5}}));
+}
+
+TEST_F(GestanteTest, WeeksComeInWeekOrderWhateverTheOrderOfTheRows)
+{
+    consultatest::executa(banco, {"INSERT INTO GESTANTES (GES_COD__, GES_INC__, GES_PAC__, GES_EST__, GES_PPG__) "
+                                  "VALUES (50, '2014-03-01', 1, 1.6, 58)"});
+    QStringList inserts;
+    for (int w = 40; w >= 0; --w)
+        inserts << QStringLiteral("INSERT INTO GESTANTES_PESOS (PES_GES__, PES_SEM__, PES_ESP_P, PES_ESP_K, PES_REA__) "
+                                  "VALUES (50, %1, %2, %3, %4)")
+                       .arg(w).arg(TfrmEstatura::P[w]).arg(TfrmEstatura::GanhoEsperado(1.6, w)).arg(w % 4 == 0 ? w / 4.0 : 0);
+    consultatest::executa(banco, inserts);
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    g->CodigoAcompanhamento = 50;
+    g->CarregaRegistro(50);
+    for (int w = 0; w <= 40; ++w)
+        EXPECT_EQ(g->dtsPeso.index(w, 0).data().toString(), QString::number(w));
+    const QList<QPointF> real = pontos(g->serieReal);
+    ASSERT_EQ(real.size(), 11);
+    for (int i = 1; i < real.size(); ++i)
+        EXPECT_LT(real[i - 1].x(), real[i].x());
+}
+
+TEST_F(GestanteTest, EditingTheRealGains)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    const int k = g->CodigoAcompanhamento;
+    g->btnAlterar->click();
+    ASSERT_TRUE(g->EmEdicao());
+    EXPECT_EQ(g->btnIniciar->text(), "Confirmar");
+    EXPECT_EQ(g->btnAlterar->text(), "Cancelar");
+    for (QPushButton* b : {g->btnLocalizar, g->btnSair, g->btnImprimir, g->btnExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // Only "GP Real" takes input.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FALSE(g->dtsPeso.flags(g->dtsPeso.index(12, c)) & Qt::ItemIsEditable) << c;
+    EXPECT_TRUE(g->dtsPeso.flags(g->dtsPeso.index(12, 3)) & Qt::ItemIsEditable);
+    // Closing is refused while editing.
+    g->close();
+    EXPECT_TRUE(g->isVisible());
+
+    ASSERT_TRUE(g->dtsPeso.setData(g->dtsPeso.index(12, 3), QStringLiteral("2,5")));
+    ASSERT_TRUE(g->dtsPeso.setData(g->dtsPeso.index(20, 3), QStringLiteral("4,5")));
+    EXPECT_EQ(comprometido("SELECT SUM(PES_REA__) FROM GESTANTES_PESOS").toDouble(), 0) << "not yet committed";
+    EXPECT_EQ(g->dtsPeso.rowCount(), 41);
+    g->btnIniciar->click(); // "Confirmar"
+    EXPECT_FALSE(g->EmEdicao());
+    EXPECT_EQ(g->btnIniciar->text(), "Iniciar Acompanhamento");
+    for (QPushButton* b : {g->btnLocalizar, g->btnSair, g->btnImprimir, g->btnExcluir})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(comprometido("SELECT PES_REA__ FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = 12",
+                                  {{"K", k}}).toDouble(), 2.5);
+    EXPECT_EQ(pontos(g->serieReal), QList<QPointF>({{0, 0}, {12, 2.5}, {20, 4.5}})) << "redrawn";
+    EXPECT_EQ(g->dtsPeso.rowCount(), 41);
+
+    // "Cancelar" keeps what was committed.
+    g->btnAlterar->click();
+    ASSERT_TRUE(g->dtsPeso.setData(g->dtsPeso.index(12, 3), QStringLiteral("9")));
+    g->btnAlterar->click(); // "Cancelar"
+    EXPECT_FALSE(g->EmEdicao());
+    EXPECT_EQ(g->dtsPeso.index(12, 3).data().toString(), "2,50");
+    EXPECT_DOUBLE_EQ(comprometido("SELECT PES_REA__ FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = 12",
+                                  {{"K", k}}).toDouble(), 2.5);
+    g->close();
+    EXPECT_FALSE(g->isVisible()) << "browsing: the window closes";
+}
+
+TEST_F(GestanteTest, WithoutAFollowUpEditPrintAndDeleteRefuse)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    auto recusas = [&](const char* quando) {
+        ui::MessageRecorder rec;
+        QStringList vistas;
+        ui::ScopedModalRunner runner([&](QDialog& d) { vistas << d.objectName(); });
+        for (QPushButton* b : {g->btnAlterar, g->btnImprimir, g->btnExcluir})
+            b->click();
+        EXPECT_EQ(rec.texts(), QStringList(3, TfrmGestante::SemAcompanhamento)) << quando;
+        EXPECT_TRUE(vistas.isEmpty()) << quando;
+        EXPECT_FALSE(g->EmEdicao()) << quando;
+    };
+    recusas("nothing loaded");
+
+    inicia(g, medidas(1.60, 58));
+    inicia(g, [](TfrmEstatura& e) { e.btnCancelar->click(); });
+    EXPECT_EQ(g->CodigoAcompanhamento, 0);
+    EXPECT_EQ(g->txtPIPG->text(), "57,60") << "the old figures stay";
+    recusas("after a cancelled start");
+}
+
+TEST_F(GestanteTest, DeletingAsksWithNoAsTheDefault)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    {
+        ui::MessageRecorder rec;
+        g->btnExcluir->click(); // the default answer
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().caption, QString::fromUtf8("Confirmação para Exclusão"));
+        EXPECT_EQ(rec.last().text, "Tem certeza que deseja excluir o acompanhamento selecionado?");
+    }
+    EXPECT_EQ(conta("GESTANTES"), 1);
+    {
+        ui::MessageRecorder rec;
+        rec.answerNext(true);
+        g->btnExcluir->click();
+    }
+    EXPECT_EQ(conta("GESTANTES"), 0);
+    EXPECT_EQ(conta("GESTANTES_PESOS"), 0);
+    EXPECT_EQ(g->CodigoAcompanhamento, 0);
+    EXPECT_TRUE(g->txtPIPG->text().isEmpty());
+    EXPECT_EQ(g->dtsPeso.rowCount(), 0);
+    EXPECT_EQ(g->serieReal->count(), 0);
+    EXPECT_EQ(g->windowTitle(), TfrmGestante::TituloJanela);
+}
+
+TEST_F(GestanteTest, TheLocatorListsThisPatientsFollowUpsByStartDate)
+{
+    consultatest::executa(banco, {
+        "INSERT INTO GESTANTES (GES_COD__, GES_INC__, GES_PAC__, GES_EST__, GES_PPG__) VALUES (7, '2015-01-10', 1, 1.6, 58)",
+        "INSERT INTO GESTANTES (GES_COD__, GES_INC__, GES_PAC__, GES_EST__, GES_PPG__) VALUES (5, '2016-05-02', 1, 1.6, 60)",
+        "INSERT INTO GESTANTES (GES_COD__, GES_INC__, GES_PAC__, GES_EST__, GES_PPG__) VALUES (6, '2014-02-01', 2, 1.7, 62)",
+    });
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    QStringList linhas;
+    {
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            auto* l = qobject_cast<TfrmLocalizaGestante*>(&d);
+            ASSERT_NE(l, nullptr);
+            for (int r = 0; r < l->dtsGestantes.rowCount(); ++r)
+                linhas << l->dtsGestantes.index(r, 0).data().toString() + " " + l->dtsGestantes.index(r, 2).data().toString();
+            l->grdGestantes->setCurrentIndex(l->dtsGestantes.index(1, 0));
+            l->btnSelecionar->click();
+        });
+        g->btnLocalizar->click();
+    }
+    EXPECT_EQ(linhas, QStringList({"1 10/01/2015", "1 02/05/2016"}));
+    EXPECT_EQ(g->CodigoAcompanhamento, 5);
+    EXPECT_EQ(g->txtPPG->text(), "60,00");
+
+    // A patient without a follow-up: nothing loads.
+    delete frmGestante;
+    g = abre(3, "SEM ACOMPANHAMENTO");
+    {
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            auto* l = qobject_cast<TfrmLocalizaGestante*>(&d);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->dtsGestantes.rowCount(), 0);
+            l->btnSelecionar->click();
+        });
+        g->btnLocalizar->click();
+    }
+    EXPECT_EQ(g->CodigoAcompanhamento, 0);
+    EXPECT_TRUE(g->txtPPG->text().isEmpty());
+}
+
+TEST_F(GestanteTest, ThePrintout)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    consultatest::executa(banco, {"UPDATE GESTANTES_PESOS SET PES_REA__ = 2 WHERE PES_SEM__ = 12"});
+    QStringList textos;
+    QList<QChart*> graficos;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        auto* imp = qobject_cast<TfrmImprimir*>(&d);
+        ASSERT_NE(imp, nullptr);
+        EXPECT_EQ(imp->frxRelatorio->name(), "Gestante");
+        const report::Document& doc = imp->frxRelatorio->prepare();
+        for (const report::Page& p : doc.pages) {
+            EXPECT_EQ(p.orientation, QPageLayout::Landscape);
+            textos += p.textList();
+            for (const report::Item& i : p.items)
+                if (i.type == report::Item::Type::Chart)
+                    graficos.append(i.chart->chart());
+        }
+    });
+    g->btnImprimir->click();
+    for (const char* t : {"MARIA SOUZA", "57,60", "1,60", "11,52", "58,00", "PPG:", "GP ESPERADO:", "SEMANA", "0,1", "2,0"})
+        EXPECT_TRUE(textos.contains(QString::fromLatin1(t))) << t << "\n" << textos.join("|").toStdString();
+    for (int w = 0; w <= 40; ++w)
+        EXPECT_EQ(textos.count(QStringLiteral("%1").arg(w, 2, 10, QLatin1Char('0'))), 1) << w;
+    ASSERT_EQ(graficos.size(), 1);
+    EXPECT_EQ(graficos[0]->title(), "ACOMPANHAMENTO DO GANHO DE PESO GESTACIONAL");
+    QStringList series;
+    for (QAbstractSeries* s : graficos[0]->series())
+        series << s->name();
+    EXPECT_EQ(series, QStringList({"ESPERADO", "REAL"}));
+    auto* real = qobject_cast<QLineSeries*>(graficos[0]->series()[1]);
+    EXPECT_EQ(real->points(), QList<QPointF>({{0, 0}, {12, 2}}));
+    EXPECT_EQ(qobject_cast<QLineSeries*>(graficos[0]->series()[0])->count(), 41);
+}
+
+TEST_F(GestanteTest, TheControlPanelOpensItForTheAnswerG)
+{
+    TfrmMenu* m = frmMenu;
+    ASSERT_TRUE(m->qryPacientes.locate("PAC_COD__", 2));
+    m->txtBusca->setText("JUL");
+    ASSERT_EQ(m->PacienteAtual(), 2);
+    int paciente = 0;
+    QString nome;
+    QStringList vistas;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        vistas << d.objectName();
+        if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d))
+            f->btnGestante->click();
+        else if (auto* g = qobject_cast<TfrmGestante*>(&d)) {
+            paciente = g->CodigoPaciente;
+            nome = g->lblPaciente->text();
+            g->btnSair->click();
+        }
+    });
+    m->btnConsultas->click();
+    EXPECT_EQ(vistas, QStringList({"frmEscolheModuloF", "frmGestante"}));
+    EXPECT_EQ(paciente, 2);
+    EXPECT_EQ(nome, "JULIANA PRADO");
+    EXPECT_EQ(m->txtBusca->text(), "JUL") << "the search keeps its text";
+}
+
+TEST_F(GestanteTest, AMissingTableEndsTheProgramAndAnyOtherFailureDoesNot)
+{
+    // A broken connection: the error box, no window, the program goes on.
+    {
+        db::Database outra;
+        frmMenu->BancoDeDados.close();
+        ui::MessageRecorder rec;
+        TfrmGestante* g = ui::createOnce(frmGestante, static_cast<QWidget*>(frmMenu));
+        EXPECT_FALSE(g->TabelasVerificadas());
+        EXPECT_FALSE(g->BancoDesatualizado());
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+        delete g;
+        frmMenu->Conectar(banco);
+    }
+    // The tables gone: the warning, the window never shows, the panel is freed.
+    consultatest::executa(banco, {"DROP TABLE GESTANTES_PESOS", "DROP TABLE GESTANTES"});
+    frmMenu->Desconectar();
+    frmMenu->Conectar(banco);
+    ASSERT_TRUE(frmMenu->qryPacientes.locate("PAC_COD__", 1));
+    QPointer<TfrmMenu> m = frmMenu;
+    ui::MessageRecorder rec;
+    QStringList vistas;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        vistas << d.objectName();
+        if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d))
+            f->btnGestante->click();
+    });
+    m->btnConsultas->click();
+    ui::processDeferredDeletes();
+    EXPECT_EQ(vistas, QStringList{"frmEscolheModuloF"});
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().caption, "Aviso");
+    EXPECT_EQ(rec.last().text, TfrmGestante::BancoNaoAtualizado);
+    EXPECT_TRUE(m.isNull()) << "the control panel was freed";
+    EXPECT_EQ(frmGestante, nullptr);
+}
+
+TEST_F(GestanteTest, AFollowUpHeldByAnotherWorkstationIsNotEdited)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    db::Database outra;
+    outra.open(banco);
+    db::Transaction tr(outra);
+    db::Query::execute(tr, "UPDATE GESTANTES SET GES_PPG__ = 59 WHERE GES_COD__ = :K", {{"K", g->CodigoAcompanhamento}});
+    {
+        ui::MessageRecorder rec;
+        g->btnAlterar->click();
+        EXPECT_FALSE(g->EmEdicao());
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().family, ui::MessageFamily::ErrorBox);
+        EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
+    }
+    tr.rollback();
+    g->btnAlterar->click();
+    EXPECT_TRUE(g->EmEdicao());
+    g->btnAlterar->click(); // "Cancelar"
+    EXPECT_FALSE(g->EmEdicao());
+}
+
+TEST_F(GestanteTest, TheReferenceWizardKeepsItsPageWhileTheProgramRuns)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    int paginaAoAbrir = -1;
+    std::function<void(TfrmSeguimento&)> resposta;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* s = qobject_cast<TfrmSeguimento*>(&d)) {
+            paginaAoAbrir = s->JvWizard1->currentIndex();
+            resposta(*s);
+        }
+    });
+
+    // First opening: page 1; "Avançar" to the table, then "Fechar".
+    resposta = [](TfrmSeguimento& s) {
+        EXPECT_EQ(s.windowTitle(), QString::fromUtf8("Seguimento Nutrológico da Gestante"));
+        EXPECT_FALSE(s.hasCloseBox());
+        s.JvWizard1->button(ui::WizardButton::Next)->click();
+        EXPECT_EQ(s.JvWizard1->currentPage(), s.pagTabela);
+        EXPECT_EQ(s.JvWizard1->button(ui::WizardButton::Cancel)->text(), "&Fechar");
+        s.JvWizard1->button(ui::WizardButton::Cancel)->click();
+        EXPECT_FALSE(s.isVisible());
+    };
+    g->btnSeguimento->click();
+    EXPECT_EQ(paginaAoAbrir, 0);
+    ASSERT_NE(frmSeguimento, nullptr) << "only hidden when closed";
+    ui::processDeferredDeletes();
+    ASSERT_NE(frmSeguimento, nullptr);
+    EXPECT_EQ(frmSeguimento->parent(), frmMenu);
+
+    // Opened again, from a new follow-up window: the table page.
+    delete frmGestante;
+    g = abre(1, "MARIA SOUZA");
+    resposta = [](TfrmSeguimento& s) { s.JvWizard1->button(ui::WizardButton::Cancel)->click(); };
+    g->btnSeguimento->click();
+    EXPECT_EQ(paginaAoAbrir, 1);
+
+    // The table: weeks 6, 8 and 10 to 42, two-line heads, comma decimals.
+    QTableWidget* t = frmSeguimento->tblIMC;
+    ASSERT_EQ(t->rowCount(), 35);
+    ASSERT_EQ(t->columnCount(), 5);
+    EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Semana\nGestacional");
+    EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Adequado\nIMC entre");
+    EXPECT_EQ(t->item(0, 0)->text(), "6");
+    EXPECT_EQ(t->item(1, 0)->text(), "8");
+    EXPECT_EQ(t->item(2, 0)->text(), "10");
+    EXPECT_EQ(t->item(34, 0)->text(), "42");
+    EXPECT_EQ(t->item(0, 1)->text(), "19,9");
+    EXPECT_EQ(t->item(0, 2)->text(), "20,0   24,9");
+    EXPECT_EQ(t->item(0, 3)->text(), "25,0   30,0");
+    EXPECT_EQ(t->item(0, 4)->text(), "30,1");
+    EXPECT_EQ(t->item(32, 2)->text(), "25,0   29,1") << "week 40";
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
