@@ -1632,12 +1632,29 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
         const char* p = d->cell(r, col);
         return *p == 0 ? textCellMatches(p + 1, key, partial) : key.isEmpty(); // NULL reads as ""
     };
-    // A prefix of the key's first column: through the index past the rows
-    // read, instead of reading every row up to the match.
-    if (raw && partial && !key.isEmpty() && !d->keyColumns.isEmpty() && fieldIndex(d->keyColumns.first()) == col) {
+    auto matches = [&](int r) {
+        if (raw)
+            return rawMatch(r);
+        Field f(this, col, r);
+        if (textual || partial || ci) {
+            const QString s = f.asString();
+            return partial ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
+        }
+        if (f.isNull())
+            return value.isNull();
+        return f.value() == value;
+    };
+    // A prefix of the key's first column, or a whole number of one of the
+    // key's columns (a code): through the index past the rows read, instead
+    // of reading every row up to the match.
+    const bool isKey = d->keyColumns.contains(column.info.name.toUpper());
+    const bool keyedPrefix = raw && partial && !key.isEmpty() && isKey && d->keyColumns.first() == column.info.name.toUpper();
+    const bool keyedCode = !partial && !ci && isKey && !value.isNull() && (t == FieldType::Integer || t == FieldType::BigInt)
+                           && column.info.scale == 0;
+    if (keyedPrefix || keyedCode) {
         int r = start;
         for (; d->present(r); ++r)
-            if (rawMatch(r)) {
+            if (matches(r)) {
                 hold.reset();
                 return found(r);
             }
@@ -1645,7 +1662,7 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
             hold.reset();
             return found(-1);
         }
-        const int row = locateByKey(r, wanted);
+        const int row = locateByKey(r, column.info.name.toUpper(), keyedPrefix ? QVariant(wanted) : value, keyedPrefix);
         if (row != kLocateLinear) {
             hold.reset();
             return found(row);
@@ -1653,21 +1670,7 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
         start = r;
     }
     for (int r = start; hasRow(r); ++r) {
-        bool match;
-        if (raw) {
-            match = rawMatch(r);
-        } else {
-            Field f(this, col, r);
-            if (textual || partial || ci) {
-                const QString s = f.asString();
-                match = partial ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
-            } else if (f.isNull()) {
-                match = value.isNull();
-            } else {
-                match = f.value() == value;
-            }
-        }
-        if (match) {
+        if (matches(r)) {
             hold.reset();
             return found(r);
         }
@@ -1739,13 +1742,14 @@ void Query::setKeyOrder(const QStringList& columns)
 }
 
 // Finds the first row from `from` on (rows before it read, `from` itself
-// not) whose first key column begins with `prefix`, through the database:
+// not) whose key column `column` begins with (`prefix`) or is `wanted`,
+// through the database:
 // the first such row after the last row read, and its position by counting
 // the rows in between. Near rows are read on as usual; far ones are entered
 // in the middle, the rows between read when used. Returns the row, -1
 // when none matches, kLocateLinear when the rows must be read one by one
 // (a NULL key, a list that changed while it was being looked at).
-int Query::locateByKey(int from, const QString& prefix)
+int Query::locateByKey(int from, const QString& column, const QVariant& wanted, bool prefix)
 {
     Impl& i = *d;
     const int n = int(i.keyColumns.size());
@@ -1758,13 +1762,17 @@ int Query::locateByKey(int from, const QString& prefix)
         a << f.value();
     }
     const QString asc = keyOrderText(false);
+    // No row up to the anchor matches (the rows up to `from` were read,
+    // those before a search's start match not even its shorter key): the
+    // first match of the list is the one, and the prefix or the value alone
+    // bounds the index walk.
+    const QString firstSql = i.keyBase + QStringLiteral(" WHERE ") + column
+                             + (prefix ? QStringLiteral(" STARTING WITH :KP") : QStringLiteral(" = :KP"))
+                             + QStringLiteral(" ORDER BY ") + asc + QStringLiteral(" ROWS 1");
+    if (i.first && i.first->sql() != firstSql)
+        i.first->setSql(firstSql);
     if (!i.first) {
-        // No row up to the anchor begins with the prefix (the rows from
-        // `from` on were read, those before a search's start match not even
-        // its shorter key): the first such row of the list is the one, and
-        // the prefix alone bounds the index walk.
-        i.first = std::make_unique<Query>(*m_tr, i.keyBase + QStringLiteral(" WHERE ") + i.keyColumns[0] + QStringLiteral(" STARTING WITH :KP ORDER BY ")
-                                                     + asc + QStringLiteral(" ROWS 1"));
+        i.first = std::make_unique<Query>(*m_tr, firstSql);
         static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
                                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = select.match(i.keyBase);
@@ -1778,7 +1786,7 @@ int Query::locateByKey(int from, const QString& prefix)
         for (int k = 0; k < n; ++k)
             q.setParam(prefixName + QString::number(k + 1), values[k]);
     };
-    i.first->setParam(QStringLiteral("KP"), prefix);
+    i.first->setParam(QStringLiteral("KP"), wanted);
     i.first->open();
     if (i.first->isEmpty()) {
         i.first->close();

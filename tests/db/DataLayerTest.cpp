@@ -710,6 +710,20 @@ TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
         ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
     }
     EXPECT_GT(replaced, 0) << "going back to a shorter key numbers the rows anew";
+
+    // A code (the list opened again after a record was changed): the same
+    // row, also for a row without a name and for a code not there.
+    for (const QVariant& code : {QVariant(1), QVariant(5000), QVariant(kMuitas), QVariant(997), QVariant(123456)}) {
+        SCOPED_TRACE(code.toInt());
+        plain.open();
+        keyed.open();
+        const bool found = plain.locate("ITE_COD__", code);
+        ASSERT_EQ(keyed.locate("ITE_COD__", code), found);
+        ASSERT_EQ(keyed.recNo(), plain.recNo());
+        ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+        if (found)
+            ASSERT_EQ(keyed["ITE_COD__"].asInteger(), code.toInt());
+    }
 }
 
 TEST_F(KeyedList, RowsBeforeTheMatchAreReadWhenUsedAndTheListIsWhole)
