@@ -466,12 +466,6 @@ void TfrmMenu::LimpaBusca()
     txtBusca->setFocus();
 }
 
-void TfrmMenu::ModuloIndisponivel(const QString& modulo)
-{
-    ui::informacao(QStringLiteral("O módulo \"%1\" ainda não está disponível nesta versão do programa.").arg(modulo),
-                   this);
-}
-
 void TfrmMenu::btnPacienteClick()
 {
     TfrmPaciente* paciente = ui::createOnce(frmPaciente, this);

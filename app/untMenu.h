@@ -110,8 +110,6 @@ public:
     void LimpaBusca();
     // The pregnancy follow-up of the patient `Paciente` (the answer "G").
     void AbreAcompanhamentoGestante(int Paciente);
-    // The information box of a module that this version does not have yet.
-    void ModuloIndisponivel(const QString& modulo);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1147,12 +1147,6 @@ void TfrmConsultas::btnFecharClick()
     done(QDialog::Accepted);
 }
 
-void TfrmConsultas::ModuloIndisponivel(const QString& nome)
-{
-    if (frmMenu)
-        frmMenu->ModuloIndisponivel(nome);
-}
-
 void TfrmConsultas::JvBitBtn1Click()
 {
     // The patient record, read-only: without its editing buttons.

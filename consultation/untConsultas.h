@@ -539,7 +539,6 @@ private:
     void AbreHistorico(int Codigo = 0);
     void SincronizaGrade();
     void GrdConsultasLinhaAtual(int linha);
-    void ModuloIndisponivel(const QString& nome);
     QString TextoNivelAtividade() const;
     void MontaRelatoriosEvolucao();
 
