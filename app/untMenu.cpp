@@ -118,7 +118,7 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // The name search goes through the name index to its row, however long
     // the list: the rows before it are read only when shown.
-    qryPacientes.setKeyOrder({QStringLiteral("PAC_NOM__"), QStringLiteral("PAC_COD__")});
+    qryPacientes.setKeyOrder({QStringLiteral("PAC_NOM__"), QStringLiteral("PAC_COD__")}, QStringLiteral("GEN_PACIENTES_VERSAO"));
     MontaTela();
     // Centred, unless a stored placement says otherwise (applied when shown).
     if (QScreen* screen = QGuiApplication::primaryScreen())

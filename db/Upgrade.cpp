@@ -422,6 +422,116 @@ int criaIndices(db::Database& delivered, db::Database& existing, QStringList& li
     return n;
 }
 
+// A trigger's timing and events as its CREATE TRIGGER says them, from its
+// RDB$TRIGGER_TYPE; empty for a kind this step does not create.
+QString momentoDoGatilho(int tipo)
+{
+    switch (tipo) {
+    case 8192: return QStringLiteral("ON CONNECT");
+    case 8193: return QStringLiteral("ON DISCONNECT");
+    case 8194: return QStringLiteral("ON TRANSACTION START");
+    case 8195: return QStringLiteral("ON TRANSACTION COMMIT");
+    case 8196: return QStringLiteral("ON TRANSACTION ROLLBACK");
+    default: break;
+    }
+    if (tipo < 1 || tipo > 127)
+        return {};
+    // Up to three events of two bits each, from the second bit; a BEFORE
+    // trigger's type is one less than the AFTER trigger's.
+    const bool antes = tipo & 1;
+    const int eventos = tipo + (antes ? 1 : 0);
+    static const char* nomes[] = {nullptr, "INSERT", "UPDATE", "DELETE"};
+    QStringList lista;
+    for (int i = 0; i < 3; ++i)
+        if (const int e = (eventos >> (1 + 2 * i)) & 3)
+            lista << QString::fromLatin1(nomes[e]);
+    if (lista.isEmpty())
+        return {};
+    return (antes ? QStringLiteral("BEFORE ") : QStringLiteral("AFTER ")) + lista.join(QStringLiteral(" OR "));
+}
+
+// Generators and triggers that the delivered structure has and the file
+// lacks (by name): the generators first, then the triggers of tables the
+// file has and those of the database itself, as the delivered file has them.
+int criaGeradoresEGatilhos(db::Database& delivered, db::Database& existing, QStringList& linhas)
+{
+    QSet<QString> geradores, gatilhos, tabelasDoArquivo;
+    {
+        db::Transaction tr(existing, db::TransactionParams::readOnlyCommitted());
+        db::Query g(tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) AS NOME FROM RDB$GENERATORS"));
+        g.open();
+        for (g.first(); !g.eof(); g.next())
+            geradores.insert(g[QStringLiteral("NOME")].asString());
+        db::Query t(tr, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS NOME FROM RDB$TRIGGERS"));
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            gatilhos.insert(t[QStringLiteral("NOME")].asString());
+        for (const QString& nome : tabelas(tr))
+            tabelasDoArquivo.insert(nome);
+    }
+    struct Gatilho {
+        QString nome, tabela, momento, fonte;
+        int posicao;
+        bool inativo;
+    };
+    QStringList novosGeradores;
+    QList<Gatilho> novosGatilhos;
+    {
+        db::Transaction tr(delivered, db::TransactionParams::readOnlyCommitted());
+        db::Query g(tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) AS NOME FROM RDB$GENERATORS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+        g.open();
+        for (g.first(); !g.eof(); g.next())
+            if (!geradores.contains(g[QStringLiteral("NOME")].asString()))
+                novosGeradores << g[QStringLiteral("NOME")].asString();
+        db::Query t(tr, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS NOME, TRIM(RDB$RELATION_NAME) AS TABELA, "
+                                       "RDB$TRIGGER_TYPE AS TIPO, COALESCE(RDB$TRIGGER_SEQUENCE, 0) AS POSICAO, "
+                                       "COALESCE(RDB$TRIGGER_INACTIVE, 0) AS INATIVO, RDB$TRIGGER_SOURCE AS FONTE "
+                                       "FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+        t.open();
+        for (t.first(); !t.eof(); t.next()) {
+            const QString nome = t[QStringLiteral("NOME")].asString();
+            const QString tabela = t[QStringLiteral("TABELA")].asString();
+            if (gatilhos.contains(nome) || (!tabela.isEmpty() && !tabelasDoArquivo.contains(tabela)))
+                continue;
+            const QString momento = momentoDoGatilho(int(t[QStringLiteral("TIPO")].asInt64()));
+            const QString fonte = t[QStringLiteral("FONTE")].asString().trimmed();
+            if (momento.isEmpty() || fonte.isEmpty()) {
+                linhas << QStringLiteral("gatilho %1 não criado (tipo não reconhecido)").arg(nome);
+                continue;
+            }
+            novosGatilhos.append({nome, tabela, momento, fonte, t[QStringLiteral("POSICAO")].asInteger(),
+                                  t[QStringLiteral("INATIVO")].asInteger() == 1});
+        }
+    }
+    int n = 0;
+    for (const QString& g : std::as_const(novosGeradores)) {
+        try {
+            existing.executeImmediate(QStringLiteral("CREATE GENERATOR ") + aspas(g));
+            linhas << QStringLiteral("gerador %1 criado").arg(g);
+            ++n;
+        } catch (const db::Error& e) {
+            linhas << QStringLiteral("gerador %1 não criado (%2)").arg(g, e.message());
+        }
+    }
+    for (const Gatilho& g : std::as_const(novosGatilhos)) {
+        const QString sql = QStringLiteral("CREATE TRIGGER %1%2 %3 %4 POSITION %5\n%6")
+                                .arg(aspas(g.nome), g.tabela.isEmpty() ? QString() : QStringLiteral(" FOR ") + aspas(g.tabela),
+                                     g.inativo ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"), g.momento)
+                                .arg(g.posicao)
+                                .arg(g.fonte);
+        try {
+            existing.executeImmediate(sql);
+            linhas << (g.tabela.isEmpty() ? QStringLiteral("gatilho %1 criado").arg(g.nome)
+                                          : QStringLiteral("%1: gatilho %2 criado").arg(g.tabela, g.nome));
+            ++n;
+        } catch (const db::Error& e) {
+            linhas << QStringLiteral("gatilho %1 não criado (%2)").arg(g.nome, e.message());
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 UpgradeRecord deliveredDigests(db::Database& delivered)
@@ -437,6 +547,7 @@ UpgradeResult upgradeDatabase(db::Database& delivered, db::Database& existing, c
     UpgradeResult res;
     res.columnsWidened = alargaColunas(delivered, existing, res.lines);
     res.indexesCreated = criaIndices(delivered, existing, res.lines);
+    res.objectsCreated = criaGeradoresEGatilhos(delivered, existing, res.lines);
 
     const QList<Entregue> entregues = leEntregues(delivered);
     db::Transaction tr(existing);

@@ -6,6 +6,8 @@
 //   (VARCHAR only; Firebird keeps the stored values as they are);
 // - indexes that the delivered structure has and the file lacks are
 //   created (those of keys and references come with their constraints);
+// - generators and triggers that the delivered structure has and the file
+//   lacks are created (the version of the patients' list and its triggers);
 // - every delivered reference row whose key the file lacks is added, with
 //   its child rows. The delivered tables are those the builder fills
 //   (db/data/load-order.txt): every table that holds rows in the delivered
@@ -43,6 +45,7 @@ struct UpgradeResult {
     QStringList lines;       // one line per change, for the installation's output
     int columnsWidened = 0;
     int indexesCreated = 0;
+    int objectsCreated = 0;  // generators and triggers
     int constraintsAdded = 0;
     int rowsAdded = 0;
     int rowsLeftOut = 0;     // delivered rows whose key a user's row holds

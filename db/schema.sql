@@ -88,6 +88,12 @@ CREATE TABLE PACIENTES (
 CREATE INDEX IX_PACIENTES_NOME ON PACIENTES (PAC_NOM__, PAC_COD__);
 /* The rows just before a name the search finds, read backwards. */
 CREATE DESCENDING INDEX IX_PACIENTES_NOME_DESC ON PACIENTES (PAC_NOM__, PAC_COD__);
+/* The version of the patients' list in name order: it grows whenever a
+ * patient is added or removed or changes name or code, and again when the
+ * transaction that did it commits (triggers PACIENTES_VERSAO and
+ * PACIENTES_VERSAO_COMMIT). A workstation that keeps the positions of the
+ * names in the list knows by it that they still hold. */
+CREATE GENERATOR GEN_PACIENTES_VERSAO;
 
 /* ---------------------------------------------------------------------
  * Settings: one row.
@@ -750,6 +756,31 @@ AS
 BEGIN
     IF (NEW.INP_COD__ IS NULL) THEN
         NEW.INP_COD__ = GEN_ID(GEN_INQUERITOS_PLANOS_ID, 1);
+END^
+
+CREATE TRIGGER PACIENTES_VERSAO FOR PACIENTES
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+DECLARE VARIABLE V BIGINT;
+BEGIN
+    IF (INSERTING OR DELETING) THEN
+        V = 1;
+    ELSE IF (NEW.PAC_NOM__ IS DISTINCT FROM OLD.PAC_NOM__ OR NEW.PAC_COD__ IS DISTINCT FROM OLD.PAC_COD__) THEN
+        V = 1;
+    IF (V = 1) THEN
+    BEGIN
+        V = GEN_ID(GEN_PACIENTES_VERSAO, 1);
+        V = RDB$SET_CONTEXT('USER_TRANSACTION', 'SELKO_PACIENTES_VERSAO', '1');
+    END
+END^
+
+CREATE TRIGGER PACIENTES_VERSAO_COMMIT
+ACTIVE ON TRANSACTION COMMIT POSITION 0
+AS
+DECLARE VARIABLE V BIGINT;
+BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SELKO_PACIENTES_VERSAO') IS NOT NULL) THEN
+        V = GEN_ID(GEN_PACIENTES_VERSAO, 1);
 END^
 
 SET TERM ; ^

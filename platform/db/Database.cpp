@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/KeyPositions.h"
+
 #include <firebird/Interface.h>
 #include <iberror.h>
 
@@ -720,6 +722,7 @@ struct OutColumn {
 constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
+constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
 
 struct Query::Impl {
     IStatement* stmt = nullptr;
@@ -773,6 +776,21 @@ struct Query::Impl {
     std::unique_ptr<Query> below;
     int jumpRow = -1;              // -1: read from the start only
 
+    // The keys of every kPositionStep-th row (setKeyOrder with a version
+    // generator), read by `reader` and kept while the version holds.
+    QString versionGenerator;
+    std::unique_ptr<detail::KeyPositionReader> reader;
+    std::optional<detail::KeyPositions> positions;
+    bool positionsUnavailable = false;
+    std::unique_ptr<Query> version;      // the generator's value now
+    std::unique_ptr<Query> fromPosition; // rows from a kept key to a match
+    QMetaObject::Connection disconnectWatch;
+    void dropPositions()
+    {
+        reader.reset(); // stops the reading and waits for it
+        positions.reset();
+    }
+
     int tailRows() const { return tail && tail->d->rows > 0 ? tail->d->rows : 0; }
     int belowRows() const { return below && below->isOpen() ? below->d->rows : 0; }
     // Rows the list is known to have so far (read or counted).
@@ -823,7 +841,7 @@ struct Query::Impl {
         blobCache.clear();
         lastLocate = LastLocate{};
         // The helpers stay (a transaction may be going through its queries).
-        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get()})
+        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get(), version.get(), fromPosition.get()})
             if (q)
                 q->close();
         jumpRow = -1;
@@ -836,6 +854,8 @@ struct Query::Impl {
         tail.reset();
         spare.reset();
         below.reset();
+        version.reset();
+        fromPosition.reset();
         jumpRow = -1;
     }
 
@@ -970,6 +990,9 @@ void Query::setTransaction(Transaction& transaction)
     close();
     d->releaseStatement();
     d->dropHelpers();
+    d->dropPositions();
+    QObject::disconnect(d->disconnectWatch);
+    d->versionGenerator.clear();
     detachFromTransaction();
     m_tr = &transaction;
     transaction.m_queries.append(this);
@@ -980,6 +1003,9 @@ void Query::setSql(const QString& sql)
     close();
     d->releaseStatement();
     d->dropHelpers();
+    d->dropPositions();
+    QObject::disconnect(d->disconnectWatch);
+    d->versionGenerator.clear();
     d->keyColumns.clear();
     d->keyBase.clear();
     m_sql = sql;
@@ -1347,6 +1373,7 @@ void Query::open()
     m_row = d->rows > 0 ? 0 : -1;
     m_bof = true;
     m_eof = d->rows == 0;
+    keepKeyPositions();
     emit opened();
     emit currentChanged(m_row);
 }
@@ -1711,13 +1738,20 @@ QString Query::keyOrderText(bool descending) const
            + (descending ? QStringLiteral(" DESC") : QString());
 }
 
-void Query::setKeyOrder(const QStringList& columns)
+void Query::setKeyOrder(const QStringList& columns, const QString& versionGenerator)
 {
     d->dropHelpers();
+    d->dropPositions();
+    QObject::disconnect(d->disconnectWatch);
+    d->versionGenerator.clear();
+    d->positionsUnavailable = false;
     d->keyColumns.clear();
     d->keyBase.clear();
     if (columns.isEmpty())
         return;
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!versionGenerator.isEmpty() && !identifier.match(versionGenerator).hasMatch())
+        usage(QStringLiteral("Invalid generator name %1.").arg(versionGenerator));
     QString sql = m_sql.trimmed();
     while (sql.endsWith(';'))
         sql.chop(1);
@@ -1739,6 +1773,158 @@ void Query::setKeyOrder(const QStringList& columns)
         usage(QStringLiteral("A key order needs a statement of one table ending in ORDER BY %1.").arg(wanted.join(", ")));
     d->keyColumns = wanted;
     d->keyBase = base;
+    d->versionGenerator = versionGenerator.toUpper();
+    if (!d->versionGenerator.isEmpty()) {
+        // The reading uses the connection: it ends before the connection does.
+        d->disconnectWatch = connect(&m_tr->database(), &Database::aboutToDisconnect, this, [this] {
+            d->dropPositions();
+            d->version.reset();
+            d->fromPosition.reset();
+        });
+        if (m_open)
+            keepKeyPositions();
+    }
+}
+
+bool Query::waitForKeyPositions(int ms)
+{
+    if (d->reader)
+        d->reader->wait(ms);
+    takeKeyPositions();
+    return d->positions.has_value();
+}
+
+// The version generator's value, or nothing when there is none to read.
+std::optional<qint64> Query::listVersion()
+{
+    Impl& i = *d;
+    try {
+        if (!i.version)
+            i.version = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(i.versionGenerator));
+        i.version->open();
+        const qint64 v = i.version->field(0).asInt64();
+        i.version->close();
+        return v;
+    } catch (const Error& e) {
+        if (e.kind() == ErrorKind::MissingObject)
+            i.positionsUnavailable = true; // a file without the generator
+        i.version.reset();
+        return std::nullopt;
+    }
+}
+
+// Takes what the reader found once it has finished.
+void Query::takeKeyPositions()
+{
+    Impl& i = *d;
+    if (!i.reader || !i.reader->finished())
+        return;
+    if (i.reader->unavailable())
+        i.positionsUnavailable = true;
+    if (std::optional<detail::KeyPositions> p = i.reader->take())
+        i.positions = std::move(p);
+    i.reader.reset();
+}
+
+void Query::readKeyPositions()
+{
+    Impl& i = *d;
+    if (i.reader || i.positionsUnavailable || !m_tr->database().isConnected())
+        return;
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = select.match(i.keyBase);
+    const QString keys = QStringLiteral("SELECT ") + i.keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                         + i.keyBase.mid(m.capturedEnd()) + QStringLiteral(" ORDER BY ") + keyOrderText(false);
+    i.reader = std::make_unique<detail::KeyPositionReader>(
+        m_tr->database().attachment(), statementText(keys),
+        QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(i.versionGenerator).toLatin1(), kPositionStep);
+}
+
+// After the list opens: the kept keys stay while the version holds, and
+// are read again (in the background) when it does not.
+void Query::keepKeyPositions()
+{
+    Impl& i = *d;
+    if (i.keyColumns.isEmpty() || i.versionGenerator.isEmpty() || i.positionsUnavailable)
+        return;
+    takeKeyPositions();
+    if (i.reader)
+        return; // still reading: what it finds is checked when used
+    if (i.positions) {
+        const std::optional<qint64> v = listVersion();
+        if (v && *v == i.positions->version)
+            return;
+        i.positions.reset();
+    }
+    readKeyPositions();
+}
+
+// The row of the list whose key is `key` (the first match of a locate),
+// counted from the nearest kept key before it; nothing when there is none
+// past row `from` or the kept keys no longer hold.
+int Query::positionOfKey(const QList<QVariant>& key, int from)
+{
+    Impl& i = *d;
+    if (i.versionGenerator.isEmpty() || i.positionsUnavailable)
+        return -1;
+    takeKeyPositions();
+    if (!i.positions) {
+        readKeyPositions();
+        return -1;
+    }
+    const int n = int(i.keyColumns.size());
+    detail::Key wanted(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        detail::KeyPart& part = wanted[size_t(k)];
+        const FieldType t = i.cols[size_t(fieldIndex(i.keyColumns[k]))].info.type;
+        part.null = key[k].isNull();
+        part.text = t == FieldType::Text || t == FieldType::FixedText;
+        if (part.null)
+            continue;
+        if (part.text) {
+            if (!toAnsi(key[k].toString(), part.bytes))
+                return -1;
+        } else {
+            part.number = key[k].toLongLong();
+        }
+    }
+    const std::vector<detail::Key>& keys = i.positions->keys;
+    // The last kept key at or before the match.
+    const auto after = std::upper_bound(keys.begin(), keys.end(), wanted,
+                                        [](const detail::Key& a, const detail::Key& b) { return detail::compareKeys(a, b) < 0; });
+    if (after == keys.begin())
+        return -1;
+    const detail::Key& near = *(after - 1);
+    const int at = int(after - 1 - keys.begin()) * i.positions->step;
+    if (at <= from)
+        return -1; // no nearer than the row before the search's start
+    for (const detail::KeyPart& p : near)
+        if (p.null)
+            return -1;
+    const std::optional<qint64> v = listVersion();
+    if (!v || *v != i.positions->version) {
+        i.positions.reset();
+        readKeyPositions();
+        return -1;
+    }
+    if (!i.fromPosition) {
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
+                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = select.match(i.keyBase);
+        i.fromPosition = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + i.keyBase.mid(m.capturedEnd())
+                                                            + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KL"))
+                                                            + QStringLiteral(" AND ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM")));
+    }
+    for (int k = 0; k < n; ++k) {
+        const detail::KeyPart& p = near[size_t(k)];
+        i.fromPosition->setParam(QStringLiteral("KL%1").arg(k + 1), p.text ? QVariant(fromAnsi(p.bytes)) : QVariant(p.number));
+        i.fromPosition->setParam(QStringLiteral("KM%1").arg(k + 1), key[k]);
+    }
+    i.fromPosition->open();
+    const int between = i.fromPosition->field(0).asInteger();
+    i.fromPosition->close();
+    return at + between;
 }
 
 // Finds the first row from `from` on (rows before it read, `from` itself
@@ -1796,12 +1982,15 @@ int Query::locateByKey(int from, const QString& column, const QVariant& wanted, 
     for (int k = 0; k < n; ++k)
         m << i.first->field(i.keyColumns[k]).value();
     i.first->close();
-    bind(*i.count, QStringLiteral("KA"), a);
-    bind(*i.count, QStringLiteral("KM"), m);
-    i.count->open();
-    const int between = i.count->field(0).asInteger();
-    i.count->close();
-    const int target = from + between;
+    int target = positionOfKey(m, from);
+    if (target < from) {
+        bind(*i.count, QStringLiteral("KA"), a);
+        bind(*i.count, QStringLiteral("KM"), m);
+        i.count->open();
+        target = from + i.count->field(0).asInteger();
+        i.count->close();
+    }
+    const int between = target - from;
     auto isMatch = [&](Query& q, int row) {
         for (int k = 0; k < n; ++k)
             if (q.fieldAt(row, q.fieldIndex(i.keyColumns[k])).value() != m[k])

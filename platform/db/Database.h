@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -299,7 +300,17 @@ public:
     // when used (a descending index on the key makes the rows just before
     // the match quick too). Rows keep their numbers; when rows already
     // read are numbered anew, rowsReplaced tells table models.
-    void setKeyOrder(const QStringList& columns);
+    // With `versionGenerator` (a generator that grows whenever a row of
+    // the table is added or removed or changes its key, and again when such
+    // a change commits), the query also keeps the keys of every 1,024th row
+    // of the list, read on a thread of its own whenever it opens and they
+    // no longer hold; a locate then counts the rows before its match only
+    // from the nearest of them. Without them (still being read, the
+    // generator missing or changed) it counts as it does without.
+    void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});
+    // Waits up to `ms` milliseconds for those keys to be read; whether the
+    // query has them (for tests and benchmarks).
+    bool waitForKeyPositions(int ms);
 
     // Reading on demand, for table models (Qt's canFetchMore/fetchMore).
     int fetchedCount() const;     // rows read so far
@@ -345,6 +356,11 @@ private:
     void reportFetched();
     void fillGap(int row, bool all);
     int locateByKey(int from, const QString& column, const QVariant& wanted, bool prefix);
+    int positionOfKey(const QList<QVariant>& key, int from);
+    void keepKeyPositions();
+    void takeKeyPositions();
+    void readKeyPositions();
+    std::optional<qint64> listVersion();
     QString keyCondition(const QString& op, const QString& prefix) const;
     QString keyOrderText(bool descending) const;
     std::unique_ptr<Impl> d;

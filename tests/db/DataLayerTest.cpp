@@ -665,16 +665,50 @@ protected:
         tr.commit();
     }
     static constexpr const char* kLista = "SELECT * FROM ITENS ORDER BY ITE_NOM__, ITE_COD__";
+
+    // The panel's search, keystroke by keystroke, and codes located, on a
+    // list with the key order against the same list read row by row.
+    void searchAsReadingEveryRow(const QString& versionGenerator);
+
+    // A version of the list as the patients' list has one: grown by every
+    // change of its order, at the change and at its commit.
+    void addVersion()
+    {
+        database.executeImmediate("CREATE GENERATOR GEN_ITENS_VERSAO");
+        database.executeImmediate("CREATE TRIGGER ITENS_VERSAO FOR ITENS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS "
+                                  "DECLARE VARIABLE V BIGINT; BEGIN "
+                                  "IF (INSERTING OR DELETING) THEN V = 1; "
+                                  "ELSE IF (NEW.ITE_NOM__ IS DISTINCT FROM OLD.ITE_NOM__ OR NEW.ITE_COD__ IS DISTINCT FROM OLD.ITE_COD__) THEN V = 1; "
+                                  "IF (V = 1) THEN BEGIN V = GEN_ID(GEN_ITENS_VERSAO, 1); "
+                                  "V = RDB$SET_CONTEXT('USER_TRANSACTION', 'ITENS_VERSAO', '1'); END END");
+        database.executeImmediate("CREATE TRIGGER ITENS_VERSAO_COMMIT ACTIVE ON TRANSACTION COMMIT POSITION 0 AS "
+                                  "DECLARE VARIABLE V BIGINT; BEGIN "
+                                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ITENS_VERSAO') IS NOT NULL) THEN "
+                                  "V = GEN_ID(GEN_ITENS_VERSAO, 1); END");
+    }
 };
 
 } // namespace
 
 TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
 {
+    searchAsReadingEveryRow({});
+}
+
+// With the keys of every 1,024th row kept (read in the background), the
+// search counts only from the nearest of them and finds the same rows.
+TEST_F(KeyedList, KeptKeyPositionsFindTheSameRowsAsReadingEveryRow)
+{
+    addVersion();
+    searchAsReadingEveryRow("GEN_ITENS_VERSAO");
+}
+
+void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
+{
     Transaction tr(database, TransactionParams::readOnlyCommitted());
     Query plain(tr, kLista);
     Query keyed(tr, kLista);
-    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"});
+    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
     QueryModel model(keyed);
     model.addColumn("ITE_NOM__", "Nome");
     int replaced = 0;
@@ -701,6 +735,8 @@ TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
         if (k.reopen) {
             plain.open();
             keyed.open();
+            if (!versionGenerator.isEmpty())
+                ASSERT_TRUE(keyed.waitForKeyPositions(10000));
         }
         const QString text = QString::fromUtf8(k.text);
         const bool found = plain.locate("ITE_NOM__", text, LocatePartialKey);
@@ -717,6 +753,8 @@ TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
         SCOPED_TRACE(code.toInt());
         plain.open();
         keyed.open();
+        if (!versionGenerator.isEmpty())
+            ASSERT_TRUE(keyed.waitForKeyPositions(10000));
         const bool found = plain.locate("ITE_COD__", code);
         ASSERT_EQ(keyed.locate("ITE_COD__", code), found);
         ASSERT_EQ(keyed.recNo(), plain.recNo());
@@ -797,4 +835,57 @@ TEST_F(KeyedList, AKeyOrderNeedsAStatementInThatOrder)
     EXPECT_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}), Error);
     q.setSql("select * from ITENS order by ite_nom__, ite_cod__;");
     EXPECT_NO_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}));
+    EXPECT_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, "GEN_X, 0) FROM RDB$DATABASE; --"), Error);
+}
+
+// Another workstation adds and removes rows before the match and commits:
+// the kept keys no longer hold, and the search still finds the row that
+// reading every row finds. The version is what tells: rows added with the
+// version's triggers off leave the kept keys as they are, and the search
+// then lands as many rows off.
+TEST_F(KeyedList, KeptKeyPositionsGoWithAChangeOfTheList)
+{
+    addVersion();
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query plain(tr, kLista);
+    Query keyed(tr, kLista);
+    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, "GEN_ITENS_VERSAO");
+    keyed.open();
+    ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+
+    auto search = [&](const char* text) {
+        plain.open();
+        keyed.open();
+        const bool found = plain.locate("ITE_NOM__", QString::fromUtf8(text), LocatePartialKey);
+        EXPECT_EQ(keyed.locate("ITE_NOM__", QString::fromUtf8(text), LocatePartialKey), found);
+        return std::pair(plain.recNo(), keyed.recNo());
+    };
+    auto change = [&](const QString& sql) {
+        Database other;
+        other.open(path);
+        Transaction w(other);
+        Query::execute(w, sql);
+        w.commit();
+    };
+    {
+        const auto [expected, got] = search("P");
+        ASSERT_EQ(got, expected);
+    }
+    change("INSERT INTO ITENS (ITE_COD__, ITE_NOM__) SELECT ITE_COD__ + 20000, 'B' || ITE_NOM__ FROM ITENS WHERE ITE_COD__ <= 3000");
+    {
+        const auto [expected, got] = search("P");
+        ASSERT_EQ(got, expected) << "3,000 rows more before it";
+    }
+    EXPECT_TRUE(keyed.waitForKeyPositions(10000)) << "read again for the list as it is now";
+    change("DELETE FROM ITENS WHERE ITE_COD__ BETWEEN 20001 AND 21500");
+    {
+        const auto [expected, got] = search("M");
+        ASSERT_EQ(got, expected) << "1,500 of them removed";
+    }
+
+    ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+    database.executeImmediate("ALTER TRIGGER ITENS_VERSAO INACTIVE");
+    change("INSERT INTO ITENS (ITE_COD__, ITE_NOM__) SELECT ITE_COD__ + 40000, 'C' || ITE_NOM__ FROM ITENS WHERE ITE_COD__ <= 2000");
+    const auto [expected, got] = search("P");
+    EXPECT_EQ(expected - got, 2000) << "the kept keys were used";
 }

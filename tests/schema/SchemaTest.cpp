@@ -736,3 +736,44 @@ TEST_F(Schema, StatementsOfTheWindowsMatchTheStructure)
         }
     }
 }
+
+// The version of the patients' list grows with every change a list in name
+// order shows (a patient added, renamed, given another code, removed), once
+// at the change and once more when it commits; another change of a patient
+// leaves it as it is, and so does a transaction that changes nothing.
+TEST_F(Schema, ThePatientsListVersionGrowsWithEveryChangeOfItsOrder)
+{
+    auto versao = [&] {
+        db::Transaction leitura(*database, db::TransactionParams::readOnlyCommitted());
+        return db::Query::scalar(leitura, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
+    };
+    insertPatient(1, "ANA");
+    tr->commit();
+    struct Case {
+        const char* change;
+        int grows; // at the statement, before the commit
+    };
+    const Case cases[] = {
+        {"INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (2, 'BIA')", 1},
+        {"UPDATE PACIENTES SET PAC_NOM__ = 'BEATRIZ' WHERE PAC_COD__ = 2", 1},
+        {"UPDATE PACIENTES SET PAC_COD__ = 3 WHERE PAC_COD__ = 2", 1},
+        {"DELETE FROM PACIENTES WHERE PAC_COD__ = 3", 1},
+        {"UPDATE PACIENTES SET PAC_OBS__ = 'nota', PAC_CID__ = 'RECIFE', PAC_PES__ = 60 WHERE PAC_COD__ = 1", 0},
+        {"UPDATE PACIENTES SET PAC_NOM__ = 'ANA' WHERE PAC_COD__ = 1", 0},
+        {"SELECT COUNT(*) FROM PACIENTES", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const qint64 antes = versao();
+        failure(QString::fromUtf8(c.change));
+        EXPECT_EQ(versao(), antes + c.grows) << "at the change";
+        tr->commit();
+        EXPECT_EQ(versao(), antes + 2 * c.grows) << "at its commit";
+    }
+    // A change undone still counts once (the list may have been read meanwhile).
+    const qint64 antes = versao();
+    exec("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (4, 'CAIO')");
+    tr->rollback();
+    EXPECT_EQ(versao(), antes + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PACIENTES"), 1);
+}

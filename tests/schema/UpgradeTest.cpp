@@ -117,6 +117,15 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     const QString indiceNovo = "CREATE DESCENDING INDEX IX_PACIENTES_NOME_DESC ON PACIENTES (PAC_NOM__, PAC_COD__);";
     ASSERT_TRUE(schema.contains(indiceNovo));
     schema.replace(indiceNovo, "");
+    // Nor the version of the patients' list with its two triggers.
+    const QString geradorNovo = "CREATE GENERATOR GEN_PACIENTES_VERSAO;";
+    const qsizetype gatilhos = schema.indexOf("CREATE TRIGGER PACIENTES_VERSAO FOR");
+    const qsizetype fimGatilhos = schema.indexOf("SET TERM ; ^", gatilhos);
+    ASSERT_TRUE(schema.contains(geradorNovo));
+    ASSERT_GT(gatilhos, 0);
+    ASSERT_TRUE(schema.mid(gatilhos, fimGatilhos - gatilhos).contains("ON TRANSACTION COMMIT"));
+    schema.remove(gatilhos, fimGatilhos - gatilhos);
+    schema.replace(geradorNovo, "");
     const QString dados = dadosAntigos(dir.filePath("antigos"));
     const QString antigo = dir.filePath("DADOS.FDB");
     constroi(antigo, schema, dados);
@@ -143,6 +152,15 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     EXPECT_EQ(r.columnsWidened, 4);
     EXPECT_EQ(r.indexesCreated, 1); // the descending name index, none of the others twice
     EXPECT_EQ(count(velho, "SELECT RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_PACIENTES_NOME_DESC'"), 1);
+    EXPECT_EQ(r.objectsCreated, 3); // the list's version, its trigger and the commit's
+    for (const char* linha : {"gerador GEN_PACIENTES_VERSAO criado", "PACIENTES: gatilho PACIENTES_VERSAO criado",
+                              "gatilho PACIENTES_VERSAO_COMMIT criado"})
+        EXPECT_TRUE(r.lines.contains(linha)) << linha << "\n" << r.lines.join("\n").toStdString();
+    // They work as in a new file: a patient renamed moves the version at
+    // the change and at its commit.
+    const qint64 versao = scalar(velho, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
+    exec(velho, "UPDATE PACIENTES SET PAC_NOM__ = 'ANA MARIA' WHERE PAC_COD__ = 7");
+    EXPECT_EQ(scalar(velho, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE").toLongLong(), versao + 2);
     EXPECT_GT(r.rowsAdded, 0);
     EXPECT_EQ(r.rowsLeftOut, 0);
 
@@ -184,6 +202,7 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     EXPECT_EQ(outra.rowsAdded, 0);
     EXPECT_EQ(outra.columnsWidened, 0);
     EXPECT_EQ(outra.indexesCreated, 0);
+    EXPECT_EQ(outra.objectsCreated, 0);
     EXPECT_TRUE(outra.lines.isEmpty()) << outra.lines.join("\n").toStdString();
     EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM FORMA_PAGTO WHERE DESCRICAO = 'DINHEIRO'"), 0);
     EXPECT_EQ(outra.record, r.record);
