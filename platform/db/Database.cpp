@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -736,11 +737,16 @@ struct Query::Impl {
     QHash<QString, int> colIndex;
     unsigned outLength = 0;
     IMessageMetadata* outMeta = nullptr;
-    // Packed cells in blocks of at most 1 MB; a cell's place is its block's
-    // number (high bits) and its offset in the block.
-    static constexpr unsigned kBlockBits = 20;
+    // Packed cells in blocks of at most 2 MB; a cell's place is its block's
+    // number (high bits) and its offset in the block. Blocks of the full
+    // size are huge pages where the system has them: a long list then
+    // costs the kernel one page fault per 2 MB instead of one per 4 KB.
+    static constexpr unsigned kBlockBits = 21;
     static constexpr unsigned kBlockSize = 1u << kBlockBits;
-    std::vector<std::unique_ptr<char[]>> arenaBlocks;
+    struct FreeBlock {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<char[], FreeBlock>> arenaBlocks;
     unsigned blockSize = 0, blockUsed = 0;
     std::vector<quint32> cellStart; // rows * cols places of cells
     int rows = 0;
@@ -946,6 +952,18 @@ struct Query::Impl {
 
     // Room for `bytes` at the end of the last block, or a new block (small
     // at first, for the many statements of one row, then 1 MB).
+    static char* newBlock(unsigned size)
+    {
+        void* p = nullptr;
+        if (size == kBlockSize) {
+            if (posix_memalign(&p, kBlockSize, kBlockSize) != 0)
+                throw std::bad_alloc();
+            madvise(p, kBlockSize, MADV_HUGEPAGE);
+        } else if (!(p = std::malloc(size))) {
+            throw std::bad_alloc();
+        }
+        return static_cast<char*>(p);
+    }
     char* reserveRow(unsigned bytes)
     {
         if (arenaBlocks.empty() || blockUsed + bytes > blockSize) {
@@ -953,7 +971,7 @@ struct Query::Impl {
                 throw Error(ErrorKind::Usage, QStringLiteral("A result is larger than the layer holds (4 GB)."));
             blockSize = arenaBlocks.empty() ? 16384u : std::min(kBlockSize, blockSize * 2);
             blockSize = std::max(blockSize, bytes);
-            arenaBlocks.emplace_back(new char[blockSize]);
+            arenaBlocks.emplace_back(newBlock(blockSize));
             blockUsed = 0;
         }
         return arenaBlocks.back().get() + blockUsed;
