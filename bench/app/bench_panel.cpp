@@ -231,6 +231,41 @@ int main(int argc, char** argv)
                          "statement fetched to that row", "< 20 ms", primeira.mediana() < 20);
             bench::linha("later search keystrokes", d, seguintes, "ms", 0, {}, "< 5 ms", seguintes.mediana() < 5);
         }
+        // Another workstation renames a patient: the open list sees its
+        // version move within a few seconds and reads the kept keys again
+        // in the background. The first keystroke at once after the change
+        // counts the rows before its match; one after a pause of 4 s does not.
+        bench::Amostras logo, depois;
+        for (int i = 0; i < kAmostras; ++i) {
+            for (bench::Amostras* a : {&logo, &depois}) {
+                {
+                    db::Database outra;
+                    outra.open(banco);
+                    db::Transaction w(outra);
+                    db::Query::execute(w, "UPDATE PACIENTES SET PAC_NOM__ = PAC_NOM__ || 'X' WHERE PAC_COD__ = :C",
+                                       {{"C", 1 + i}});
+                    w.commit();
+                }
+                menu->txtBusca->clear();
+                QCoreApplication::processEvents();
+                if (a == &depois) {
+                    QElapsedTimer pausa;
+                    pausa.start();
+                    while (pausa.elapsed() < 4000)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
+                QElapsedTimer t;
+                t.start();
+                menu->txtBusca->setText(nomes.back().texto.left(1));
+                QCoreApplication::processEvents();
+                a->junta(t.nsecsElapsed() / 1e6);
+            }
+        }
+        const QString ultimo = dados + ", the last name";
+        bench::linha("first search keystroke at once after another workstation changed the list", ultimo, logo, "ms", 0, {},
+                     "< 20 ms", logo.mediana() < 20);
+        bench::linha("first search keystroke 4 s after another workstation changed the list", ultimo, depois, "ms", 0, {},
+                     "< 20 ms", depois.mediana() < 20);
         menu->txtBusca->clear();
         fecha();
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -724,6 +725,7 @@ constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
+constexpr int kVersionWatchMs = 3000; // how often an open list looks at its version
 
 struct Query::Impl {
     IStatement* stmt = nullptr;
@@ -791,6 +793,8 @@ struct Query::Impl {
     std::unique_ptr<Query> version;      // the generator's value now
     std::unique_ptr<Query> fromPosition; // rows from a kept key to a match
     QMetaObject::Connection disconnectWatch;
+    QTimer* versionWatch = nullptr;      // while open: another workstation's change
+    QString versionSql() const { return QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(versionGenerator); }
     void dropPositions()
     {
         reader.reset(); // stops the reading and waits for it
@@ -1756,6 +1760,19 @@ QString Query::keyOrderText(bool descending) const
            + (descending ? QStringLiteral(" DESC") : QString());
 }
 
+namespace {
+
+// What follows FROM in "SELECT ... FROM tables" (a key order's statement
+// up to its ORDER BY).
+QString tablesOf(const QString& keyBase)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return keyBase.mid(select.match(keyBase).capturedEnd());
+}
+
+} // namespace
+
 void Query::setKeyOrder(const QStringList& columns, const QString& versionGenerator)
 {
     d->dropHelpers();
@@ -1809,7 +1826,10 @@ bool Query::waitForKeyPositions(int ms)
     if (d->reader)
         d->reader->wait(ms);
     takeKeyPositions();
-    return d->positions.has_value();
+    if (!d->positions)
+        return false;
+    const std::optional<qint64> v = listVersion();
+    return v && *v == d->positions->version;
 }
 
 // The version generator's value, or nothing when there is none to read.
@@ -1818,7 +1838,7 @@ std::optional<qint64> Query::listVersion()
     Impl& i = *d;
     try {
         if (!i.version)
-            i.version = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(i.versionGenerator));
+            i.version = std::make_unique<Query>(*m_tr, i.versionSql());
         i.version->open();
         const qint64 v = i.version->field(0).asInt64();
         i.version->close();
@@ -1849,23 +1869,43 @@ void Query::readKeyPositions()
     Impl& i = *d;
     if (i.reader || i.positionsUnavailable || !m_tr->database().isConnected())
         return;
-    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
-                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = select.match(i.keyBase);
     const QString keys = QStringLiteral("SELECT ") + i.keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                         + i.keyBase.mid(m.capturedEnd()) + QStringLiteral(" ORDER BY ") + keyOrderText(false);
+                         + tablesOf(i.keyBase) + QStringLiteral(" ORDER BY ") + keyOrderText(false);
     i.reader = std::make_unique<detail::KeyPositionReader>(
         m_tr->database().attachment(), statementText(keys),
-        QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(i.versionGenerator).toLatin1(), kPositionStep);
+        i.versionSql().toLatin1(), kPositionStep);
 }
 
 // After the list opens: the kept keys stay while the version holds, and
-// are read again (in the background) when it does not.
+// are read again (in the background) when it does not. While the list is
+// open the version is looked at every few seconds, so that a change at
+// another workstation has the keys read again before the next search.
 void Query::keepKeyPositions()
 {
     Impl& i = *d;
     if (i.keyColumns.isEmpty() || i.versionGenerator.isEmpty() || i.positionsUnavailable)
         return;
+    if (!i.versionWatch) {
+        i.versionWatch = new QTimer(this);
+        i.versionWatch->setInterval(kVersionWatchMs);
+        connect(i.versionWatch, &QTimer::timeout, this, [this] {
+            Impl& w = *d;
+            if (!m_open || w.versionGenerator.isEmpty() || w.positionsUnavailable || !m_tr->database().isConnected()) {
+                w.versionWatch->stop();
+                return;
+            }
+            takeKeyPositions();
+            if (w.reader)
+                return;
+            const std::optional<qint64> v = detail::readListVersion(
+                m_tr->database().attachment(), w.versionSql().toLatin1());
+            if (v && (!w.positions || *v != w.positions->version)) {
+                w.positions.reset();
+                readKeyPositions();
+            }
+        });
+    }
+    i.versionWatch->start();
     takeKeyPositions();
     if (i.reader)
         return; // still reading: what it finds is checked when used
@@ -1927,10 +1967,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
         return -1;
     }
     if (!i.fromPosition) {
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
-                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch m = select.match(i.keyBase);
-        i.fromPosition = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + i.keyBase.mid(m.capturedEnd())
+        i.fromPosition = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + tablesOf(i.keyBase)
                                                             + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KL"))
                                                             + QStringLiteral(" AND ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM")));
     }
@@ -1977,10 +2014,7 @@ int Query::locateByKey(int from, const QString& column, const QVariant& wanted, 
         i.first->setSql(firstSql);
     if (!i.first) {
         i.first = std::make_unique<Query>(*m_tr, firstSql);
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s.*?\\sFROM\\s"),
-                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch m = select.match(i.keyBase);
-        i.count = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + i.keyBase.mid(m.capturedEnd())
+        i.count = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + tablesOf(i.keyBase)
                                                      + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">"), QStringLiteral("KA"))
                                                      + QStringLiteral(" AND ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM")));
         i.tail = std::make_unique<Query>(*m_tr, i.keyBase + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM"))

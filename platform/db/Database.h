@@ -309,7 +309,7 @@ public:
     // generator missing or changed) it counts as it does without.
     void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});
     // Waits up to `ms` milliseconds for those keys to be read; whether the
-    // query has them (for tests and benchmarks).
+    // query has them for the list as it is now (for tests and benchmarks).
     bool waitForKeyPositions(int ms);
 
     // Reading on demand, for table models (Qt's canFetchMore/fetchMore).

@@ -46,6 +46,38 @@ struct Raw {
     ~Raw() { st.dispose(); }
 };
 
+// The first column of the first row of a statement without parameters,
+// as its bytes; nothing when there is no row.
+template <typename T>
+std::optional<T> firstValue(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& sql)
+{
+    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = nullptr;
+    IResultSet* rs = nullptr;
+    std::optional<T> value;
+    try {
+        meta = stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> buf(meta->getMessageLength(&st));
+        rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        if (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+            T v;
+            std::memcpy(&v, buf.data() + meta->getOffset(&st, 0), sizeof v);
+            value = v;
+        }
+        rs->close(&st);
+    } catch (...) {
+        if (rs)
+            rs->release();
+        if (meta)
+            meta->release();
+        stmt->release();
+        throw;
+    }
+    meta->release();
+    stmt->release();
+    return value;
+}
+
 // A column's collation: only a single-byte text with its character set's
 // default collation (id 0) is ordered byte for byte.
 bool byteOrdered(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const char* relation, const char* field)
@@ -55,44 +87,39 @@ bool byteOrdered(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, co
     const QString f = QString::fromLatin1(field).trimmed();
     if (!plain.match(r).hasMatch() || !plain.match(f).hasMatch())
         return false;
-    const QByteArray sql = QStringLiteral("SELECT CAST(COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) AS INTEGER), "
-                                          "CAST(COALESCE(RF.RDB$FIELD_NAME, '') AS VARCHAR(63)) "
+    const QByteArray sql = QStringLiteral("SELECT CAST(COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) AS INTEGER) "
                                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                           "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2'")
                                .arg(r, f)
                                .toLatin1();
-    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    bool ok = false;
-    if (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-        qint32 collation;
-        std::memcpy(&collation, buf.data() + meta->getOffset(&st, 0), sizeof collation);
-        ok = collation == 0;
-    }
-    rs->close(&st);
-    meta->release();
-    stmt->release();
-    return ok;
+    return firstValue<qint32>(att, tra, st, sql) == 0;
 }
 
 qint64 readVersion(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& sql)
 {
-    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
-    IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    qint64 v = 0;
-    if (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
-        std::memcpy(&v, buf.data() + meta->getOffset(&st, 0), sizeof v);
-    rs->close(&st);
-    meta->release();
-    stmt->release();
-    return v;
+    return firstValue<qint64>(att, tra, st, sql).value_or(0);
 }
 
+const unsigned char kReadOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_nowait};
+
 } // namespace
+
+std::optional<qint64> readListVersion(IAttachment* att, const QByteArray& versionSql)
+{
+    Raw raw;
+    ITransaction* tra = nullptr;
+    try {
+        tra = att->startTransaction(&raw.st, sizeof kReadOnly, kReadOnly);
+        const qint64 v = readVersion(att, tra, raw.st, versionSql);
+        tra->commit(&raw.st);
+        return v;
+    } catch (const FbException&) {
+        if (tra)
+            tra->release();
+        return std::nullopt;
+    }
+}
 
 KeyPositionReader::KeyPositionReader(IAttachment* attachment, const QByteArray& keysSql, const QByteArray& versionSql, int step)
     : m_thread([this, attachment, keysSql, versionSql, step] { run(attachment, keysSql, versionSql, step); })
@@ -146,9 +173,7 @@ void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray ver
     IMessageMetadata* meta = nullptr;
     IResultSet* rs = nullptr;
     try {
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_nowait};
-        tra = att->startTransaction(&st, sizeof tpb, tpb);
+        tra = att->startTransaction(&st, sizeof kReadOnly, kReadOnly);
         qint64 before = 0;
         try {
             before = readVersion(att, tra, st, versionSql);

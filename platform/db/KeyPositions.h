@@ -42,6 +42,11 @@ struct KeyPositions {
     std::vector<Key> keys;
 };
 
+// The version generator's value, read in a short read-only transaction of
+// its own (so that a check between two edits of a window touches none of
+// its transactions); nothing when it cannot be read.
+std::optional<qint64> readListVersion(Firebird::IAttachment* attachment, const QByteArray& versionSql);
+
 class KeyPositionReader {
 public:
     // keysSql: "SELECT key columns FROM table ORDER BY key columns";
