@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -97,6 +98,8 @@ public:
     bool retoma(int esperaMs) { return travaExclusiva(m_fd.fd(), esperaMs); }
     ~ArquivoTemporario()
     {
+        if (m_sincronizacao.joinable())
+            m_sincronizacao.join();
         m_fd.fecha();
         if (!m_caminho.isEmpty())
             ::unlink(m_caminho.constData());
@@ -104,9 +107,28 @@ public:
     int fd() const { return m_fd.fd(); }
     int erro() const { return m_erro; }
 
+    // Starts syncing what was written so far on a thread of its own, while
+    // the caller goes on reading the file (the engine's validation);
+    // colocaNoLugar waits for it.
+    void iniciaSincronizacao()
+    {
+        const int fd = m_fd.fd();
+        m_sincronizacao = std::thread([this, fd] {
+            if (::fsync(fd) != 0)
+                m_erroSincronizacao = errno;
+        });
+    }
+
     // Syncs the contents and puts the file in place of `destino` in one step.
     void colocaNoLugar(const QString& destino)
     {
+        if (m_sincronizacao.joinable()) {
+            m_sincronizacao.join();
+            // A failed writeback is reported once: the second fsync would not see it.
+            if (m_erroSincronizacao != 0)
+                throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(m_erroSincronizacao)));
+        }
+        // What changed since (the header page put back after the validation).
         if (::fsync(m_fd.fd()) != 0)
             throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
         m_fd.fecha();
@@ -125,6 +147,8 @@ private:
     QByteArray m_caminho;
     Descritor m_fd;
     int m_erro = 0;
+    std::thread m_sincronizacao;
+    int m_erroSincronizacao = 0; // errno of its fsync
 };
 
 // Takes the exclusive lock of an open database file, trying again for up to
@@ -562,6 +586,8 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
         throw Erro(QStringLiteral("O arquivo de backup não contém um Banco de Dados válido."));
     if (etapa)
         etapa(Etapa::Verificando);
+    // The file goes to the disk while the engine validates it.
+    temporario.iniciaSincronizacao();
     verificaBanco(temporario);
     if (etapa)
         etapa(Etapa::Substituindo);
