@@ -15,6 +15,7 @@
 
 #include <sched.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -435,10 +436,16 @@ QList<Entrada> leEntradas(int arquivo)
 namespace {
 
 // Writes the inflated blocks on a thread of its own, with their Adler-32,
-// while the next ones are inflated. At most four blocks wait.
+// while the next ones are inflated. At most four blocks wait. Every
+// kBlocoGravacaoDisco bytes written are handed to the disk at once
+// (sync_file_range, without waiting), so that the file's writeback runs
+// while the rest is inflated and the caller's fsync finds little left.
 class Gravador {
 public:
-    explicit Gravador(int destino) : m_destino(destino), m_thread([this] { trabalha(); }) {}
+    explicit Gravador(int destino)
+        : m_destino(destino), m_inicio(::lseek(destino, 0, SEEK_CUR)), m_thread([this] { trabalha(); })
+    {
+    }
     ~Gravador()
     {
         {
@@ -509,8 +516,13 @@ private:
             {
                 std::unique_lock<std::mutex> l(m_mutex);
                 m_mudou.wait(l, [&] { return m_fim || !m_cheios.empty(); });
-                if (m_abandona || m_cheios.empty())
+                if (m_abandona)
                     return;
+                if (m_cheios.empty()) {
+                    l.unlock();
+                    entregaAoDisco(); // the last part
+                    return;
+                }
                 b = std::move(m_cheios.front());
                 m_cheios.pop_front();
             }
@@ -518,6 +530,9 @@ private:
             QString erro;
             try {
                 gravaTudo(m_destino, b.data(), qint64(b.size()));
+                m_gravado += qint64(b.size());
+                if (m_gravado - m_entregueAoDisco >= kBlocoGravacaoDisco)
+                    entregaAoDisco();
             } catch (const Erro& e) {
                 erro = e.mensagem(); // "No space left on device"
             }
@@ -535,7 +550,24 @@ private:
         }
     }
 
+    // Starts the writeback of what was written since the last call. Only a
+    // hint: a destination that does not take it (a pipe, a device) is
+    // written all the same.
+    void entregaAoDisco()
+    {
+        if (m_inicio < 0 || m_gravado == m_entregueAoDisco)
+            return; // (a length of 0 would mean up to the end of the file)
+        if (::sync_file_range(m_destino, m_inicio + m_entregueAoDisco, m_gravado - m_entregueAoDisco,
+                              SYNC_FILE_RANGE_WRITE) != 0)
+            m_inicio = -1;
+        m_entregueAoDisco = m_gravado;
+    }
+
+    static constexpr qint64 kBlocoGravacaoDisco = 8 * TamanhoBloco;
     int m_destino;
+    off_t m_inicio;                // the destination's position at the start; -1: no writeback hints
+    qint64 m_gravado = 0;          // bytes written (writer thread only)
+    qint64 m_entregueAoDisco = 0;  // of those, handed to the disk
     std::mutex m_mutex;
     std::condition_variable m_mudou;
     std::deque<std::vector<char>> m_cheios;

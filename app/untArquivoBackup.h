@@ -108,7 +108,9 @@ bool pareceArquivoDeBackup(int arquivo);
 // position). Succeeds only when the zlib stream ends with a valid checksum
 // exactly at the end of the entry's data and the inflated length is the
 // stored size; otherwise throws Erro with zlib's own reason in the message.
-// What was written before a failure is left for the caller to remove.
+// What was written before a failure is left for the caller to remove. The
+// writeback of what is written starts as it goes (the caller's fsync then
+// has little left to wait for).
 void extraiEntrada(int arquivo, const Entrada& entrada, int destino, const Progresso& progresso = {});
 
 } // namespace arquivobackup

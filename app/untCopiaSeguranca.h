@@ -183,8 +183,9 @@ using AvisoEtapa = std::function<void(Etapa)>;
 // the file open), checks the free space, inflates into a temporary file
 // beside it, checks it (the stream's checksum and length, that it starts
 // with a database header page, and the engine's full validation, which must
-// find nothing), gives it the old file's owner, group and permissions,
-// syncs it and renames it over the database file in one step. The restored
+// find nothing; the file is synced to the disk meanwhile), gives it the old
+// file's owner, group and permissions, syncs what changed since and renames
+// it over the database file in one step. The restored
 // file holds exactly the archive's bytes. On any failure the temporary file
 // is removed and the database file is left as it was; a damaged database
 // in the archive is Recusa with BancoRestauradoDanificado.

@@ -12,6 +12,7 @@
 #include "platform/os/System.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,6 +151,39 @@ TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
     ASSERT_EQ(::stat(QFile::encodeName(banco.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(contaPacientes(banco.path()), 1);
+}
+
+TEST_F(CopiaSeguranca, TheRestoredHeaderPageKeepsThePageBuffersTheArchivedDatabaseAsksFor)
+{
+    // The validation runs with a page cache of its own size, asked for in
+    // the header page of the inflated file (hdr_page_buffers, offset 68)
+    // while it runs; whatever the archived database asks for there comes
+    // back as it was, the engine's default (0) included.
+    constexpr qint64 posicao = 68;
+    for (const quint32 buffers : {0u, 75u, 512u, 20000u}) {
+        SCOPED_TRACE(buffers);
+        testsupport::TempDatabase copia;
+        {
+            QFile f(copia.path());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(posicao));
+            const char valor[4] = {char(buffers & 0xFF), char((buffers >> 8) & 0xFF), char((buffers >> 16) & 0xFF),
+                                   char(buffers >> 24)};
+            ASSERT_EQ(f.write(valor, 4), 4);
+        }
+        inserePaciente(copia.path(), 1, "NO BACKUP");
+        const QByteArray original = le(copia.path());
+        CriaBackup(copia.path(), arquivo(), copia.path(), EsperaPadraoMs);
+        inserePaciente(copia.path(), 2, "DEPOIS DO BACKUP");
+
+        Restaura(arquivo(), EntradaRestauravel(arquivo(), "DADOS.FDB"), copia.path(), EsperaPadraoMs);
+        const QByteArray restaurado = le(copia.path());
+        EXPECT_EQ(restaurado, original);
+        ASSERT_GE(restaurado.size(), posicao + 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(restaurado.constData() + posicao);
+        EXPECT_EQ(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24), buffers);
+        EXPECT_EQ(contaPacientes(copia.path()), 1);
+    }
 }
 
 TEST_F(CopiaSeguranca, TwoBackupsOfTheSameNameLeaveOneArchive)
