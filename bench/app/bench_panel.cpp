@@ -232,7 +232,7 @@ int main(int argc, char** argv)
             bench::linha("later search keystrokes", d, seguintes, "ms", 0, {}, "< 5 ms", seguintes.mediana() < 5);
         }
         // Another workstation renames a patient: the open list sees its
-        // version move within a few seconds and reads the kept keys again
+        // version move within a second and reads the kept keys again
         // in the background. The first keystroke at once after the change
         // counts the rows before its match; one after a pause of 4 s does not.
         bench::Amostras logo, depois;

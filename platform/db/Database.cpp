@@ -725,7 +725,7 @@ constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
-constexpr int kVersionWatchMs = 3000; // how often an open list looks at its version
+constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 
 struct Query::Impl {
     IStatement* stmt = nullptr;
@@ -1878,7 +1878,7 @@ void Query::readKeyPositions()
 
 // After the list opens: the kept keys stay while the version holds, and
 // are read again (in the background) when it does not. While the list is
-// open the version is looked at every few seconds, so that a change at
+// open the version is looked at every second, so that a change at
 // another workstation has the keys read again before the next search.
 void Query::keepKeyPositions()
 {

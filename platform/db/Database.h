@@ -304,7 +304,8 @@ public:
     // the table is added or removed or changes its key, and again when such
     // a change commits), the query also keeps the keys of every 1,024th row
     // of the list, read on a thread of its own whenever it opens and they
-    // no longer hold; a locate then counts the rows before its match only
+    // no longer hold (and, while it is open, within a second of a change
+    // elsewhere); a locate then counts the rows before its match only
     // from the nearest of them. Without them (still being read, the
     // generator missing or changed) it counts as it does without.
     void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});

@@ -878,12 +878,12 @@ TEST_F(KeyedList, KeptKeyPositionsGoWithAChangeOfTheList)
     }
     EXPECT_TRUE(keyed.waitForKeyPositions(10000)) << "read again for the list as it is now";
     // A change while the list stays open: it sees the version move within
-    // a few seconds and reads the keys again before the next search.
+    // a second or two and reads the keys again before the next search.
     change("UPDATE ITENS SET ITE_NOM__ = 'A' || ITE_NOM__ WHERE ITE_COD__ <= 10");
     EXPECT_FALSE(keyed.waitForKeyPositions(0)) << "still the keys of the list as it was";
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 3500)
+    while (waited.elapsed() < 2500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(keyed.waitForKeyPositions(10000)) << "read again without the list being opened again";
     change("DELETE FROM ITENS WHERE ITE_COD__ BETWEEN 20001 AND 21500");
