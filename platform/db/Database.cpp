@@ -750,7 +750,7 @@ struct Query::Impl {
     };
     std::vector<std::unique_ptr<char[], FreeBlock>> arenaBlocks;
     unsigned blockSize = 0, blockUsed = 0;
-    std::vector<quint32> cellStart; // rows * cols places of cells
+    std::vector<quint32> rowStart; // the place of each row's first cell
     int rows = 0;
     mutable QHash<quint64, QByteArray> blobCache; // raw bytes by (row, column)
 
@@ -844,8 +844,8 @@ struct Query::Impl {
         closeCursor();
         arenaBlocks.clear();
         blockSize = blockUsed = 0;
-        cellStart.clear();
-        cellStart.shrink_to_fit();
+        rowStart.clear();
+        rowStart.shrink_to_fit();
         rows = 0;
         reported = 0;
         blobCache.clear();
@@ -892,7 +892,10 @@ struct Query::Impl {
     }
 
     // Cell layout in the arena: one flag byte (1 = null), then for text two
-    // length bytes and the bytes, for the others the value's own bytes.
+    // length bytes and the bytes, for the others the value's own bytes. The
+    // cells of a row follow each other; only the row's place is kept (four
+    // bytes a row instead of four a cell), and a cell is found by stepping
+    // past the ones before it.
     const char* cell(int row, int col) const
     {
         if (jumpRow >= 0 && row >= rows) {
@@ -900,8 +903,22 @@ struct Query::Impl {
                 return tail->d->cell(row - jumpRow, col);
             return below->d->cell(jumpRow - 1 - row, col);
         }
-        const quint32 at = cellStart[size_t(row) * cols.size() + size_t(col)];
-        return arenaBlocks[at >> kBlockBits].get() + (at & (kBlockSize - 1));
+        const quint32 at = rowStart[size_t(row)];
+        const char* p = arenaBlocks[at >> kBlockBits].get() + (at & (kBlockSize - 1));
+        for (int k = 0; k < col; ++k) {
+            // past one cell: its flag, and unless NULL its value
+            if (*p++ != 0)
+                continue;
+            const OutColumn& c = cols[size_t(k)];
+            if (c.sqlType == SQL_VARYING || c.sqlType == SQL_TEXT) {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                p += 2u + len;
+            } else {
+                p += c.length;
+            }
+        }
+        return p;
     }
 
     // One pass to size the row, one to copy it into the block it fits:
@@ -922,11 +939,8 @@ struct Query::Impl {
                 bytes += c.length;
         }
         char* out = reserveRow(bytes);
-        const size_t base = cellStart.size();
-        cellStart.resize(base + cols.size());
-        quint32* starts = cellStart.data() + base;
+        rowStart.push_back(quint32(arenaBlocks.size() - 1) << kBlockBits | quint32(out - arenaBlocks.back().get()));
         for (const OutColumn& c : cols) {
-            *starts++ = quint32(arenaBlocks.size() - 1) << kBlockBits | quint32(out - arenaBlocks.back().get());
             if (*reinterpret_cast<const short*>(buf + c.nullOffset) != 0) {
                 *out++ = 1;
                 continue;
@@ -1519,7 +1533,7 @@ void Query::fillGap(int row, bool all)
             i.fetchTo(std::max(step, i.rows + 1));
             if (i.rows > gapEnd) { // never past the rows read backwards
                 i.rows = gapEnd;
-                i.cellStart.resize(size_t(gapEnd) * i.cols.size());
+                i.rowStart.resize(size_t(gapEnd));
             }
         } else {
             if (!i.below) {
