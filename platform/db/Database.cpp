@@ -790,7 +790,6 @@ struct Query::Impl {
     std::unique_ptr<detail::KeyPositionReader> reader;
     std::optional<detail::KeyPositions> positions;
     bool positionsUnavailable = false;
-    std::unique_ptr<Query> version;      // the generator's value now
     std::unique_ptr<Query> fromPosition; // rows from a kept key to a match
     QMetaObject::Connection disconnectWatch;
     QTimer* versionWatch = nullptr;      // while open: another workstation's change
@@ -799,6 +798,13 @@ struct Query::Impl {
     {
         reader.reset(); // stops the reading and waits for it
         positions.reset();
+    }
+    void dropVersion()
+    {
+        dropPositions();
+        QObject::disconnect(disconnectWatch);
+        versionGenerator.clear();
+        positionsUnavailable = false;
     }
 
     int tailRows() const { return tail && tail->d->rows > 0 ? tail->d->rows : 0; }
@@ -851,7 +857,7 @@ struct Query::Impl {
         blobCache.clear();
         lastLocate = LastLocate{};
         // The helpers stay (a transaction may be going through its queries).
-        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get(), version.get(), fromPosition.get()})
+        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get(), fromPosition.get()})
             if (q)
                 q->close();
         jumpRow = -1;
@@ -864,7 +870,6 @@ struct Query::Impl {
         tail.reset();
         spare.reset();
         below.reset();
-        version.reset();
         fromPosition.reset();
         jumpRow = -1;
     }
@@ -968,8 +973,8 @@ struct Query::Impl {
         ++rows;
     }
 
-    // Room for `bytes` at the end of the last block, or a new block (small
-    // at first, for the many statements of one row, then 1 MB).
+    // A block of rows: one of the full size on huge pages where the system
+    // has them.
     static char* newBlock(unsigned size)
     {
         void* p = nullptr;
@@ -982,6 +987,8 @@ struct Query::Impl {
         }
         return static_cast<char*>(p);
     }
+    // Room for `bytes` at the end of the last block, or a new block (small
+    // at first, for the many statements of one row, then 2 MB).
     char* reserveRow(unsigned bytes)
     {
         if (arenaBlocks.empty() || blockUsed + bytes > blockSize) {
@@ -1026,9 +1033,7 @@ void Query::setTransaction(Transaction& transaction)
     close();
     d->releaseStatement();
     d->dropHelpers();
-    d->dropPositions();
-    QObject::disconnect(d->disconnectWatch);
-    d->versionGenerator.clear();
+    d->dropVersion();
     detachFromTransaction();
     m_tr = &transaction;
     transaction.m_queries.append(this);
@@ -1039,9 +1044,7 @@ void Query::setSql(const QString& sql)
     close();
     d->releaseStatement();
     d->dropHelpers();
-    d->dropPositions();
-    QObject::disconnect(d->disconnectWatch);
-    d->versionGenerator.clear();
+    d->dropVersion();
     d->keyColumns.clear();
     d->keyBase.clear();
     m_sql = sql;
@@ -1790,10 +1793,7 @@ QString tablesOf(const QString& keyBase)
 void Query::setKeyOrder(const QStringList& columns, const QString& versionGenerator)
 {
     d->dropHelpers();
-    d->dropPositions();
-    QObject::disconnect(d->disconnectWatch);
-    d->versionGenerator.clear();
-    d->positionsUnavailable = false;
+    d->dropVersion();
     d->keyColumns.clear();
     d->keyBase.clear();
     if (columns.isEmpty())
@@ -1825,11 +1825,7 @@ void Query::setKeyOrder(const QStringList& columns, const QString& versionGenera
     d->versionGenerator = versionGenerator.toUpper();
     if (!d->versionGenerator.isEmpty()) {
         // The reading uses the connection: it ends before the connection does.
-        d->disconnectWatch = connect(&m_tr->database(), &Database::aboutToDisconnect, this, [this] {
-            d->dropPositions();
-            d->version.reset();
-            d->fromPosition.reset();
-        });
+        d->disconnectWatch = connect(&m_tr->database(), &Database::aboutToDisconnect, this, [this] { d->dropPositions(); });
         if (m_open)
             keepKeyPositions();
     }
@@ -1846,23 +1842,13 @@ bool Query::waitForKeyPositions(int ms)
     return v && *v == d->positions->version;
 }
 
-// The version generator's value, or nothing when there is none to read.
+// The version generator's value, read in a short transaction of its own;
+// nothing when it cannot be read.
 std::optional<qint64> Query::listVersion()
 {
-    Impl& i = *d;
-    try {
-        if (!i.version)
-            i.version = std::make_unique<Query>(*m_tr, i.versionSql());
-        i.version->open();
-        const qint64 v = i.version->field(0).asInt64();
-        i.version->close();
-        return v;
-    } catch (const Error& e) {
-        if (e.kind() == ErrorKind::MissingObject)
-            i.positionsUnavailable = true; // a file without the generator
-        i.version.reset();
+    if (!m_tr->database().isConnected())
         return std::nullopt;
-    }
+    return detail::readListVersion(m_tr->database().attachment(), d->versionSql().toLatin1());
 }
 
 // Takes what the reader found once it has finished.
@@ -1890,10 +1876,11 @@ void Query::readKeyPositions()
         i.versionSql().toLatin1(), kPositionStep);
 }
 
-// After the list opens: the kept keys stay while the version holds, and
-// are read again (in the background) when it does not. While the list is
-// open the version is looked at every second, so that a change at
-// another workstation has the keys read again before the next search.
+// After the list opens: the keys are read (in the background) when the
+// query has none yet. While the list is open its version is looked at
+// every second, so that a change here or at another workstation has the
+// keys read again before the next search; a locate looks at it too before
+// it uses them.
 void Query::keepKeyPositions()
 {
     Impl& i = *d;
@@ -1911,8 +1898,7 @@ void Query::keepKeyPositions()
             takeKeyPositions();
             if (w.reader)
                 return;
-            const std::optional<qint64> v = detail::readListVersion(
-                m_tr->database().attachment(), w.versionSql().toLatin1());
+            const std::optional<qint64> v = listVersion();
             if (v && (!w.positions || *v != w.positions->version)) {
                 w.positions.reset();
                 readKeyPositions();
@@ -1921,15 +1907,8 @@ void Query::keepKeyPositions()
     }
     i.versionWatch->start();
     takeKeyPositions();
-    if (i.reader)
-        return; // still reading: what it finds is checked when used
-    if (i.positions) {
-        const std::optional<qint64> v = listVersion();
-        if (v && *v == i.positions->version)
-            return;
-        i.positions.reset();
-    }
-    readKeyPositions();
+    if (!i.reader && !i.positions)
+        readKeyPositions();
 }
 
 // The row of the list whose key is `key` (the first match of a locate),

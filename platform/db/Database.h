@@ -303,9 +303,9 @@ public:
     // With `versionGenerator` (a generator that grows whenever a row of
     // the table is added or removed or changes its key, and again when such
     // a change commits), the query also keeps the keys of every 1,024th row
-    // of the list, read on a thread of its own whenever it opens and they
-    // no longer hold (and, while it is open, within a second of a change
-    // elsewhere); a locate then counts the rows before its match only
+    // of the list, read on a thread of its own when it opens without them
+    // and, while it is open, within a second of a change of the version;
+    // a locate then counts the rows before its match only
     // from the nearest of them. Without them (still being read, the
     // generator missing or changed) it counts as it does without.
     void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});
