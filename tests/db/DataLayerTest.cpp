@@ -843,6 +843,37 @@ TEST_F(KeyedList, AKeyOrderNeedsAStatementInThatOrder)
 // reading every row finds. The version is what tells: rows added with the
 // version's triggers off leave the kept keys as they are, and the search
 // then lands as many rows off.
+// Names that differ only by trailing blanks are the same name to the
+// database ("ANA" = "ANA "), so such rows go by their code: a kept key is
+// compared with a match the same way, and each code is found at its row.
+TEST_F(DataLayer, KeptKeyPositionsOrderNamesAsTheDatabaseDoes)
+{
+    database.executeImmediate("CREATE INDEX IX_ITENS_NOME ON ITENS (ITE_NOM__, ITE_COD__)");
+    database.executeImmediate("CREATE GENERATOR GEN_ITENS_VERSAO");
+    {
+        Transaction tr(database);
+        Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) "
+                           "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 100), "
+                           "C AS (SELECT A.I + (B.I - 1) * 100 AS I FROM N A CROSS JOIN N B WHERE B.I <= 50) "
+                           "SELECT I, IIF(MOD(I, 3) = 0, CAST('ANA' AS VARCHAR(5)), IIF(MOD(I, 3) = 1, CAST('ANA ' AS VARCHAR(5)), "
+                           "CAST('ANA  ' AS VARCHAR(5)))) FROM C");
+        ASSERT_EQ(Query::scalar(tr, "SELECT COUNT(DISTINCT OCTET_LENGTH(ITE_NOM__)) FROM ITENS").toInt(), 3);
+        tr.commit();
+    }
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    const char* lista = "SELECT * FROM ITENS ORDER BY ITE_NOM__, ITE_COD__";
+    Query keyed(tr, lista);
+    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, "GEN_ITENS_VERSAO");
+    keyed.open();
+    ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+    for (int code = 70; code <= 5000; code += 29) {
+        SCOPED_TRACE(code);
+        keyed.open();
+        ASSERT_TRUE(keyed.locate("ITE_COD__", code));
+        EXPECT_EQ(keyed.recNo(), code - 1);
+    }
+}
+
 TEST_F(KeyedList, KeptKeyPositionsGoWithAChangeOfTheList)
 {
     addVersion();

@@ -156,6 +156,16 @@ TEST_F(Upgrade, AnOlderFileGetsTheDeliveredRowsItLacksAndKeepsEverythingOfTheUse
     for (const char* linha : {"gerador GEN_PACIENTES_VERSAO criado", "PACIENTES: gatilho PACIENTES_VERSAO criado",
                               "gatilho PACIENTES_VERSAO_COMMIT criado"})
         EXPECT_TRUE(r.lines.contains(linha)) << linha << "\n" << r.lines.join("\n").toStdString();
+    // Each trigger as the delivered file defines it: its table, timing and
+    // events, position, state and body.
+    for (const char* gatilho : {"PACIENTES_VERSAO", "PACIENTES_VERSAO_COMMIT"}) {
+        const QString sql = "SELECT COALESCE(TRIM(RDB$RELATION_NAME), '') || '|' || RDB$TRIGGER_TYPE || '|' || RDB$TRIGGER_SEQUENCE "
+                            "|| '|' || COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :T";
+        const QString fonte = "SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :T";
+        EXPECT_EQ(scalar(velho, sql, {{"T", gatilho}}).toString(), scalar(*entregue, sql, {{"T", gatilho}}).toString()) << gatilho;
+        EXPECT_EQ(scalar(velho, fonte, {{"T", gatilho}}).toString().trimmed(),
+                  scalar(*entregue, fonte, {{"T", gatilho}}).toString().trimmed()) << gatilho;
+    }
     // They work as in a new file: a patient renamed moves the version at
     // the change and at its commit.
     const qint64 versao = scalar(velho, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
