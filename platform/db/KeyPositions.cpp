@@ -198,10 +198,12 @@ void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray ver
                 break;
             }
             if (text) {
-                // Single-byte character sets only (NONE, OCTETS, ASCII and the
-                // Windows and ISO sets), in their default collation.
+                // Single-byte character sets only (NONE, OCTETS, ASCII, the
+                // ISO 8859 sets and WIN1250 to WIN1257; 56 and 57 between
+                // them are BIG_5 and GB_2312), in their default collation.
                 const unsigned cs = meta->getCharSet(&st, c);
-                const bool singleByte = cs == 0 || cs == 1 || cs == 2 || (cs >= 21 && cs <= 40) || (cs >= 51 && cs <= 58);
+                const bool singleByte = cs <= 2 || cs == 21 || cs == 22 || cs == 23 || (cs >= 34 && cs <= 40)
+                                        || (cs >= 51 && cs <= 55) || (cs >= 58 && cs <= 60);
                 if (!singleByte || !byteOrdered(att, tra, st, meta->getRelation(&st, c), meta->getField(&st, c))) {
                     unavailable = true;
                     break;
