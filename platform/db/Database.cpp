@@ -121,7 +121,9 @@ void chooseLockFolder()
     if (own.isEmpty())
         own = QDir::homePath().toLocal8Bit() + "/.cache";
     own += "/selko-firebird";
-    ::mkdir(own.constData(), 0700);
+    // A new user may have no ~/.cache yet: the folders above it too.
+    QDir().mkpath(QString::fromLocal8Bit(own));
+    ::chmod(own.constData(), 0700);
     qputenv("FIREBIRD_LOCK", own);
 }
 

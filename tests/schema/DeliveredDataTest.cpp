@@ -12,11 +12,17 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QMap>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Params = QList<QPair<QString, QVariant>>;
 
@@ -385,6 +391,43 @@ TEST(CsvTest, ReadsQuotedFieldsAndRefusesRaggedRows)
 
     write("A,B\n1,2,3\n");
     EXPECT_THROW(dbbuild::readCsv(path), std::runtime_error);
+}
+
+// A user for whom the engine's shared lock folder /tmp/firebird is closed
+// (it belongs to the server's user once a Firebird server is installed),
+// new to the computer: no ~/.cache yet. The data layer gives the user a
+// lock folder of the user's own, making the folders it needs, and the
+// builder makes the database. Run as "nobody" when the tests run as root.
+TEST(BuilderTest, ANewUserWithoutACacheFolderOpensDatabasesEmbedded)
+{
+    const QByteArray shared = "/tmp/firebird";
+    if (::geteuid() != 0 || !::getpwnam("nobody") || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root, the user nobody and setpriv";
+    struct stat st;
+    if (::stat(shared.constData(), &st) != 0 || st.st_uid == 0 || (st.st_mode & S_IWOTH))
+        GTEST_SKIP() << "/tmp/firebird is not a folder closed to other users here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath("casa");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString output = home + "/DADOS.FDB";
+    QProcess builder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_RUNTIME_DIR");
+    env.remove("FIREBIRD_LOCK");
+    builder.setProcessEnvironment(env);
+    builder.start(QStandardPaths::findExecutable("setpriv"),
+                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups", testsupport::binaryDir() + "/bin/selko-criabanco",
+                   "--schema", testsupport::sourceDir() + "/db/schema.sql", "--data", testsupport::sourceDir() + "/db/data",
+                   "--generated", testsupport::binaryDir() + "/db", "--output", output});
+    ASSERT_TRUE(builder.waitForFinished(180000));
+    EXPECT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(output).size() > 0);
+    EXPECT_TRUE(QFileInfo(home + "/.cache/selko-firebird").isDir());
 }
 
 // The builder never leaves a half-made file: a bad delivered row stops it
