@@ -5,8 +5,10 @@
 # and that the picture is not blank; the PNG stays in the build folder.
 #   screenshot.sh <source dir> <build dir> <seed tool> <output png>
 set -euo pipefail
+# An X server of its own, started until a client can talk to it.
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
 src=$1 build=$2 seed=$3 out=$4
-for tool in xvfb-run xdotool import; do
+for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
 done
 work=$(mktemp -d /tmp/selko-shot-XXXXXX)
@@ -16,7 +18,7 @@ mkdir -p "$XDG_DATA_HOME/Selko"
 cp "$build/db/DADOS.FDB" "$XDG_DATA_HOME/Selko/DADOS.FDB"
 "$seed" "$XDG_DATA_HOME/Selko/DADOS.FDB" 300 "CLÍNICA BEM NUTRIR"
 export SELKO_BUILD_DIR=$build
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+"$with_xvfb" 1280x800x24 bash -c '
   set -e
   "'"$src"'/scripts/run.sh" > "'"$work"'/run.log" 2>&1 &
   pid=$!

@@ -14,6 +14,8 @@
 # contain (the consultation window's by default).
 #   screenshot.sh <build dir> <tool> <output png> [<report page png>|""] [<mode>]
 set -euo pipefail
+# An X server of its own, started until a client can talk to it.
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
 export JANELA=${JANELA:-Consultas e Andamento}
 build=$1 tool=$2 out=$3 pagina=${4:-} modo=${5:-}
 [ "$pagina" = - ] && pagina=""
@@ -22,7 +24,7 @@ if [ "$modo" = pediatria ]; then
 else
   TITULO=${TITULO:-UTILIZANDO MÓDULO ADULTO}
 fi
-for t in xvfb-run xdotool import convert pdftoppm; do
+for t in Xvfb xdotool import convert pdftoppm; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
 work=$(mktemp -d /tmp/selko-consultas-shot-XXXXXX)
@@ -30,7 +32,7 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
 rm -f "$out"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+"$with_xvfb" 1280x800x24 bash -c '
   "$1" "$2" "$3/relatorio.pdf" $5 > "$3/tool.log" 2>&1 &
   pid=$!
   win=""

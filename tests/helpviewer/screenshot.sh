@@ -3,6 +3,8 @@
 # saves a picture of the screen once the page has been served.
 #   screenshot.sh <supportview> <servidor_ajuda_teste> <out.png>
 set -euo pipefail
+# An X server of its own, started until a client can talk to it.
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
 PROG=$1
 SERVIDOR=$2
 SAIDA=$3
@@ -25,7 +27,7 @@ mkdir -p "$work/config"
 printf '[Ajuda]\nEndereco=http://127.0.0.1:%s/msn.php\n' "$porta" >"$work/config/supportview.INI"
 rm -f "$SAIDA"
 
-XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+XDG_CONFIG_HOME="$work/config" "$with_xvfb" 1280x800x24 bash -c '
   "$1" & p=$!
   for _ in $(seq 1 150); do grep -q "GET /msn.php" "$2" && break; sleep 0.2; done
   sleep 3

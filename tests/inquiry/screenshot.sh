@@ -7,8 +7,10 @@
 # the build folder.
 #   screenshot.sh <build dir> <tela_inquerito> <output dir>
 set -euo pipefail
+# An X server of its own, started until a client can talk to it.
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
 build=$1 tool=$2 out=$3
-for t in xvfb-run xdotool import convert; do
+for t in Xvfb xdotool import convert; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
 work=$(mktemp -d /tmp/selko-inquerito-shot-XXXXXX)
@@ -20,7 +22,7 @@ rm -f "$out/inquerito.png" "$out/relatorio_inquerito.png" "$out/nutrientes.png" 
 # shot <mode> <window title> <png> [report png]
 shot() {
   cp "$build/db/DADOS.FDB" "$work/DADOS.FDB"
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  "$with_xvfb" 1280x800x24 bash -c '
     "$1" "$2" "$3" "$6" > "$5/tool.log" 2>&1 &
     pid=$!
     win=""

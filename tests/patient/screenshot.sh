@@ -4,6 +4,8 @@
 # record as another workstation edits the patient and "Alterar" is pressed.
 #   screenshot.sh <tela_paciente> <out.png> [em-uso]
 set -euo pipefail
+# An X server of its own, started until a client can talk to it.
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
 PROG=$1
 SAIDA=$2
 MODO=${3:-}
@@ -13,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config"
 rm -f "$SAIDA"
 
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1000x660x24" bash -c '
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$with_xvfb" 1000x660x24 bash -c '
   "$1" 90000 $4 >"$2/saida" 2>"$2/erros" & p=$!
   for _ in $(seq 1 900); do grep -q pronto "$2/saida" && break; kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
   grep -q pronto "$2/saida" || { echo "the window never became ready" >>"$2/erros"; kill -KILL "$p"; exit 1; }
