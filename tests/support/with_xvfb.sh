@@ -2,10 +2,11 @@
 # Runs a command under an X server of its own (Xvfb) and stops the server
 # afterwards; the command's exit status is returned.
 #   with_xvfb.sh <width>x<height>x<depth> <command> [<argument>...]
-# The server picks a free display itself (-displayfd), so two runs on one
-# machine never take the same number, and the command starts only once a
-# client has really connected to it; a server that does not get that far is
-# started again, five times at most.
+# The display is a free one drawn at random from a high range, away from
+# the numbers other X servers of the machine start from (0, 99), and the
+# command starts only once a client has really connected to the server; a
+# server that does not get that far (the number was taken meanwhile) is
+# started again on another, five times at most.
 set -uo pipefail
 screen=$1
 shift
@@ -22,17 +23,18 @@ trap 'stop_server; rm -rf "$dir"' EXIT
 
 display=""
 for try in 1 2 3 4 5; do
+  n=$(( 1000 + (RANDOM * 32768 + RANDOM) % 29000 ))
+  [ -e "/tmp/.X$n-lock" ] && continue
   : > "$dir/display"
   # The number is written to descriptor 3 once the server takes connections.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>>"$dir/xvfb.log" &
+  Xvfb ":$n" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>>"$dir/xvfb.log" &
   xvfb=$!
   for i in $(seq 1 150); do
     grep -q '[0-9]' "$dir/display" && break
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  n=$(tr -dc '0-9' < "$dir/display")
-  if [ -n "$n" ] && kill -0 "$xvfb" 2>/dev/null &&
+  if grep -qx "$n" "$dir/display" && kill -0 "$xvfb" 2>/dev/null &&
      DISPLAY=":$n" XAUTHORITY=/dev/null xdotool getdisplaygeometry >/dev/null 2>>"$dir/xvfb.log"; then
     display=":$n"
     break
