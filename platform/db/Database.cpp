@@ -792,7 +792,6 @@ struct Query::Impl {
     std::unique_ptr<detail::KeyPositionReader> reader;
     std::optional<detail::KeyPositions> positions;
     bool positionsUnavailable = false;
-    std::unique_ptr<Query> fromPosition; // rows from a kept key to a match
     QMetaObject::Connection disconnectWatch;
     QTimer* versionWatch = nullptr;      // while open: another workstation's change
     QString versionSql() const { return QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(versionGenerator); }
@@ -859,7 +858,7 @@ struct Query::Impl {
         blobCache.clear();
         lastLocate = LastLocate{};
         // The helpers stay (a transaction may be going through its queries).
-        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get(), fromPosition.get()})
+        for (Query* q : {first.get(), count.get(), tail.get(), spare.get(), below.get()})
             if (q)
                 q->close();
         jumpRow = -1;
@@ -872,7 +871,6 @@ struct Query::Impl {
         tail.reset();
         spare.reset();
         below.reset();
-        fromPosition.reset();
         jumpRow = -1;
     }
 
@@ -1961,20 +1959,27 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
         readKeyPositions();
         return -1;
     }
-    if (!i.fromPosition) {
-        i.fromPosition = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + tablesOf(i.keyBase)
-                                                            + QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KL"))
-                                                            + QStringLiteral(" AND ") + keyCondition(QStringLiteral("<"), QStringLiteral("KM")));
+    if (detail::compareKeys(near, wanted) == 0)
+        return at; // the match is the kept row itself
+    QList<QVariant> nearKey;
+    for (const detail::KeyPart& p : near)
+        nearKey << (p.text ? QVariant(fromAnsi(p.bytes)) : QVariant(p.number));
+    return at + 1 + rowsBetweenKeys(nearKey, key);
+}
+
+// The rows of the list whose keys lie strictly between `low` and `high`
+// (locateByKey's counting statement).
+int Query::rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& high)
+{
+    Query& q = *d->count;
+    for (int k = 0; k < int(d->keyColumns.size()); ++k) {
+        q.setParam(QStringLiteral("KA%1").arg(k + 1), low[k]);
+        q.setParam(QStringLiteral("KM%1").arg(k + 1), high[k]);
     }
-    for (int k = 0; k < n; ++k) {
-        const detail::KeyPart& p = near[size_t(k)];
-        i.fromPosition->setParam(QStringLiteral("KL%1").arg(k + 1), p.text ? QVariant(fromAnsi(p.bytes)) : QVariant(p.number));
-        i.fromPosition->setParam(QStringLiteral("KM%1").arg(k + 1), key[k]);
-    }
-    i.fromPosition->open();
-    const int between = i.fromPosition->field(0).asInteger();
-    i.fromPosition->close();
-    return at + between;
+    q.open();
+    const int n = q.field(0).asInteger();
+    q.close();
+    return n;
 }
 
 // Finds the first row from `from` on (rows before it read, `from` itself
@@ -2030,13 +2035,8 @@ int Query::locateByKey(int from, const QString& column, const QVariant& wanted, 
         m << i.first->field(i.keyColumns[k]).value();
     i.first->close();
     int target = positionOfKey(m, from);
-    if (target < from) {
-        bind(*i.count, QStringLiteral("KA"), a);
-        bind(*i.count, QStringLiteral("KM"), m);
-        i.count->open();
-        target = from + i.count->field(0).asInteger();
-        i.count->close();
-    }
+    if (target < from)
+        target = from + rowsBetweenKeys(a, m); // the anchor is row from - 1
     const int between = target - from;
     auto isMatch = [&](Query& q, int row) {
         for (int k = 0; k < n; ++k)

@@ -358,6 +358,7 @@ private:
     void fillGap(int row, bool all);
     int locateByKey(int from, const QString& column, const QVariant& wanted, bool prefix);
     int positionOfKey(const QList<QVariant>& key, int from);
+    int rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& high);
     void keepKeyPositions();
     void takeKeyPositions();
     void readKeyPositions();

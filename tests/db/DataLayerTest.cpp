@@ -748,8 +748,16 @@ void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
     EXPECT_GT(replaced, 0) << "going back to a shorter key numbers the rows anew";
 
     // A code (the list opened again after a record was changed): the same
-    // row, also for a row without a name and for a code not there.
-    for (const QVariant& code : {QVariant(1), QVariant(5000), QVariant(kMuitas), QVariant(997), QVariant(123456)}) {
+    // row, also for a row without a name and for a code not there, and the
+    // codes of rows 2,048 and 7,168, whose keys are kept themselves.
+    plain.open();
+    QList<QVariant> codes{1, 5000, kMuitas, 997, 123456};
+    for (const int row : {2048, 7168}) {
+        plain.setRecNo(row);
+        ASSERT_EQ(plain.recNo(), row);
+        codes << plain["ITE_COD__"].asInteger();
+    }
+    for (const QVariant& code : std::as_const(codes)) {
         SCOPED_TRACE(code.toInt());
         plain.open();
         keyed.open();
