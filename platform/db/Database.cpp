@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/KeyPositions.h"
+#include "platform/db/Status.h"
 
 #include <firebird/Interface.h>
 #include <iberror.h>
@@ -28,7 +29,7 @@ namespace db {
 
 namespace {
 
-constexpr unsigned kDialect = 3;
+using detail::kDialect;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUnicodeFss = 3;
 constexpr unsigned kCharsetUtf8 = 4;
@@ -136,14 +137,9 @@ IMaster* fbMaster()
     return m;
 }
 
-// A status wrapper that throws FbException; every call of Firebird's
-// interface goes through one of these and is translated into db::Error.
-struct Status {
-    IStatus* raw = fbMaster()->getStatus();
-    ThrowStatusWrapper wrapper{raw};
-    ~Status() { raw->dispose(); }
-    ThrowStatusWrapper* operator&() { return &wrapper; }
-};
+// Every call of Firebird's interface goes through a Status; what it throws
+// is translated into db::Error.
+using detail::Status;
 
 ErrorKind classify(const std::vector<intptr_t>& codes)
 {

@@ -1,6 +1,7 @@
 #include "platform/db/KeyPositions.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Status.h"
 
 #include <firebird/Interface.h>
 
@@ -38,13 +39,6 @@ int compareKeys(const Key& a, const Key& b)
 }
 
 namespace {
-
-constexpr unsigned kDialect = 3;
-
-struct Raw {
-    ThrowStatusWrapper st{Database::master()->getStatus()};
-    ~Raw() { st.dispose(); }
-};
 
 // The first column of the first row of a statement without parameters,
 // as its bytes; nothing when there is no row.
@@ -107,12 +101,12 @@ const unsigned char kReadOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_
 
 std::optional<qint64> readListVersion(IAttachment* att, const QByteArray& versionSql)
 {
-    Raw raw;
+    Status st;
     ITransaction* tra = nullptr;
     try {
-        tra = att->startTransaction(&raw.st, sizeof kReadOnly, kReadOnly);
-        const qint64 v = readVersion(att, tra, raw.st, versionSql);
-        tra->commit(&raw.st);
+        tra = att->startTransaction(&st, sizeof kReadOnly, kReadOnly);
+        const qint64 v = readVersion(att, tra, st.wrapper, versionSql);
+        tra->commit(&st);
         return v;
     } catch (const FbException&) {
         if (tra)
@@ -166,8 +160,8 @@ void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray ver
 {
     std::optional<KeyPositions> result;
     bool unavailable = false;
-    Raw raw;
-    ThrowStatusWrapper& st = raw.st;
+    Status status;
+    ThrowStatusWrapper& st = status.wrapper;
     ITransaction* tra = nullptr;
     IStatement* stmt = nullptr;
     IMessageMetadata* meta = nullptr;
