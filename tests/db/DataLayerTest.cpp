@@ -846,11 +846,6 @@ TEST_F(KeyedList, AKeyOrderNeedsAStatementInThatOrder)
     EXPECT_THROW(q.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, "GEN_X, 0) FROM RDB$DATABASE; --"), Error);
 }
 
-// Another workstation adds and removes rows before the match and commits:
-// the kept keys no longer hold, and the search still finds the row that
-// reading every row finds. The version is what tells: rows added with the
-// version's triggers off leave the kept keys as they are, and the search
-// then lands as many rows off.
 // Names that differ only by trailing blanks are the same name to the
 // database ("ANA" = "ANA "), so such rows go by their code: a kept key is
 // compared with a match the same way, and each code is found at its row.
@@ -882,6 +877,11 @@ TEST_F(DataLayer, KeptKeyPositionsOrderNamesAsTheDatabaseDoes)
     }
 }
 
+// Another workstation adds and removes rows before the match and commits:
+// the kept keys no longer hold, and the search still finds the row that
+// reading every row finds. The version is what tells: rows added with the
+// version's triggers off leave the kept keys as they are, and the search
+// then lands as many rows off.
 TEST_F(KeyedList, KeptKeyPositionsGoWithAChangeOfTheList)
 {
     addVersion();
