@@ -3,7 +3,7 @@
 #include "app/untConfig.h"
 
 #include "app/untPaciente.h"
-#include "consultation/untExamesRef.h"
+#include "consultation/exames/untExamesRef.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"

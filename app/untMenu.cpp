@@ -14,7 +14,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolheModuloF.h"
-#include "consultation/untGestante.h"
+#include "consultation/gestante/untGestante.h"
 #include "inquiry/untInquerito.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"

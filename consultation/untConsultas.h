@@ -17,7 +17,7 @@
 //   untConsultasExames.cpp      built-in and custom exams tab
 //   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
-#include "consultation/ReferenciasExames.h"
+#include "consultation/exames/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"

@@ -8,7 +8,7 @@
 // is left alone, so the database is built again only when a picture did.
 
 #include "app/untTabelasPediatricas.h"
-#include "consultation/FiguraReferenciaExame.h"
+#include "consultation/exames/FiguraReferenciaExame.h"
 
 #include <QBuffer>
 #include <QDir>

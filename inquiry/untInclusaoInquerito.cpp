@@ -1,7 +1,7 @@
 #include "inquiry/untInclusaoInquerito.h"
 
 #include "app/untMenu.h"
-#include "consultation/Refeicoes.h"
+#include "consultation/plano/Refeicoes.h"
 #include "inquiry/untInquerito.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

@@ -1,4 +1,4 @@
-#include "consultation/untGETPlano.h"
+#include "consultation/avaliacao/untGETPlano.h"
 
 #include "consultation/untConsultas.h"
 #include "consultation/untConsultasCampos.h"

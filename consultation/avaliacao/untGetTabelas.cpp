@@ -1,4 +1,4 @@
-#include "consultation/untGetTabelas.h"
+#include "consultation/avaliacao/untGetTabelas.h"
 
 #include "consultation/untConsultas.h"
 #include "platform/ui/Formats.h"

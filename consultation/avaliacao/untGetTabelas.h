@@ -14,7 +14,7 @@
 // level's column when there is one (so confirming at once keeps it), else
 // the age-3 sedentary cell.
 
-#include "consultation/untTabelasReferencia.h"
+#include "consultation/avaliacao/untTabelasReferencia.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "consultation/untTabelasReferencia.h"
+#include "consultation/avaliacao/untTabelasReferencia.h"
 
 #include "platform/ui/Errors.h"
 #include "platform/ui/Placement.h"

@@ -3,7 +3,7 @@
 // professionals know them (spelling, decimal commas, leading blanks that
 // indent a class).
 
-#include "consultation/untTabelasReferencia.h"
+#include "consultation/avaliacao/untTabelasReferencia.h"
 
 #include <array>
 

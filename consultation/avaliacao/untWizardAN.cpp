@@ -1,4 +1,4 @@
-#include "consultation/untWizardAN.h"
+#include "consultation/avaliacao/untWizardAN.h"
 
 #include "consultation/untConsultas.h"
 #include "consultation/untConsultasCampos.h"

@@ -10,7 +10,7 @@
 // bioimpedance electrodes on the right hand and foot, lying down; wrist just
 // beyond the styloid processes.
 
-#include "consultation/untWizardAN.h"
+#include "consultation/avaliacao/untWizardAN.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "consultation/FiguraReferenciaExame.h"
+#include "consultation/exames/FiguraReferenciaExame.h"
 
 #include "platform/ui/Formats.h"
 

@@ -5,7 +5,7 @@
 // evaluates the values (ReferenciasExames.h). The build draws the 64
 // pictures with selko-figurasexames; the reference window shows them.
 
-#include "consultation/ReferenciasExames.h"
+#include "consultation/exames/ReferenciasExames.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "consultation/ReferenciasExames.h"
+#include "consultation/exames/ReferenciasExames.h"
 
 #include "platform/ui/Formats.h"
 

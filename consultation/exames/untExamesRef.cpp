@@ -1,4 +1,4 @@
-#include "consultation/untExamesRef.h"
+#include "consultation/exames/untExamesRef.h"
 
 #include "app/untMenu.h"
 #include "platform/ui/Fields.h"

@@ -1,10 +1,10 @@
-#include "consultation/untNovoExame.h"
+#include "consultation/exames/untNovoExame.h"
 
 #include "app/untMenu.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
-#include "consultation/untExamesRef.h"
+#include "consultation/exames/untExamesRef.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"

@@ -1,7 +1,7 @@
-#include "consultation/untEstatura.h"
+#include "consultation/gestante/untEstatura.h"
 
 #include "app/untMenu.h"
-#include "consultation/untGestante.h"
+#include "consultation/gestante/untGestante.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"

@@ -1,7 +1,7 @@
-#include "consultation/untLocalizaGestante.h"
+#include "consultation/gestante/untLocalizaGestante.h"
 
 #include "app/untMenu.h"
-#include "consultation/untGestante.h"
+#include "consultation/gestante/untGestante.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"

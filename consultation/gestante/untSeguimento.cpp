@@ -1,4 +1,4 @@
-#include "consultation/untSeguimento.h"
+#include "consultation/gestante/untSeguimento.h"
 
 #include "platform/ui/Placement.h"
 #include "platform/ui/Wizard.h"

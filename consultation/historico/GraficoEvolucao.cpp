@@ -1,4 +1,4 @@
-#include "consultation/GraficoEvolucao.h"
+#include "consultation/historico/GraficoEvolucao.h"
 
 #include "platform/ui/Formats.h"
 

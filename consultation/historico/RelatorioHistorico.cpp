@@ -1,4 +1,4 @@
-#include "consultation/RelatorioHistorico.h"
+#include "consultation/historico/RelatorioHistorico.h"
 
 #include "consultation/untConsultas.h"
 

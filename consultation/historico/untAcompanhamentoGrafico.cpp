@@ -1,11 +1,11 @@
-#include "consultation/untAcompanhamentoGrafico.h"
+#include "consultation/historico/untAcompanhamentoGrafico.h"
 
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "app/untRelatorioBase.h"
 #include "calc/untFuncoes.h"
 #include "consultation/DicasGrafico.h"
-#include "consultation/RelatorioHistorico.h"
+#include "consultation/historico/RelatorioHistorico.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

@@ -6,7 +6,7 @@
 // hint) or CodigoExame / CodigoExameP (an exam, from the button's Tag) and
 // shows the window; it reads once, when shown.
 
-#include "consultation/GraficoEvolucao.h"
+#include "consultation/historico/GraficoEvolucao.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"

@@ -1,4 +1,4 @@
-#include "consultation/untHistorico.h"
+#include "consultation/historico/untHistorico.h"
 
 #include "app/untImprimir.h"
 #include "app/untMenu.h"

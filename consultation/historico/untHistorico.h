@@ -4,7 +4,7 @@
 // results report of all of them. Opened from the adult assessment tab for
 // the consultation window's patient; built once, when created.
 
-#include "consultation/RelatorioHistorico.h"
+#include "consultation/historico/RelatorioHistorico.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"

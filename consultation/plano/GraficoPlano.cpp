@@ -1,4 +1,4 @@
-#include "consultation/GraficoPlano.h"
+#include "consultation/plano/GraficoPlano.h"
 
 #include "platform/ui/Formats.h"
 

@@ -1,4 +1,4 @@
-#include "consultation/GruposAlimentares.h"
+#include "consultation/plano/GruposAlimentares.h"
 
 #include "app/untMenu.h"
 #include "platform/db/Database.h"

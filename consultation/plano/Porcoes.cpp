@@ -1,6 +1,6 @@
-#include "consultation/Porcoes.h"
+#include "consultation/plano/Porcoes.h"
 
-#include "consultation/GruposAlimentares.h"
+#include "consultation/plano/GruposAlimentares.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "consultation/Refeicoes.h"
+#include "consultation/plano/Refeicoes.h"
 
 #include "app/untMenu.h"
 #include "platform/db/Database.h"

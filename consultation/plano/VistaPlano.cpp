@@ -1,6 +1,6 @@
-#include "consultation/VistaPlano.h"
+#include "consultation/plano/VistaPlano.h"
 
-#include "consultation/GruposAlimentares.h"
+#include "consultation/plano/GruposAlimentares.h"
 
 #include "platform/db/Database.h"
 #include "platform/ui/Formats.h"

@@ -6,8 +6,8 @@
 // PLA_CAL__, PLA_CAR__, PLA_GOR__, PLA_PRO__), the grouped grid over them,
 // and the totals the macronutrient chart is drawn from.
 
-#include "consultation/GruposAlimentares.h"
-#include "consultation/Porcoes.h"
+#include "consultation/plano/GruposAlimentares.h"
+#include "consultation/plano/Porcoes.h"
 
 #include <QString>
 

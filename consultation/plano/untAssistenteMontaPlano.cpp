@@ -1,10 +1,10 @@
-#include "consultation/untAssistenteMontaPlano.h"
+#include "consultation/plano/untAssistenteMontaPlano.h"
 
 #include "app/untConfig.h"
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
-#include "consultation/GruposAlimentares.h"
-#include "consultation/untMontaPlano.h"
+#include "consultation/plano/GruposAlimentares.h"
+#include "consultation/plano/untMontaPlano.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"

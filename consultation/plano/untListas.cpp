@@ -1,4 +1,4 @@
-#include "consultation/untListas.h"
+#include "consultation/plano/untListas.h"
 
 #include "app/untMenu.h"
 #include "platform/ui/Errors.h"

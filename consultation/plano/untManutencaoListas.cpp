@@ -1,4 +1,4 @@
-#include "consultation/untManutencaoListas.h"
+#include "consultation/plano/untManutencaoListas.h"
 
 #include "app/untMenu.h"
 #include "platform/ui/Errors.h"

@@ -1,4 +1,4 @@
-#include "consultation/untModelo.h"
+#include "consultation/plano/untModelo.h"
 
 #include "platform/ui/Errors.h"
 #include "platform/ui/Formats.h"

@@ -1,4 +1,4 @@
-#include "consultation/untOBSPlano.h"
+#include "consultation/plano/untOBSPlano.h"
 
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

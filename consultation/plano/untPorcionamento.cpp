@@ -1,8 +1,8 @@
-#include "consultation/untPorcionamento.h"
+#include "consultation/plano/untPorcionamento.h"
 
 #include "app/untMenu.h"
-#include "consultation/Porcoes.h"
-#include "consultation/Refeicoes.h"
+#include "consultation/plano/Porcoes.h"
+#include "consultation/plano/Refeicoes.h"
 #include "consultation/untConsultas.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

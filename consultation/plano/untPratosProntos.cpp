@@ -1,4 +1,4 @@
-#include "consultation/untPratosProntos.h"
+#include "consultation/plano/untPratosProntos.h"
 
 #include "app/untImprimir.h"
 #include "app/untManutencaoCadastros.h"

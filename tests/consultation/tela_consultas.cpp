@@ -12,11 +12,11 @@
 // consultation with its references, two values outside them.
 
 #include "app/untMenu.h"
-#include "consultation/GraficoPlano.h"
-#include "consultation/Porcoes.h"
+#include "consultation/plano/GraficoPlano.h"
+#include "consultation/plano/Porcoes.h"
 #include "consultation/untConsultas.h"
-#include "consultation/untMontaCardapio.h"
-#include "consultation/untPorcionamento.h"
+#include "consultation/plano/untMontaCardapio.h"
+#include "consultation/plano/untPorcionamento.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "TelaPainel.h"

@@ -1,7 +1,7 @@
 #include "InqueritoTestSupport.h"
 
 #include "app/untMenu.h"
-#include "consultation/Refeicoes.h"
+#include "consultation/plano/Refeicoes.h"
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untInquerito.h"

@@ -5,7 +5,7 @@
 #include "DeliveredData.h"
 #include "SqlScript.h"
 #include "TestSupport.h"
-#include "consultation/ReferenciasExames.h"
+#include "consultation/exames/ReferenciasExames.h"
 #include "platform/db/Database.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "app/untMenu.h"
 #include "app/untTabelasPediatricas.h"
-#include "consultation/untTabelasReferencia.h"
+#include "consultation/avaliacao/untTabelasReferencia.h"
 #include "platform/ui/Windows.h"
 
 #include <QCloseEvent>

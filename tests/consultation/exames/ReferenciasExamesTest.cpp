@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/untTabelasPediatricas.h"
-#include "consultation/FiguraReferenciaExame.h"
-#include "consultation/ReferenciasExames.h"
+#include "consultation/exames/FiguraReferenciaExame.h"
+#include "consultation/exames/ReferenciasExames.h"
 
 #include <QSet>
 

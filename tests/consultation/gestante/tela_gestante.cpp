@@ -6,8 +6,8 @@
 #include "TelaPainel.h"
 
 #include "app/untMenu.h"
-#include "consultation/untEstatura.h"
-#include "consultation/untGestante.h"
+#include "consultation/gestante/untEstatura.h"
+#include "consultation/gestante/untGestante.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Windows.h"

@@ -8,9 +8,9 @@
 
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
-#include "consultation/untAcompanhamentoGrafico.h"
+#include "consultation/historico/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultas.h"
-#include "consultation/untHistorico.h"
+#include "consultation/historico/untHistorico.h"
 #include "platform/db/Database.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Errors.h"
