@@ -60,6 +60,30 @@ QByteArray com(QByteArray b, int pos, char c)
     return b;
 }
 
+// A sound database of another program: its own table, no table of ours.
+QByteArray bancoDeOutroPrograma()
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("DADOS.FDB");
+    {
+        db::Database b;
+        b.create(caminho);
+        b.executeImmediate("CREATE TABLE ESTOQUE (CODIGO INTEGER NOT NULL PRIMARY KEY, PRODUTO VARCHAR(60))");
+        db::Transaction tr(b);
+        db::Query::execute(tr, "INSERT INTO ESTOQUE (CODIGO, PRODUTO) VALUES (1, 'PARAFUSO')");
+        tr.commit();
+    }
+    return backuptest::le(caminho);
+}
+
+// The header page names pages of `tamanho` bytes over the pages it has.
+QByteArray comTamanhoDePagina(QByteArray banco, int tamanho)
+{
+    banco[16] = char(tamanho & 0xFF);
+    banco[17] = char((tamanho >> 8) & 0xFF);
+    return banco;
+}
+
 } // namespace
 
 TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAsItWas)
@@ -106,7 +130,14 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
          backuptest::entrada("", "DADOS.FDB", dados.left(p) + QByteArray(dados.size() - p, '\0')), bancoDanificado},
         {"only the first page", backuptest::entrada("", "DADOS.FDB", dados.left(p)), bancoDanificado},
         {"one damaged database page", backuptest::entrada("", "DADOS.FDB", comPaginaDanificada(dados)), bancoDanificado},
+        // The engine's check of it never ends: stopped, and taken as damaged.
+        {"a header naming pages twice their size",
+         backuptest::entrada("", "DADOS.FDB", comTamanhoDePagina(dados, 2 * p)), bancoDanificado},
+        {"a sound database of another program", backuptest::entrada("", "DADOS.FDB", bancoDeOutroPrograma()),
+         "não é do Selko"},
     };
+    const int limiteAntes = TempoMaximoVerificacaoMs;
+    TempoMaximoVerificacaoMs = 5000;
 
     testsupport::TempDatabase banco;
     const QByteArray antes = backuptest::le(banco.path());
@@ -130,6 +161,7 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
         EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
         ASSERT_TRUE(backuptest::le(banco.path()) == antes) << "the live database changed";
     }
+    TempoMaximoVerificacaoMs = limiteAntes;
     const db::ValidationResult r = db::validate(banco.path());
     EXPECT_TRUE(r.clean) << r.report.join('\n').toStdString();
 

@@ -1,0 +1,111 @@
+// A damaged database file at the program's start: the installation step
+// (selko-instalar, as scripts/run.sh runs it) or the panel's connection
+// finds it, and the panel says so in Portuguese and points to a restore.
+// A sound file, and a file restored from a backup, start without a word.
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "BackupTestSupport.h"
+#include "TestSupport.h"
+#include "app/untMenu.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
+
+// The data page that holds the patients: the fullest one after the inserts.
+QByteArray comPaginaZerada(QByteArray banco)
+{
+    const int p = tamanhoPagina(banco);
+    int melhor = -1, maisCheia = -1;
+    for (int i = 1; i < banco.size() / p; ++i) {
+        if (uint8_t(banco[i * p]) != 5)
+            continue;
+        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
+        if (cheia > maisCheia) {
+            maisCheia = cheia;
+            melhor = i;
+        }
+    }
+    banco.replace(melhor * p, p, QByteArray(p, '\0'));
+    return banco;
+}
+
+// A header page that is no header page.
+QByteArray comCabecalhoDanificado(QByteArray banco)
+{
+    banco[0] = char(7);
+    return banco;
+}
+
+// The installation step on `banco`, with the delivered file; its exit code.
+int instala(const QString& banco)
+{
+    testsupport::TempDatabase entregue;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(testsupport::binaryDir() + "/bin/selko-instalar", {"--entregue", entregue.path(), banco});
+    if (!p.waitForFinished(120000))
+        return -1;
+    return p.exitCode();
+}
+
+// The panel started on "CaminhoBD" = `banco`: the messages it shows.
+QStringList inicia(const QString& banco, const QString& servidor)
+{
+    apptest::configuraConexao(banco, servidor);
+    TfrmMenu::TempoSplash = 0;
+    ui::MessageRecorder rec;
+    rec.setDefaultAnswer(ui::MessageButton::Ok);
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmMenu = nullptr;
+    delete menu;
+    ui::processDeferredDeletes();
+    return rec.texts();
+}
+
+} // namespace
+
+TEST(BancoDanificado, TheStartSaysSoAndPointsToARestore)
+{
+    testsupport::TempDatabase servidor; // the fallback connection, sound
+    struct Caso {
+        const char* nome;
+        std::function<QByteArray(QByteArray)> dano; // none: a sound file
+        bool instalacao;                            // the installation step runs first
+        int saidaInstalacao;
+    };
+    const Caso casos[] = {
+        {"a zeroed data page, found by the installation step", comPaginaZerada, true, 3},
+        {"a header page that is no header, found by the connection", comCabecalhoDanificado, false, 0},
+        {"a sound file", {}, true, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDatabase banco;
+        apptest::inserePacientes(banco.path(), {{1, "SILVIA REGINA", "FEMININO", QDate(1980, 5, 10), ""},
+                                                {2, "SAMUEL COSTA", "MASCULINO", QDate(2015, 1, 1), ""}});
+        if (c.dano)
+            backuptest::grava(banco.path(), c.dano(backuptest::le(banco.path())));
+        if (c.instalacao)
+            EXPECT_EQ(instala(banco.path()), c.saidaInstalacao);
+        const QStringList mensagens = inicia(banco.path(), servidor.path());
+        const QStringList avisos = mensagens.filter(QString::fromUtf8("está danificado"));
+        if (!c.dano) {
+            EXPECT_TRUE(avisos.isEmpty()) << mensagens.join(" | ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(avisos.size(), 1) << mensagens.join(" | ").toStdString();
+        EXPECT_TRUE(avisos[0].contains(banco.path())) << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[0].contains(QString::fromUtf8("Restaurar Cópia de Segurança"))) << avisos[0].toStdString();
+    }
+}
