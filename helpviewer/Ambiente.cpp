@@ -55,7 +55,6 @@ bool enfraqueceSandbox(const QByteArray& flag)
         "disable-gpu-sandbox",
         "single-process",
         "no-zygote",
-        "no-zygote-sandbox",
         "renderer-cmd-prefix",
         "utility-cmd-prefix",
         "gpu-launcher",

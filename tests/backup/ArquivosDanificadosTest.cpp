@@ -60,6 +60,24 @@ QByteArray com(QByteArray b, int pos, char c)
     return b;
 }
 
+// The first page of type `tipo` (7 an index page, 5 a data page) with its
+// contents after `inicio` replaced by `preenchimento(j)`.
+QByteArray comPagina(QByteArray banco, int tipo, int inicio, char (*preenchimento)(int))
+{
+    const int p = tamanhoPagina(banco);
+    for (int i = 1; i < banco.size() / p; ++i) {
+        if (uint8_t(banco[i * p]) != tipo)
+            continue;
+        for (int j = inicio; j < p; ++j)
+            banco[i * p + j] = preenchimento(j);
+        break;
+    }
+    return banco;
+}
+
+char ruido(int j) { return char((j * 131 + 7) & 0xFF); }
+char zero(int) { return 0; }
+
 // A sound database of another program: its own table, no table of ours.
 QByteArray bancoDeOutroPrograma()
 {
@@ -130,6 +148,8 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
          backuptest::entrada("", "DADOS.FDB", dados.left(p) + QByteArray(dados.size() - p, '\0')), bancoDanificado},
         {"only the first page", backuptest::entrada("", "DADOS.FDB", dados.left(p)), bancoDanificado},
         {"one damaged database page", backuptest::entrada("", "DADOS.FDB", comPaginaDanificada(dados)), bancoDanificado},
+        {"an index page with noise", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 7, 20, ruido)), bancoDanificado},
+        {"a zeroed data page", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 5, 0, zero)), bancoDanificado},
         // The engine's check of it never ends: stopped, and taken as damaged.
         {"a header naming pages twice their size",
          backuptest::entrada("", "DADOS.FDB", comTamanhoDePagina(dados, 2 * p)), bancoDanificado},

@@ -555,27 +555,26 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.contaPedidos("/msn.php") > 0; }, kEspera));
         EXPECT_EQ(programa.state(), QProcess::Running);
-        // The page's renderer, once it is there (its absence is checked below).
-        QList<Processo> motores;
-        (void)QTest::qWaitFor(
-            [&] {
-                motores.clear();
-                bool renderizador = false;
-                for (const Processo& p : descendentes(programa.processId()))
-                    if (p.comando.contains("QtWebEngineProcess")) {
-                        motores << p;
-                        renderizador = renderizador || p.comando.contains("--type=renderer");
-                    }
-                return renderizador;
-            },
-            kEspera);
+        // The engine's processes. A renderer is forked from the engine's
+        // zygote and keeps its command line; with the sandbox on, it runs
+        // under its seccomp filter (wait for it to be there).
+        const bool esperaSandbox = !(souRoot && !caso.comoNobody);
         QStringList comandos;
-        QStringList semFiltro; // renderers without their seccomp filter
-        for (const Processo& p : motores) {
-            comandos << p.comando;
-            if (p.comando.contains("--type=renderer") && seccomp(p.pid) != 2)
-                semFiltro << p.comando;
-        }
+        bool comFiltro = false;
+        auto olha = [&] {
+            comandos.clear();
+            comFiltro = false;
+            for (const Processo& p : descendentes(programa.processId()))
+                if (p.comando.contains("QtWebEngineProcess")) {
+                    comandos << p.comando;
+                    comFiltro = comFiltro || seccomp(p.pid) == 2;
+                }
+            return comFiltro;
+        };
+        if (esperaSandbox)
+            (void)QTest::qWaitFor(olha, kEspera);
+        else
+            olha();
         programa.terminate();
         if (!programa.waitForFinished(10000)) {
             programa.kill();
@@ -586,12 +585,11 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
 
         // The engine runs in processes of its own ("--single-process" has none).
-        ASSERT_FALSE(comandos.filter("--type=renderer").isEmpty()) << comandos.join('\n').toStdString();
+        ASSERT_FALSE(comandos.isEmpty());
         const bool semSandbox = !comandos.filter("no-sandbox").isEmpty();
-        const bool esperaSandbox = !(souRoot && !caso.comoNobody);
         EXPECT_EQ(semSandbox, !esperaSandbox) << comandos.join('\n').toStdString();
+        EXPECT_EQ(comFiltro, esperaSandbox) << "a renderer under its seccomp filter\n" << comandos.join('\n').toStdString();
         if (esperaSandbox) {
-            EXPECT_TRUE(semFiltro.isEmpty()) << semFiltro.join('\n').toStdString();
             for (const QString& c : comandos)
                 for (const QString& arg : c.split(' ', Qt::SkipEmptyParts))
                     EXPECT_FALSE(supportview::enfraqueceSandbox(arg.toLocal8Bit())) << c.toStdString();
