@@ -33,22 +33,13 @@ QByteArray bancoComPaciente()
     return backuptest::le(banco.path());
 }
 
-int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
+using backuptest::tamanhoPagina;
 
 // The fullest data page (type 5) filled with noise after its page header.
 QByteArray comPaginaDanificada(QByteArray banco)
 {
     const int p = tamanhoPagina(banco);
-    int melhor = -1, maisCheia = -1;
-    for (int i = 1; i < banco.size() / p; ++i) {
-        if (uint8_t(banco[i * p]) != 5)
-            continue;
-        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
-        if (cheia > maisCheia) {
-            maisCheia = cheia;
-            melhor = i;
-        }
-    }
+    const int melhor = backuptest::paginaDeDadosMaisCheia(banco);
     for (int j = 16; j < p; ++j)
         banco[melhor * p + j] = char((j * 37 + 11) & 0xFF);
     return banco;

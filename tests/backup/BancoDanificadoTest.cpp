@@ -19,23 +19,11 @@
 
 namespace {
 
-int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
-
-// The data page that holds the patients: the fullest one after the inserts.
+// The fullest data page zeroed.
 QByteArray comPaginaZerada(QByteArray banco)
 {
-    const int p = tamanhoPagina(banco);
-    int melhor = -1, maisCheia = -1;
-    for (int i = 1; i < banco.size() / p; ++i) {
-        if (uint8_t(banco[i * p]) != 5)
-            continue;
-        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
-        if (cheia > maisCheia) {
-            maisCheia = cheia;
-            melhor = i;
-        }
-    }
-    banco.replace(melhor * p, p, QByteArray(p, '\0'));
+    const int p = backuptest::tamanhoPagina(banco);
+    banco.replace(backuptest::paginaDeDadosMaisCheia(banco) * p, p, QByteArray(p, '\0'));
     return banco;
 }
 

@@ -585,7 +585,10 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
 
         // The engine runs in processes of its own ("--single-process" has none).
-        ASSERT_FALSE(comandos.isEmpty());
+        if (comandos.isEmpty()) {
+            ADD_FAILURE() << "no process of the engine";
+            continue;
+        }
         const bool semSandbox = !comandos.filter("no-sandbox").isEmpty();
         EXPECT_EQ(semSandbox, !esperaSandbox) << comandos.join('\n').toStdString();
         EXPECT_EQ(comFiltro, esperaSandbox) << "a renderer under its seccomp filter\n" << comandos.join('\n').toStdString();
