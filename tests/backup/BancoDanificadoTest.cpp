@@ -9,6 +9,7 @@
 #include "BackupTestSupport.h"
 #include "TestSupport.h"
 #include "app/untMenu.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
@@ -19,17 +20,36 @@
 
 namespace {
 
-// The fullest data page zeroed.
-QByteArray comPaginaZerada(QByteArray banco)
+// A data page of a table that the start does not read (the food list of
+// the inquiry), zeroed: the database still opens.
+QByteArray comPaginaZerada(const QString& caminho)
 {
+    int relacao = 0;
+    {
+        db::Database b;
+        b.open(caminho);
+        db::Transaction tr(b, db::TransactionParams::readOnlyCommitted());
+        relacao = db::Query::scalar(tr, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                        "WHERE RDB$RELATION_NAME = 'INQUERITO_ALIMENTOS'").toInt();
+    }
+    QByteArray banco = backuptest::le(caminho);
     const int p = backuptest::tamanhoPagina(banco);
-    banco.replace(backuptest::paginaDeDadosMaisCheia(banco) * p, p, QByteArray(p, '\0'));
+    // A data page: type 5, its table's number at offset 20.
+    for (int i = 1; i < banco.size() / p; ++i) {
+        const int tabela = uint8_t(banco[i * p + 20]) | (uint8_t(banco[i * p + 21]) << 8);
+        if (uint8_t(banco[i * p]) == 5 && tabela == relacao) {
+            banco.replace(i * p, p, QByteArray(p, '\0'));
+            return banco;
+        }
+    }
+    ADD_FAILURE() << "no data page of INQUERITO_ALIMENTOS";
     return banco;
 }
 
 // A header page that is no header page.
-QByteArray comCabecalhoDanificado(QByteArray banco)
+QByteArray comCabecalhoDanificado(const QString& caminho)
 {
+    QByteArray banco = backuptest::le(caminho);
     banco[0] = char(7);
     return banco;
 }
@@ -68,7 +88,7 @@ TEST(BancoDanificado, TheStartSaysSoAndPointsToARestore)
     testsupport::TempDatabase servidor; // the fallback connection, sound
     struct Caso {
         const char* nome;
-        std::function<QByteArray(QByteArray)> dano; // none: a sound file
+        std::function<QByteArray(const QString&)> dano; // none: a sound file
         bool instalacao;                            // the installation step runs first
         int saidaInstalacao;
     };
@@ -83,16 +103,22 @@ TEST(BancoDanificado, TheStartSaysSoAndPointsToARestore)
         apptest::inserePacientes(banco.path(), {{1, "SILVIA REGINA", "FEMININO", QDate(1980, 5, 10), ""},
                                                 {2, "SAMUEL COSTA", "MASCULINO", QDate(2015, 1, 1), ""}});
         if (c.dano)
-            backuptest::grava(banco.path(), c.dano(backuptest::le(banco.path())));
+            backuptest::grava(banco.path(), c.dano(banco.path()));
         if (c.instalacao)
             EXPECT_EQ(instala(banco.path()), c.saidaInstalacao);
         const QStringList mensagens = inicia(banco.path(), servidor.path());
         const QStringList avisos = mensagens.filter(QString::fromUtf8("está danificado"));
+        // The zeroed page is in no table the start reads: the panel connects to it.
+        if (c.instalacao)
+            EXPECT_TRUE(mensagens.filter("acesar os dados").isEmpty()) << mensagens.join(" | ").toStdString();
         if (!c.dano) {
             EXPECT_TRUE(avisos.isEmpty()) << mensagens.join(" | ").toStdString();
             continue;
         }
-        ASSERT_EQ(avisos.size(), 1) << mensagens.join(" | ").toStdString();
+        if (avisos.size() != 1) {
+            ADD_FAILURE() << "not said once: " << mensagens.join(" | ").toStdString();
+            continue;
+        }
         EXPECT_TRUE(avisos[0].contains(banco.path())) << avisos[0].toStdString();
         EXPECT_TRUE(avisos[0].contains(QString::fromUtf8("Restaurar Cópia de Segurança"))) << avisos[0].toStdString();
     }
