@@ -1,5 +1,6 @@
 #include "app/untBackup.h"
 
+#include "app/EstadoBanco.h"
 #include "app/untCopiaSeguranca.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
@@ -303,6 +304,9 @@ void TfrmBackup::Trabalha(const QString& conexao, const std::function<void()>& t
             texto += QStringLiteral("\nO Banco de Dados atual não foi alterado.");
         ui::showErrorBox(texto);
     } else if (conectado) {
+        // A sound file now: what was found damaged in the old one is forgotten.
+        if (restauracao)
+            ui::runGuarded([&] { estadobanco::Registra(conexao, {}); });
         ui::avisoSistema(sucesso, ui::MessageIcon::Information, this);
     }
     ProgressBar1->setValue(0);
@@ -314,6 +318,9 @@ void TfrmBackup::MudaEstado(bool trabalhando)
     btnIniciar->setEnabled(!trabalhando);
     btnFechar->setEnabled(!trabalhando);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFormat(QString());
+    if (ProgressBar1->maximum() == 0)
+        ProgressBar1->setRange(0, 1000); // the busy bar of a check that was refused
     if (trabalhando) {
         m_ultimoPasso = -1;
         m_repinturas = 0;
@@ -324,13 +331,16 @@ void TfrmBackup::MudaEstado(bool trabalhando)
 
 void TfrmBackup::MostraEtapa(copiaseguranca::Etapa etapa)
 {
-    // The engine's check of the restored file gives no progress of its own:
-    // the full bar says what is being done meanwhile.
+    // The engine's check of the restored file gives no progress of its own;
+    // it runs in a process of its own and is announced again and again
+    // while it runs: the bar moves as a busy bar and says what is being done.
     const bool verificando = etapa == copiaseguranca::Etapa::Verificando;
     ProgressBar1->setFormat(verificando ? QStringLiteral("Verificando o Banco de Dados restaurado...") : QString());
     ProgressBar1->setTextVisible(verificando);
     if (verificando)
-        ProgressBar1->setValue(ProgressBar1->maximum());
+        ProgressBar1->setRange(0, 0);
+    else if (ProgressBar1->maximum() == 0)
+        ProgressBar1->setRange(0, 1000);
     ProgressBar1->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

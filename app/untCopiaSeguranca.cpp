@@ -19,7 +19,6 @@
 #include <utility>
 
 #include <csignal>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -99,8 +98,6 @@ public:
     bool retoma(int esperaMs) { return travaExclusiva(m_fd.fd(), esperaMs); }
     ~ArquivoTemporario()
     {
-        if (m_sincronizacao.joinable())
-            m_sincronizacao.join();
         m_fd.fecha();
         if (!m_caminho.isEmpty())
             ::unlink(m_caminho.constData());
@@ -108,28 +105,9 @@ public:
     int fd() const { return m_fd.fd(); }
     int erro() const { return m_erro; }
 
-    // Starts syncing what was written so far on a thread of its own, while
-    // the caller goes on reading the file (the engine's validation);
-    // colocaNoLugar waits for it.
-    void iniciaSincronizacao()
-    {
-        const int fd = m_fd.fd();
-        m_sincronizacao = std::thread([this, fd] {
-            if (::fsync(fd) != 0)
-                m_erroSincronizacao = errno;
-        });
-    }
-
     // Syncs the contents and puts the file in place of `destino` in one step.
     void colocaNoLugar(const QString& destino)
     {
-        if (m_sincronizacao.joinable()) {
-            m_sincronizacao.join();
-            // A failed writeback is reported once: the second fsync would not see it.
-            if (m_erroSincronizacao != 0)
-                throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(m_erroSincronizacao)));
-        }
-        // What changed since (the header page put back after the validation).
         if (::fsync(m_fd.fd()) != 0)
             throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
         m_fd.fecha();
@@ -148,8 +126,6 @@ private:
     QByteArray m_caminho;
     Descritor m_fd;
     int m_erro = 0;
-    std::thread m_sincronizacao;
-    int m_erroSincronizacao = 0; // errno of its fsync
 };
 
 // Takes the exclusive lock of an open database file, trying again for up to
@@ -279,19 +255,6 @@ bool cabe(const QString& pasta, qint64 bytes)
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize) >= bytes;
 }
 
-// Whether the engine's read-only opening changed nothing of the header page
-// but its bookkeeping of connections: the page's generation and change
-// number (offsets 4 to 11) and the attachment counter (52 to 55).
-bool soContagemDeConexoes(const std::vector<char>& antes, const std::vector<char>& depois)
-{
-    for (size_t i = 0; i < antes.size(); ++i) {
-        const bool contagem = (i >= 4 && i < 12) || (i >= 52 && i < 56);
-        if (!contagem && antes[i] != depois[i])
-            return false;
-    }
-    return true;
-}
-
 // The page cache the engine gives the validation's attachment: the number
 // of page buffers that the header page asks for (hdr_page_buffers, 32 bits
 // at offset 68 of the header page of ODS 12; 0 there means the engine's
@@ -307,13 +270,12 @@ void gravaCabecalho(int fd, const std::vector<char>& pagina)
         throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
 }
 
-// The engine's full validation of the inflated file. While it runs, the
-// header page asks for the validation's page cache (buffersValidacao); the
-// engine's own opening of the file also counts a connection in that page.
-// When that is all that changed, the page is put back as the archive holds
-// it, so the restored file is the backup byte for byte; otherwise the
-// archive's number of page buffers is put back at least.
-void verificaBanco(ArquivoTemporario& temporario)
+// The engine's full validation of the inflated file, by a process of its
+// own that is stopped when it takes too long, and the check that it is a
+// database of this program. While it runs, the header page asks for the
+// validation's page cache (buffersValidacao). The engine's openings change
+// the header page and others; the caller inflates the archive again.
+void verificaBanco(ArquivoTemporario& temporario, qint64 tamanho, const AvisoEtapa& etapa)
 {
     unsigned char h[20];
     if (::pread(temporario.fd(), h, sizeof h, 0) != ssize_t(sizeof h))
@@ -324,32 +286,37 @@ void verificaBanco(ArquivoTemporario& temporario)
     if (::pread(temporario.fd(), cabecalho.data(), cabecalho.size(), 0) != ssize_t(cabecalho.size()))
         throw Recusa(mensagem::BancoRestauradoDanificado.arg(QStringLiteral("only part of the header page")));
 
-    std::vector<char> paraValidar = cabecalho;
     if (versaoOds == 12) {
         for (int i = 0; i < 4; ++i)
-            paraValidar[size_t(posicaoBuffersCabecalho + i)] = char((buffersValidacao >> (8 * i)) & 0xFF);
-        gravaCabecalho(temporario.fd(), paraValidar);
+            cabecalho[size_t(posicaoBuffersCabecalho + i)] = char((buffersValidacao >> (8 * i)) & 0xFF);
+        gravaCabecalho(temporario.fd(), cabecalho);
     }
 
     temporario.solta();
-    const db::ValidationResult r = db::validate(temporario.caminho());
+    const db::ValidationResult r = db::validateApart(temporario.caminho(), LimiteVerificacaoMs(tamanho),
+                                                     TabelasDoPrograma, [&] {
+                                                         if (etapa)
+                                                             etapa(Etapa::Verificando);
+                                                     });
+    // What the engine found decides, whether or not it still holds the file:
+    // warnings alone are what a crash leaves in a sound database.
+    if (!r.sound())
+        throw Recusa(mensagem::BancoRestauradoDanificado.arg(r.report.mid(0, 12).join(QLatin1Char('\n'))));
+    if (!r.missingTables.isEmpty())
+        throw Recusa(mensagem::BancoDeOutroPrograma.arg(r.missingTables.join(QStringLiteral(", "))));
     if (!temporario.retoma(EsperaPadraoMs))
         throw Erro(QStringLiteral("O arquivo restaurado continua aberto pelo Firebird; o Banco de Dados atual não "
                                   "foi alterado."));
-    if (!r.clean)
-        throw Recusa(mensagem::BancoRestauradoDanificado.arg(r.report.mid(0, 12).join(QLatin1Char('\n'))));
-    std::vector<char> depois(cabecalho.size());
-    if (::pread(temporario.fd(), depois.data(), depois.size(), 0) != ssize_t(depois.size()))
-        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
-    if (soContagemDeConexoes(paraValidar, depois)) {
-        gravaCabecalho(temporario.fd(), cabecalho);
-    } else if (paraValidar != cabecalho) {
-        std::copy_n(cabecalho.begin() + posicaoBuffersCabecalho, 4, depois.begin() + posicaoBuffersCabecalho);
-        gravaCabecalho(temporario.fd(), depois);
-    }
 }
 
 } // namespace
+
+int LimiteVerificacaoMs(qint64 tamanho)
+{
+    if (TempoMaximoVerificacaoMs > 0)
+        return TempoMaximoVerificacaoMs;
+    return db::validationTimeLimitMs(tamanho);
+}
 
 bool EncerraBackupInterrompido(db::Database& banco)
 {
@@ -615,9 +582,11 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
         throw Erro(QStringLiteral("O arquivo de backup não contém um Banco de Dados válido."));
     if (etapa)
         etapa(Etapa::Verificando);
-    // The file goes to the disk while the engine validates it.
-    temporario.iniciaSincronizacao();
-    verificaBanco(temporario);
+    verificaBanco(temporario, entrada.tamanho, etapa);
+    // The archive's bytes again, over whatever the engine's openings changed.
+    if (::lseek(temporario.fd(), 0, SEEK_SET) != 0)
+        throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
+    arquivobackup::extraiEntrada(origem.fd(), entrada, temporario.fd(), progresso);
     if (etapa)
         etapa(Etapa::Substituindo);
     copiaDonoEPermissoes(temporario.fd(), existe ? &st : nullptr);

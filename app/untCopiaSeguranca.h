@@ -31,6 +31,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -86,6 +87,11 @@ inline const QString BancoRestauradoDanificado =
     QStringLiteral("Impossível Continuar. O Banco de Dados contido no arquivo de Backup está danificado e não "
                    "foi restaurado; o Banco de Dados atual não foi alterado. Escolha outra cópia de segurança.\n\n"
                    "Verificação do Firebird:\n%1");
+// %1: the tables it lacks.
+inline const QString BancoDeOutroPrograma =
+    QStringLiteral("Impossível Continuar. O arquivo de Backup contém um Banco de Dados que não é do Selko (faltam "
+                   "as tabelas %1) e não foi restaurado; o Banco de Dados atual não foi alterado. Escolha uma cópia "
+                   "de segurança do Selko.");
 // %1: megabytes needed.
 inline const QString SemEspacoRestauracao =
     QStringLiteral("Impossível Continuar. Não há espaço livre suficiente na pasta do Banco de Dados para "
@@ -178,17 +184,45 @@ enum class Etapa {
 };
 using AvisoEtapa = std::function<void(Etapa)>;
 
+// The tables every database of Selko has: a restored file without them is
+// another program's database.
+inline const QStringList TabelasDoPrograma = {
+    QStringLiteral("FORMA_PAGTO"), QStringLiteral("PLANOS_GRUPO"), QStringLiteral("PRATOPRONTO_GRUPO"),
+    QStringLiteral("RECEITAS_GRUPO"), QStringLiteral("PACIENTES"), QStringLiteral("CONFIGURACOES"),
+    QStringLiteral("RECEITAS"), QStringLiteral("PACIENTES_RECEITAS"), QStringLiteral("EXAMES"),
+    QStringLiteral("REFERENCIAS"), QStringLiteral("REFERENCIAS_ITENS"), QStringLiteral("OMS"),
+    QStringLiteral("INQUERITO_ALIMENTOS"), QStringLiteral("INQUERITO_MEDIDAS"),
+    QStringLiteral("INQUERITO_ALIMENTOS_PORCOES"), QStringLiteral("CONSULTAS"), QStringLiteral("CONSULTAS_PLANO"),
+    QStringLiteral("CONSULTAS_CARDAPIO"), QStringLiteral("CONSULTAS_EXAMES"), QStringLiteral("EXAMESP"),
+    QStringLiteral("EXAMESP_REF"), QStringLiteral("CONSULTAS_EXAMESP"), QStringLiteral("LISTAS"),
+    QStringLiteral("LISTAS_ITENS"), QStringLiteral("PLANOS"), QStringLiteral("PLANOS_ITENS"),
+    QStringLiteral("PRATOPRONTO"), QStringLiteral("GESTANTES"), QStringLiteral("GESTANTES_PESOS"),
+    QStringLiteral("INQUERITOS"), QStringLiteral("INQUERITOS_PLANOS")};
+
+// How long the engine's check of a restored file of `tamanho` bytes may
+// take before the file is taken as damaged (a header that names another
+// page size makes the check loop for ever): two minutes, and one second
+// more for every 10 MB (db::validationTimeLimitMs), or
+// TempoMaximoVerificacaoMs when that is set.
+int LimiteVerificacaoMs(qint64 tamanho);
+// When above zero, the limit of every check (the tests' short one).
+inline int TempoMaximoVerificacaoMs = 0;
+
 // Replaces the database file `banco` by `entrada` of the archive `arquivo`:
 // takes the file's lock (waiting up to `esperaMs`; Recusa when someone has
 // the file open), checks the free space, inflates into a temporary file
 // beside it, checks it (the stream's checksum and length, that it starts
-// with a database header page, and the engine's full validation, which must
-// find nothing; the file is synced to the disk meanwhile), gives it the old
-// file's owner, group and permissions, syncs what changed since and renames
-// it over the database file in one step. The restored
-// file holds exactly the archive's bytes. On any failure the temporary file
-// is removed and the database file is left as it was; a damaged database
-// in the archive is Recusa with BancoRestauradoDanificado.
+// with a database header page, and the engine's full validation in a
+// process of its own and within LimiteVerificacaoMs, which may find
+// warnings but no error, and that the file has TabelasDoPrograma), inflates
+// the archive over it again (the engine's opening changed some pages),
+// gives it the old file's owner, group and permissions, syncs it and renames
+// it over the database file in one step. The restored file holds exactly
+// the archive's bytes. On any failure the temporary file is removed and the
+// database file is left as it was; a damaged database in the archive (also
+// one whose check did not end in time) is Recusa with
+// BancoRestauradoDanificado, another program's with BancoDeOutroPrograma.
+// While the check runs, `etapa` hears Verificando again about every 50 ms.
 void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, const QString& banco, int esperaMs,
               const arquivobackup::Progresso& progresso = {}, const AvisoEtapa& etapa = {});
 

@@ -1,5 +1,6 @@
 #include "app/untMenu.h"
 
+#include "app/EstadoBanco.h"
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
 #include "app/untConfig.h"
@@ -16,6 +17,7 @@
 #include "consultation/untEscolheModuloF.h"
 #include "consultation/gestante/untGestante.h"
 #include "inquiry/untInquerito.h"
+#include "platform/db/Validation.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
@@ -125,6 +127,7 @@ TfrmMenu::TfrmMenu(QWidget* parent)
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     ui::keepPlacement(this, ui::KeepPosition | ui::KeepSize | ui::KeepState);
     ui::runGuarded([this] { FormCreate(); });
+    ui::runGuarded([this] { AvisaBancoDanificado(); });
 }
 
 TfrmMenu::~TfrmMenu()
@@ -371,8 +374,38 @@ void TfrmMenu::Conectar(const QString& connectionString)
     // local file needs none (and giving one would route it through a server).
     if (!cs.isEmbedded())
         options.password = settings::databasePassword();
-    BancoDeDados.open(connectionString, options);
-    BancoDeDadosAfterConnect();
+    try {
+        BancoDeDados.open(connectionString, options);
+        BancoDeDadosAfterConnect();
+    } catch (const db::Error& e) {
+        if (db::isDamage(e) && m_danoConexao.isEmpty()) {
+            m_danoConexao = connectionString;
+            m_relatoDano = e.message();
+        }
+        throw;
+    }
+}
+
+void TfrmMenu::AvisaBancoDanificado()
+{
+    QString conexao = m_danoConexao;
+    QString relato = m_relatoDano;
+    if (conexao.isEmpty()) {
+        // What the installation step found in the file of "CaminhoBD" or of
+        // the connection now used.
+        for (const QString& c : {LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD")),
+                                 BancoDeDados.connectionString()}) {
+            if (c.isEmpty())
+                continue;
+            relato = estadobanco::Registrado(c);
+            if (!relato.isEmpty()) {
+                conexao = c;
+                break;
+            }
+        }
+    }
+    if (!conexao.isEmpty())
+        ui::aviso(estadobanco::Mensagem(conexao, relato), this);
 }
 
 void TfrmMenu::Desconectar()

@@ -118,6 +118,11 @@ protected:
 
 private:
     void MontaTela();
+    // At the start: a database file found damaged (by the installation step
+    // or by a connection) is told to the user, with the way to restore it.
+    void AvisaBancoDanificado();
+    QString m_danoConexao;  // the connection string that failed as damaged
+    QString m_relatoDano;   // and the engine's text
     bool m_splashShown = false;
     // The name column fills the grid until the user gives it a width.
     void AjustaColunaNome();

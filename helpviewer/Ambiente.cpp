@@ -32,14 +32,11 @@ QUrl enderecoAjuda(const QString& arquivo)
     return url;
 }
 
-namespace {
-
-// The engine reads a switch after "--" or "-", with or without a value
-// ("--no-sandbox=1" is still the switch): every one of these spellings
-// turns the sandbox off.
-bool desligaSandbox(const QByteArray& flag)
+bool enfraqueceSandbox(const QByteArray& flag)
 {
-    QByteArray nome = flag;
+    // The engine reads a switch after "--" or "-", with or without a value
+    // ("--no-sandbox=1" is still the switch).
+    QByteArray nome = flag.trimmed();
     if (nome.startsWith("--"))
         nome.remove(0, 2);
     else if (nome.startsWith('-'))
@@ -49,22 +46,38 @@ bool desligaSandbox(const QByteArray& flag)
     const qsizetype igual = nome.indexOf('=');
     if (igual >= 0)
         nome.truncate(igual);
-    return nome.toLower() == "no-sandbox";
+    nome = nome.toLower();
+    static const QByteArray enfraquecem[] = {
+        "no-sandbox",
+        "disable-seccomp-filter-sandbox",
+        "disable-namespace-sandbox",
+        "disable-setuid-sandbox",
+        "disable-gpu-sandbox",
+        "single-process",
+        "no-zygote",
+        "renderer-cmd-prefix",
+        "utility-cmd-prefix",
+        "gpu-launcher",
+        "ppapi-plugin-launcher",
+        "allow-sandbox-debugging",
+    };
+    for (const QByteArray& e : enfraquecem)
+        if (nome == e)
+            return true;
+    return false;
 }
 
-} // namespace
-
-QByteArray semNoSandbox(const QByteArray& flags)
+QByteArray semEnfraquecerSandbox(const QByteArray& flags)
 {
     QList<QByteArray> mantidos;
     for (const QByteArray& f : flags.simplified().split(' ')) {
-        if (!f.isEmpty() && !desligaSandbox(f))
+        if (!f.isEmpty() && !enfraqueceSandbox(f))
             mantidos << f;
     }
     return mantidos.join(' ');
 }
 
-void configuraSandbox(bool executandoComoRoot)
+void configuraSandbox(bool executandoComoRoot, int& argc, char** argv)
 {
     if (executandoComoRoot) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -73,12 +86,35 @@ void configuraSandbox(bool executandoComoRoot)
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.isEmpty()) {
-        const QByteArray limpos = semNoSandbox(flags);
+        const QByteArray limpos = semEnfraquecerSandbox(flags);
         if (limpos.isEmpty())
             qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         else
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", limpos);
     }
+    // The program reads no arguments of its own: whatever weakens the
+    // sandbox goes, wherever it stands.
+    if (!argv)
+        return;
+    int mantidos = argc > 0 ? 1 : 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!enfraqueceSandbox(QByteArray(argv[i])))
+            argv[mantidos++] = argv[i];
+    }
+    for (int i = mantidos; i < argc; ++i)
+        argv[i] = nullptr;
+    argc = mantidos;
+}
+
+void configuraSandbox(bool executandoComoRoot)
+{
+    int argc = 0;
+    configuraSandbox(executandoComoRoot, argc, nullptr);
+}
+
+void configuraSandbox(int& argc, char** argv)
+{
+    configuraSandbox(::geteuid() == 0, argc, argv);
 }
 
 void configuraSandbox()

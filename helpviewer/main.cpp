@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    supportview::configuraSandbox();
+    supportview::configuraSandbox(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The browser's own pages (errors, menus) and Qt's dialogs in Portuguese.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

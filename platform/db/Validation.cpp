@@ -1,7 +1,19 @@
 #include "platform/db/Validation.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
 #include <firebird/Interface.h>
 #include <ibase.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <sys/prctl.h>
 
 using namespace Firebird;
 
@@ -35,7 +47,62 @@ bool readLines(const unsigned char* p, const unsigned char* end, QStringList& li
     return more;
 }
 
+// The codes of the validation's summary: its heading, the counts of errors
+// by kind of page (record, blob, data, index, pointer, transaction,
+// database; inventory) and the counts of warnings (the same kinds).
+constexpr intptr_t kSummaryHeading = 335740952;
+constexpr intptr_t kFirstErrorCount = 335740983;
+constexpr intptr_t kLastErrorCount = 335740989;
+constexpr intptr_t kInventoryErrorCount = 335741050;
+constexpr intptr_t kFirstWarningCount = 335741051;
+constexpr intptr_t kLastWarningCount = 335741058;
+
+// The engine's own words for a damaged file.
+constexpr intptr_t kDamageCodes[] = {
+    isc_bad_db_format, // not a valid database
+    isc_db_corrupt,    // database file appears corrupt
+    isc_bug_check,     // internal consistency check
+    isc_badpagtyp,     // page of the wrong type
+    isc_page_type_err, // wrong page type
+    isc_wrong_ods,     // unsupported on-disk structure
+    isc_io_read_err,   // a page that cannot be read
+};
+
+bool hasDamageCode(const std::vector<intptr_t>& codes)
+{
+    for (const intptr_t c : codes)
+        for (const intptr_t d : kDamageCodes)
+            if (c == d)
+                return true;
+    return false;
+}
+
+void classify(const std::vector<intptr_t>& codes, ValidationResult& result)
+{
+    bool heading = false, errors = false, other = false;
+    for (const intptr_t c : codes) {
+        if (c == kSummaryHeading)
+            heading = true;
+        else if ((c >= kFirstErrorCount && c <= kLastErrorCount) || c == kInventoryErrorCount)
+            errors = true;
+        else if (c < kFirstWarningCount || c > kLastWarningCount)
+            other = true;
+    }
+    result.damaged = errors || hasDamageCode(codes);
+    result.warningsOnly = heading && !errors && !other;
+}
+
 } // namespace
+
+bool isDamage(const Error& error)
+{
+    return hasDamageCode(error.codes());
+}
+
+int validationTimeLimitMs(qint64 bytes)
+{
+    return int(std::min<qint64>(std::numeric_limits<int>::max(), 120000 + std::max<qint64>(0, bytes) / 10000));
+}
 
 ValidationResult validate(const QString& connectionString, const ConnectOptions& options)
 {
@@ -110,9 +177,151 @@ ValidationResult validate(const QString& connectionString, const ConnectOptions&
         const Error error = errorFromStatus(e.getStatus());
         result.report << error.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         result.clean = false;
+        classify(error.codes(), result);
     }
     cleanUp();
     return result;
+}
+
+namespace {
+
+// The validating program: beside this one (as installed), else where the
+// build put it.
+QString validatorProgram()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/selko-validar");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifdef SELKO_VALIDAR_BIN
+    if (QFileInfo(QStringLiteral(SELKO_VALIDAR_BIN)).isExecutable())
+        return QStringLiteral(SELKO_VALIDAR_BIN);
+#endif
+    return beside;
+}
+
+void print(const char* tag, const QString& text)
+{
+    std::printf("%s %s\n", tag, text.simplified().toUtf8().constData());
+}
+
+} // namespace
+
+ValidationResult validateApart(const QString& file, int timeoutMs, const QStringList& requiredTables,
+                               const std::function<void()>& tick)
+{
+    QProcess process;
+    process.setProgram(validatorProgram());
+    process.setArguments(QStringList{file} + requiredTables);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It dies with the program that waits for it (also when that one is killed).
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.start();
+    if (!process.waitForStarted(30000))
+        throw Error(ErrorKind::Connection,
+                    QStringLiteral("The validation program %1 could not be started: %2")
+                        .arg(process.program(), process.errorString()));
+    ValidationResult result;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (elapsed.elapsed() >= timeoutMs) {
+            process.kill();
+            process.waitForFinished(30000);
+            result.timedOut = true;
+            result.damaged = true;
+            result.report << QStringLiteral("The validation did not end within %1 seconds.").arg(timeoutMs / 1000.0);
+            return result;
+        }
+        if (tick)
+            tick();
+    }
+    bool ended = false;
+    QString serviceError;
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw);
+        const QString tag = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        if (tag == QLatin1String("REPORT"))
+            result.report << rest;
+        else if (tag == QLatin1String("MISSING"))
+            result.missingTables << rest;
+        else if (tag == QLatin1String("DAMAGED"))
+            result.damaged = rest == QLatin1String("1");
+        else if (tag == QLatin1String("WARNINGS"))
+            result.warningsOnly = rest == QLatin1String("1");
+        else if (tag == QLatin1String("CLEAN"))
+            result.clean = rest == QLatin1String("1");
+        else if (tag == QLatin1String("ERROR"))
+            serviceError = rest;
+        else if (tag == QLatin1String("END"))
+            ended = true;
+    }
+    if (!serviceError.isEmpty())
+        throw Error(ErrorKind::Connection, serviceError);
+    if (!ended) {
+        // The engine itself gave up on the file (an abort, a crash).
+        result = ValidationResult{};
+        result.damaged = true;
+        result.report << QStringLiteral("The validation ended abnormally (%1).")
+                             .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash")
+                                                                              : QString::number(process.exitCode()));
+        return result;
+    }
+    return result;
+}
+
+int validateApartMain(const QStringList& arguments)
+{
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "uso: selko-validar <arquivo> [TABELA ...]\n");
+        return 2;
+    }
+    const QString file = arguments.first();
+    ValidationResult r;
+    try {
+        r = validate(file);
+    } catch (const Error& e) {
+        print("ERROR", e.message());
+        return 3;
+    }
+    if (r.sound() && arguments.size() > 1) {
+        try {
+            Database database;
+            database.open(file);
+            Transaction tr(database, TransactionParams::readOnlyCommitted());
+            Query q(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+            q.open();
+            QSet<QString> tables;
+            for (; !q.eof(); q.next())
+                tables << q[QStringLiteral("NOME")].asString().trimmed().toUpper();
+            q.close();
+            tr.commit();
+            database.close();
+            for (const QString& t : arguments.mid(1))
+                if (!tables.contains(t.toUpper()))
+                    r.missingTables << t;
+        } catch (const Error& e) {
+            // Sound pages, yet not a database this engine can use.
+            r.damaged = true;
+            r.clean = false;
+            r.warningsOnly = false;
+            r.report << e.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+    }
+    for (const QString& line : r.report)
+        print("REPORT", line);
+    for (const QString& t : r.missingTables)
+        print("MISSING", t);
+    print("DAMAGED", r.damaged ? QStringLiteral("1") : QStringLiteral("0"));
+    print("WARNINGS", r.warningsOnly ? QStringLiteral("1") : QStringLiteral("0"));
+    print("CLEAN", r.clean ? QStringLiteral("1") : QStringLiteral("0"));
+    print("END", {});
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace db

@@ -33,22 +33,13 @@ QByteArray bancoComPaciente()
     return backuptest::le(banco.path());
 }
 
-int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
+using backuptest::tamanhoPagina;
 
 // The fullest data page (type 5) filled with noise after its page header.
 QByteArray comPaginaDanificada(QByteArray banco)
 {
     const int p = tamanhoPagina(banco);
-    int melhor = -1, maisCheia = -1;
-    for (int i = 1; i < banco.size() / p; ++i) {
-        if (uint8_t(banco[i * p]) != 5)
-            continue;
-        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
-        if (cheia > maisCheia) {
-            maisCheia = cheia;
-            melhor = i;
-        }
-    }
+    const int melhor = backuptest::paginaDeDadosMaisCheia(banco);
     for (int j = 16; j < p; ++j)
         banco[melhor * p + j] = char((j * 37 + 11) & 0xFF);
     return banco;
@@ -58,6 +49,48 @@ QByteArray com(QByteArray b, int pos, char c)
 {
     b[pos] = c;
     return b;
+}
+
+// The first page of type `tipo` (7 an index page, 5 a data page) with its
+// contents after `inicio` replaced by `preenchimento(j)`.
+QByteArray comPagina(QByteArray banco, int tipo, int inicio, char (*preenchimento)(int))
+{
+    const int p = tamanhoPagina(banco);
+    for (int i = 1; i < banco.size() / p; ++i) {
+        if (uint8_t(banco[i * p]) != tipo)
+            continue;
+        for (int j = inicio; j < p; ++j)
+            banco[i * p + j] = preenchimento(j);
+        break;
+    }
+    return banco;
+}
+
+char ruido(int j) { return char((j * 131 + 7) & 0xFF); }
+char zero(int) { return 0; }
+
+// A sound database of another program: its own table, no table of ours.
+QByteArray bancoDeOutroPrograma()
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("DADOS.FDB");
+    {
+        db::Database b;
+        b.create(caminho);
+        b.executeImmediate("CREATE TABLE ESTOQUE (CODIGO INTEGER NOT NULL PRIMARY KEY, PRODUTO VARCHAR(60))");
+        db::Transaction tr(b);
+        db::Query::execute(tr, "INSERT INTO ESTOQUE (CODIGO, PRODUTO) VALUES (1, 'PARAFUSO')");
+        tr.commit();
+    }
+    return backuptest::le(caminho);
+}
+
+// The header page names pages of `tamanho` bytes over the pages it has.
+QByteArray comTamanhoDePagina(QByteArray banco, int tamanho)
+{
+    banco[16] = char(tamanho & 0xFF);
+    banco[17] = char((tamanho >> 8) & 0xFF);
+    return banco;
 }
 
 } // namespace
@@ -106,7 +139,16 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
          backuptest::entrada("", "DADOS.FDB", dados.left(p) + QByteArray(dados.size() - p, '\0')), bancoDanificado},
         {"only the first page", backuptest::entrada("", "DADOS.FDB", dados.left(p)), bancoDanificado},
         {"one damaged database page", backuptest::entrada("", "DADOS.FDB", comPaginaDanificada(dados)), bancoDanificado},
+        {"an index page with noise", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 7, 20, ruido)), bancoDanificado},
+        {"a zeroed data page", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 5, 0, zero)), bancoDanificado},
+        // The engine's check of it never ends: stopped, and taken as damaged.
+        {"a header naming pages twice their size",
+         backuptest::entrada("", "DADOS.FDB", comTamanhoDePagina(dados, 2 * p)), bancoDanificado},
+        {"a sound database of another program", backuptest::entrada("", "DADOS.FDB", bancoDeOutroPrograma()),
+         "não é do Selko"},
     };
+    const int limiteAntes = TempoMaximoVerificacaoMs;
+    TempoMaximoVerificacaoMs = 5000;
 
     testsupport::TempDatabase banco;
     const QByteArray antes = backuptest::le(banco.path());
@@ -130,6 +172,7 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
         EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
         ASSERT_TRUE(backuptest::le(banco.path()) == antes) << "the live database changed";
     }
+    TempoMaximoVerificacaoMs = limiteAntes;
     const db::ValidationResult r = db::validate(banco.path());
     EXPECT_TRUE(r.clean) << r.report.join('\n').toStdString();
 

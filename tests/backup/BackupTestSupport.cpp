@@ -121,4 +121,22 @@ QByteArray dadosRealistas(qint64 tamanho, uint32_t semente)
     return b;
 }
 
+int tamanhoPagina(const QByteArray& banco) { return uint8_t(banco[16]) | (uint8_t(banco[17]) << 8); }
+
+int paginaDeDadosMaisCheia(const QByteArray& banco)
+{
+    const int p = tamanhoPagina(banco);
+    int melhor = -1, maisCheia = -1;
+    for (int i = 1; i < banco.size() / p; ++i) {
+        if (uint8_t(banco[i * p]) != 5)
+            continue;
+        const int cheia = p - int(banco.mid(i * p, p).count('\0'));
+        if (cheia > maisCheia) {
+            maisCheia = cheia;
+            melhor = i;
+        }
+    }
+    return melhor;
+}
+
 } // namespace backuptest

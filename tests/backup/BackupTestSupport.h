@@ -37,4 +37,9 @@ QStringList conteudo(const QString& pasta);
 // zero runs and some noise.
 QByteArray dadosRealistas(qint64 tamanho, uint32_t semente = 1);
 
+// A database file's page size (its header page), and the number of its
+// fullest data page (the one that holds the most rows).
+int tamanhoPagina(const QByteArray& banco);
+int paginaDeDadosMaisCheia(const QByteArray& banco);
+
 } // namespace backuptest

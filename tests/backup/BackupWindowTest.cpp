@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -322,6 +323,62 @@ TEST_F(JanelaBackup, DamagedOrForeignArchivesNeverTouchTheDatabase)
         EXPECT_EQ(backuptest::conteudo(painel->banco().dir()), QStringList{"DADOS.FDB"});
         EXPECT_EQ(QFile::exists(pai + "/DADOS.FDB"), haviaNoPai);
     }
+}
+
+TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheArchiveRefusedAsDamaged)
+{
+    // A header naming pages of 16384 bytes over pages of 8192: the engine's
+    // check of it never ends.
+    QByteArray dados = backuptest::primeiraEntrada([&] {
+        const QString bom = destino.filePath("bom.ZIP");
+        copiaseguranca::CriaBackup(banco(), bom, banco(), 0);
+        return le(bom);
+    }()).dados;
+    ASSERT_EQ(uint8_t(dados[16]) | (uint8_t(dados[17]) << 8), 8192);
+    dados[16] = 0;
+    dados[17] = 0x40;
+    const QString arquivo = destino.filePath("SelkoBK_01012026_000000.ZIP");
+    backuptest::grava(arquivo, backuptest::entrada("", "DADOS.FDB", dados));
+    apptest::inserePacientes(banco(), {{3, "DEPOIS DO BACKUP", "FEMININO", QDate(), ""}});
+    menu()->ReabrePacientes();
+
+    const int limiteAntes = copiaseguranca::TempoMaximoVerificacaoMs;
+    copiaseguranca::TempoMaximoVerificacaoMs = 3000;
+    // Meanwhile the window goes on handling its events: a busy bar that says
+    // what is being done, both buttons disabled.
+    int vistas = 0;
+    bool ocupada = false, botoesAtivos = false;
+    QTimer relogio;
+    relogio.setInterval(100);
+    QObject::connect(&relogio, &QTimer::timeout, janela, [&] {
+        if (janela->ProgressBar1->format() != QString::fromUtf8("Verificando o Banco de Dados restaurado..."))
+            return;
+        ++vistas;
+        ocupada = janela->ProgressBar1->maximum() == 0 && janela->ProgressBar1->isTextVisible();
+        botoesAtivos = botoesAtivos || janela->btnIniciar->isEnabled() || janela->btnFechar->isEnabled();
+    });
+    relogio.start();
+    QElapsedTimer tempo;
+    tempo.start();
+    {
+        ui::MessageRecorder rec;
+        rec.setDefaultAnswer(ui::MessageButton::Yes);
+        restaura(arquivo);
+        ASSERT_EQ(rec.count(), 2) << rec.texts().join(" | ").toStdString();
+        EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
+        EXPECT_TRUE(rec.last().text.startsWith(msg::BancoRestauradoDanificado.section("%1", 0, 0)))
+            << rec.last().text.toStdString();
+    }
+    relogio.stop();
+    copiaseguranca::TempoMaximoVerificacaoMs = limiteAntes;
+    EXPECT_LT(tempo.elapsed(), 60000);
+    EXPECT_GT(vistas, 5) << "the window did not handle its events while the check ran";
+    EXPECT_TRUE(ocupada);
+    EXPECT_FALSE(botoesAtivos);
+    esperaOcioso();
+    EXPECT_EQ(janela->ProgressBar1->format(), QString());
+    EXPECT_TRUE(temPaciente(menu(), 3)) << "the old database was replaced";
+    EXPECT_EQ(backuptest::conteudo(painel->banco().dir()), QStringList{"DADOS.FDB"});
 }
 
 TEST_F(JanelaBackup, AnotherConnectionOpenOnTheFile)

@@ -10,6 +10,7 @@
 #include "FalhasTestSupport.h"
 #include "TestSupport.h"
 #include "app/untCopiaSeguranca.h"
+#include "platform/db/Validation.h"
 #include "platform/settings/Settings.h"
 
 #include <QFile>
@@ -31,6 +32,41 @@ TEST(Falhas, KilledInsideAWriteTransactionLeavesNothingOfIt)
     EXPECT_EQ(conta(banco.path(), "SELECT COUNT(*) FROM PACIENTES"), 1);
     iniciaPrograma(banco.path());
     backupERestauracaoFuncionam(banco.path(), banco.path(), 1);
+}
+
+// Thousands of rows written and never committed leave pages that nothing
+// uses: the engine's check reports them as warnings, and the database is
+// sound. Its backup restores, byte for byte.
+TEST(Falhas, WarningsLeftByAKilledTransactionDoNotStopTheRestoreOfItsBackup)
+{
+    testsupport::TempDatabase banco;
+    executa(banco.path(), "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'ANTES')");
+    {
+        Auxiliar aux({"transacao", banco.path(), "3000"});
+        ASSERT_TRUE(aux.espera("PONTO transacao"));
+        aux.mata();
+    }
+    const db::ValidationResult r = db::validate(banco.path());
+    ASSERT_FALSE(r.clean) << "the killed transaction left nothing to find";
+    EXPECT_FALSE(r.damaged) << r.report.join('\n').toStdString();
+    EXPECT_TRUE(r.warningsOnly) << r.report.join('\n').toStdString();
+
+    QFile f(banco.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    QTemporaryDir destino, outra;
+    const QString arquivo = destino.filePath("SelkoBK_02022026_101010.ZIP");
+    copiaseguranca::CriaBackup(banco.path(), arquivo, banco.path(), copiaseguranca::EsperaPadraoMs);
+    const QString copia = outra.filePath("DADOS.FDB");
+    QFile::copy(testsupport::templateDatabase(), copia);
+    copiaseguranca::Restaura(arquivo, copiaseguranca::EntradaRestauravel(arquivo, "DADOS.FDB"), copia,
+                             copiaseguranca::EsperaPadraoMs);
+    QFile restaurado(copia);
+    ASSERT_TRUE(restaurado.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(restaurado.readAll() == antes) << "the restored file is not the archived one";
+    restaurado.close();
+    EXPECT_EQ(conta(copia, "SELECT COUNT(*) FROM PACIENTES"), 1);
 }
 
 TEST(Falhas, KilledWhileCommittingKeepsEveryAcknowledgedCommit)

@@ -3,7 +3,7 @@
 // ("PONTO <name>") and waits there to be killed with SIGKILL. Acknowledged
 // commits are printed as "CONFIRMADO <code>" after the commit returned.
 //
-//   auxiliar_falhas transacao <connection>
+//   auxiliar_falhas transacao <connection> [rows]
 //   auxiliar_falhas commits <connection> <first code>
 //   auxiliar_falhas backup <database file> <archive> <connection>
 //   auxiliar_falhas restaura <archive> <database file> <extraindo|verificando|substituindo|depois|durante>
@@ -46,14 +46,18 @@ db::ConnectOptions opcoes(const QString& conexao)
     return o;
 }
 
-int transacao(const QString& conexao)
+// Rows beyond the first 50 carry a long note: enough of them fill pages
+// that the engine writes to the file before the commit that never comes.
+int transacao(const QString& conexao, int linhas)
 {
     db::Database banco;
     banco.open(conexao, opcoes(conexao));
     db::Transaction tr(banco);
-    for (int i = 0; i < 50; ++i)
-        db::Query::execute(tr, QStringLiteral("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (:C, 'SEM CONFIRMAR')"),
-                           {{QStringLiteral("C"), 9000 + i}});
+    for (int i = 0; i < linhas; ++i)
+        db::Query::execute(tr, QStringLiteral("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_OBS_C) "
+                                              "VALUES (:C, 'SEM CONFIRMAR', :OBS)"),
+                           {{QStringLiteral("C"), 9000 + i},
+                            {QStringLiteral("OBS"), i < 50 ? QVariant() : QVariant(QString(2000, QLatin1Char('X')))}});
     esperaSerMorto(QStringLiteral("transacao"));
 }
 
@@ -108,8 +112,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     try {
-        if (a.size() == 3 && a[1] == QLatin1String("transacao"))
-            return transacao(a[2]);
+        if ((a.size() == 3 || a.size() == 4) && a[1] == QLatin1String("transacao"))
+            return transacao(a[2], a.size() == 4 ? a[3].toInt() : 50);
         if (a.size() == 4 && a[1] == QLatin1String("commits"))
             return commits(a[2], a[3].toInt());
         if (a.size() == 5 && a[1] == QLatin1String("backup"))

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -417,10 +418,15 @@ TEST(SupportViewEndereco, SoEnderecosHttpOuHttpsDoArquivoSaoUsados)
     }
 }
 
-// The command lines of the processes whose parent is `pid`.
-QStringList comandosDosFilhos(qint64 pid)
+struct Processo {
+    QString pid;
+    QString comando; // its command line, arguments separated by spaces
+};
+
+// The processes below `pid` (children, theirs, and so on).
+QList<Processo> descendentes(qint64 pid)
 {
-    QStringList comandos;
+    QMap<qint64, QList<QString>> filhos;
     const QStringList processos = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& p : processos) {
         QFile stat("/proc/" + p + "/stat");
@@ -429,16 +435,34 @@ QStringList comandosDosFilhos(qint64 pid)
         const QByteArray linha = stat.readAll();
         // "pid (name) state ppid ...": the name may hold spaces.
         const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-        if (campos.value(1).toLongLong() != pid)
-            continue;
-        QFile cmd("/proc/" + p + "/cmdline");
-        if (cmd.open(QIODevice::ReadOnly))
-            comandos << QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
+        filhos[campos.value(1).toLongLong()] << p;
     }
-    return comandos;
+    QList<Processo> todos;
+    QList<qint64> falta{pid};
+    while (!falta.isEmpty()) {
+        for (const QString& p : filhos.value(falta.takeFirst())) {
+            QFile cmd("/proc/" + p + "/cmdline");
+            if (cmd.open(QIODevice::ReadOnly))
+                todos << Processo{p, QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '))};
+            falta << p.toLongLong();
+        }
+    }
+    return todos;
 }
 
-// Every spelling of the switch that the engine reads goes; other flags stay.
+// The "Seccomp:" line of a process: 2 when its seccomp filter is on.
+int seccomp(const QString& pid)
+{
+    QFile status("/proc/" + pid + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("Seccomp:"))
+            return linha.mid(8).trimmed().toInt();
+    return -1;
+}
+
+// Every spelling of the switches that weaken the sandbox goes; other flags stay.
 TEST(SupportViewSandbox, TheNoSandboxSwitchGoesInEverySpelling)
 {
     struct Caso {
@@ -454,14 +478,22 @@ TEST(SupportViewSandbox, TheNoSandboxSwitchGoesInEverySpelling)
         {"--disable-gpu   --no-sandbox\t--lang=pt-BR", "--disable-gpu --lang=pt-BR"},
         {"--disable-gpu", "--disable-gpu"},
         {"--no-sandboxes --sandbox no-sandbox", "--no-sandboxes --sandbox no-sandbox"},
+        // Every other switch that weakens it goes too.
+        {"--disable-seccomp-filter-sandbox", ""},
+        {"--single-process --lang=pt-BR", "--lang=pt-BR"},
+        {"-Single-Process=1", ""},
+        {"--disable-namespace-sandbox --disable-setuid-sandbox --disable-gpu-sandbox", ""},
+        {"--no-zygote --renderer-cmd-prefix=gdb --utility-cmd-prefix=x --gpu-launcher=y", ""},
+        {"--disable-gpu --enable-logging", "--disable-gpu --enable-logging"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(supportview::semNoSandbox(c.flags), QByteArray(c.restam)) << c.flags;
+        EXPECT_EQ(supportview::semEnfraquecerSandbox(c.flags), QByteArray(c.restam)) << c.flags;
 }
 
 // The program as installed: it reads supportview.INI from the user's
 // configuration folder, asks the configured server for the page, and starts
-// the browser engine with its sandbox unless it runs as root.
+// the browser engine with its sandbox unless it runs as root, whatever the
+// environment and the command line ask for.
 TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
 {
     qApp->setQuitOnLastWindowClosed(false);
@@ -470,8 +502,19 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
     struct Caso {
         const char* nome;
         bool comoNobody;
+        QByteArray flags;       // QTWEBENGINE_CHROMIUM_FLAGS
+        QStringList argumentos; // the command line
     };
-    const Caso casos[] = {{"este usuário", false}, {"usuário comum (nobody)", true}};
+    const Caso casos[] = {
+        {"este usuário", false, "--no-sandbox=1 -no-sandbox", {}},
+        {"usuário comum (nobody)", true, "--no-sandbox=1 -no-sandbox", {}},
+        {"nobody, sem o filtro seccomp", true, "--disable-seccomp-filter-sandbox", {}},
+        {"nobody, num só processo", true, "--single-process", {}},
+        {"nobody, sem sandbox na linha de comando", true, {}, {"--webEngineArgs", "--no-sandbox"}},
+        {"nobody, num só processo na linha de comando", true, {}, {"--webEngineArgs", "--single-process"}},
+        {"nobody, sem zygote nem namespaces", true, "--no-zygote",
+         {"--webEngineArgs", "--disable-namespace-sandbox", "--renderer-cmd-prefix=/usr/bin/env"}},
+    };
     int rodados = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -497,18 +540,41 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         ambiente.insert("HOME", pasta.path());
         // Whatever the caller's environment says, the program decides.
         ambiente.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ambiente.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox=1 -no-sandbox");
+        if (caso.flags.isEmpty())
+            ambiente.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+        else
+            ambiente.insert("QTWEBENGINE_CHROMIUM_FLAGS", QString::fromLatin1(caso.flags));
         programa.setProcessEnvironment(ambiente);
         programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (caso.comoNobody)
-            programa.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups", SUPPORTVIEW_BIN});
+            programa.start(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", SUPPORTVIEW_BIN}
+                                        + caso.argumentos);
         else
-            programa.start(QStringLiteral(SUPPORTVIEW_BIN), {});
+            programa.start(QStringLiteral(SUPPORTVIEW_BIN), caso.argumentos);
         ASSERT_TRUE(programa.waitForStarted(10000));
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.contaPedidos("/msn.php") > 0; }, kEspera));
         EXPECT_EQ(programa.state(), QProcess::Running);
-        const QStringList motores = comandosDosFilhos(programa.processId()).filter("QtWebEngineProcess");
+        // The engine's processes. A renderer is forked from the engine's
+        // zygote and keeps its command line; with the sandbox on, it runs
+        // under its seccomp filter (wait for it to be there).
+        const bool esperaSandbox = !(souRoot && !caso.comoNobody);
+        QStringList comandos;
+        bool comFiltro = false;
+        auto olha = [&] {
+            comandos.clear();
+            comFiltro = false;
+            for (const Processo& p : descendentes(programa.processId()))
+                if (p.comando.contains("QtWebEngineProcess")) {
+                    comandos << p.comando;
+                    comFiltro = comFiltro || seccomp(p.pid) == 2;
+                }
+            return comFiltro;
+        };
+        if (esperaSandbox)
+            (void)QTest::qWaitFor(olha, kEspera);
+        else
+            olha();
         programa.terminate();
         if (!programa.waitForFinished(10000)) {
             programa.kill();
@@ -518,9 +584,19 @@ TEST(SupportViewPrograma, PedeAPaginaDoArquivoDoUsuarioComSandboxSalvoComoRoot)
         EXPECT_EQ(servidor.pedidos().first().metodo, "GET");
         EXPECT_EQ(servidor.pedidos().first().alvo, "/msn.php");
 
-        ASSERT_FALSE(motores.isEmpty());
-        const bool semSandbox = !motores.filter("no-sandbox").isEmpty();
-        EXPECT_EQ(semSandbox, souRoot && !caso.comoNobody) << motores.join('\n').toStdString();
+        // The engine runs in processes of its own ("--single-process" has none).
+        if (comandos.isEmpty()) {
+            ADD_FAILURE() << "no process of the engine";
+            continue;
+        }
+        const bool semSandbox = !comandos.filter("no-sandbox").isEmpty();
+        EXPECT_EQ(semSandbox, !esperaSandbox) << comandos.join('\n').toStdString();
+        EXPECT_EQ(comFiltro, esperaSandbox) << "a renderer under its seccomp filter\n" << comandos.join('\n').toStdString();
+        if (esperaSandbox) {
+            for (const QString& c : comandos)
+                for (const QString& arg : c.split(' ', Qt::SkipEmptyParts))
+                    EXPECT_FALSE(supportview::enfraqueceSandbox(arg.toLocal8Bit())) << c.toStdString();
+        }
     }
     EXPECT_GT(rodados, 0);
 }

@@ -1,0 +1,51 @@
+#include "app/EstadoBanco.h"
+
+#include "platform/settings/Settings.h"
+
+#include <QCryptographicHash>
+
+namespace estadobanco {
+
+namespace {
+
+// One group per database (a connection string may hold characters a
+// settings key may not).
+QString grupo(const QString& conexao)
+{
+    return QStringLiteral("BancoDanificado/")
+           + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+} // namespace
+
+void Registra(const QString& conexao, const QString& relato)
+{
+    QMap<QString, QString> valores;
+    if (!relato.trimmed().isEmpty()) {
+        valores.insert(QStringLiteral("Banco"), conexao);
+        valores.insert(QStringLiteral("Relato"), relato.trimmed());
+    }
+    settings::setInstallationValues(grupo(conexao), valores);
+}
+
+QString Registrado(const QString& conexao)
+{
+    const QMap<QString, QString> valores = settings::installationValues(grupo(conexao));
+    if (valores.value(QStringLiteral("Banco")) != conexao)
+        return {};
+    return valores.value(QStringLiteral("Relato"));
+}
+
+QString Mensagem(const QString& conexao, const QString& relato)
+{
+    QString texto = QStringLiteral("ATENÇÃO: o Banco de Dados %1 está danificado. Para não perder mais dados, "
+                                   "restaure a cópia de segurança mais recente: botão \"Backup\" do painel, aba "
+                                   "\"Restaurar Cópia de Segurança\". Se não houver cópia, procure o seu "
+                                   "administrador de rede antes de continuar usando o sistema.")
+                        .arg(conexao);
+    if (!relato.trimmed().isEmpty())
+        texto += QStringLiteral("\n\nVerificação do Firebird:\n") + relato.trimmed();
+    return texto;
+}
+
+} // namespace estadobanco
