@@ -517,6 +517,13 @@ private:
     void MontaAbaExames();
     void DeclaraCamposNumericos(); // names and ranges of the number fields
     void MontaPaginasExames(bool Personalizados, int Exames);
+    // The four handlers of an exam slot, of the built-in or the custom exams
+    // (the slot numbered from 1; nothing for a slot not made).
+    const TSlotExame* SlotDe(bool Personalizados, int Slot) const;
+    void SaiExame(bool Personalizados, int Slot);
+    void EntraExame(bool Personalizados, int Slot);
+    void GraficoExame(bool Personalizados, int Slot);
+    void ReferenciaExame(bool Personalizados, int Slot);
     void MontaRelatorioExames();
     void ImprimeExames(bool Personalizados);
     void MostraAvaliacao(const TSlotExame& Slot, const exames::Avaliacao& Avaliacao);
