@@ -2,7 +2,6 @@
 
 #include "app/untCabecalhoPaciente.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/MedidasConsulta.h"
@@ -96,7 +95,7 @@ QString formataMedida(const db::Field& f)
 TfrmConsultas::TfrmConsultas(QWidget* parent)
     : ui::Dialog(parent),
       Transacao(frmMenu->BancoDeDados),
-      datPaciente(Transacao, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;")),
+      datPaciente(Transacao, SqlPacienteCabecalho),
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
@@ -228,18 +227,10 @@ void TfrmConsultas::MontaAbaPlano()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
 
-    const CabecalhoPaciente cabecalho = MontaCabecalhoPaciente(Panel3);
-    txtCodigo = cabecalho.txtCodigo;
-    JvBitBtn1 = cabecalho.JvBitBtn1;
-    txtNome = cabecalho.txtNome;
-    txtSexo = cabecalho.txtSexo;
-    txtNascimento = cabecalho.txtNascimento;
-    txtIdadeP = cabecalho.txtIdadeP;
-    txtPesoP = cabecalho.txtPesoP;
-    txtEtinia = cabecalho.txtEtinia;
-    txtOBSC = cabecalho.txtOBSC;
+    m_cabecalho = MontaCabecalhoPaciente(Panel3);
+    AdotaCabecalhoPaciente(*this, m_cabecalho);
     txtOBSC->setFixedHeight(38);
-    g->addLayout(cabecalho.linha, 0, 0);
+    g->addLayout(m_cabecalho.linha, 0, 0);
     g->addWidget(txtOBSC, 1, 0);
 
     auto* linha3 = new QHBoxLayout;
@@ -534,18 +525,15 @@ void TfrmConsultas::FormShow()
 
 void TfrmConsultas::AbrePaciente(int PosicionarEm)
 {
-    datPaciente.close();
-    datPaciente.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-    datPaciente.open();
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     datPacienteAfterOpen();
     AbreHistorico(PosicionarEm);
 }
 
 void TfrmConsultas::datPacienteAfterOpen()
 {
-    PreencheCabecalhoPaciente({nullptr, txtCodigo, JvBitBtn1, txtNome, txtSexo, txtNascimento, txtIdadeP, txtPesoP, txtEtinia,
-                               txtOBSC},
-                              datPaciente, frmMenu->DataAtual.date());
+    // The header is filled (AbrePacienteCabecalho); the assessment tab and
+    // the weight chart follow the patient.
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
     MontaGraficoConsultas();
@@ -560,12 +548,7 @@ void TfrmConsultas::AbreHistorico(int Codigo)
             QWidget* w;
             ~Reativa() { w->setUpdatesEnabled(true); }
         } reativa{grdConsultas};
-        datHistorico.close();
-        datHistorico.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-        datHistorico.open();
-        datHistorico.last(); // the latest consultation
-        if (Codigo > 0)
-            datHistorico.locate(QStringLiteral("CON_COD__"), Codigo);
+        AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("CON_COD__"), Codigo);
     }
     SincronizaGrade();
     datHistoricoAfterOpen();
@@ -1060,8 +1043,7 @@ void TfrmConsultas::btnFecharClick()
 
 void TfrmConsultas::JvBitBtn1Click()
 {
-    // The patient record, read-only: without its editing buttons.
-    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
+    MostraCadastroCabecalho(m_cabecalho, this);
 }
 
 // ===========================================================================

@@ -17,6 +17,7 @@
 //   untConsultasExames.cpp      built-in and custom exams tab
 //   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
+#include "app/untCabecalhoPaciente.h"
 #include "consultation/exames/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
 #include "platform/db/Database.h"
@@ -551,6 +552,7 @@ private:
 
     int m_estado = Navegacao;
     bool m_mostrado = false;
+    CabecalhoPaciente m_cabecalho; // the patient header's controls
     bool m_suspendeRolagem = false;
     bool m_sincronizando = false;
     QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen

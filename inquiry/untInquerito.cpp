@@ -1,7 +1,6 @@
 #include "inquiry/untInquerito.h"
 
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"
@@ -57,7 +56,7 @@ QString formata(const db::Field& f)
 TfrmInquerito::TfrmInquerito(QWidget* parent)
     : ui::Dialog(parent),
       Transacao(frmMenu->BancoDeDados),
-      datPaciente(Transacao, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;")),
+      datPaciente(Transacao, SqlPacienteCabecalho),
       // Inquiries of one date keep the order in which they were made, so
       // "the most recent" is always the same one.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM INQUERITOS WHERE INQ_PAC__ = :PAC_COD__ "
@@ -225,17 +224,8 @@ void TfrmInquerito::MontaCabecalho(QWidget* pai)
     g->setContentsMargins(6, 4, 6, 4);
     g->setSpacing(3);
     m_cabecalho = MontaCabecalhoPaciente(pai);
-    const CabecalhoPaciente& c = m_cabecalho;
-    txtCodigo = c.txtCodigo;
-    JvBitBtn1 = c.JvBitBtn1;
-    txtNome = c.txtNome;
-    txtSexo = c.txtSexo;
-    txtNascimento = c.txtNascimento;
-    txtIdadeP = c.txtIdadeP;
-    txtPesoP = c.txtPesoP;
-    txtEtinia = c.txtEtinia;
-    txtOBSC = c.txtOBSC;
-    g->addLayout(c.linha);
+    AdotaCabecalhoPaciente(*this, m_cabecalho);
+    g->addLayout(m_cabecalho.linha);
     g->addWidget(txtOBSC, 1);
 }
 
@@ -371,10 +361,7 @@ void TfrmInquerito::FormShow()
 
 void TfrmInquerito::AbrePaciente(int PosicionarEm)
 {
-    datPaciente.close();
-    datPaciente.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-    datPaciente.open();
-    PreencheCabecalhoPaciente(m_cabecalho, datPaciente, frmMenu->DataAtual.date());
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     AbreHistorico(PosicionarEm);
 }
 
@@ -382,12 +369,7 @@ void TfrmInquerito::AbreHistorico(int Codigo)
 {
     {
         const QScopedValueRollback suspende(m_suspendeRolagem, true);
-        datHistorico.close();
-        datHistorico.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-        datHistorico.open();
-        datHistorico.last(); // the most recent inquiry
-        if (Codigo > 0)
-            datHistorico.locate(QStringLiteral("INQ_COD__"), Codigo);
+        AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("INQ_COD__"), Codigo);
     }
     SelecionaInquerito();
 }
@@ -616,7 +598,7 @@ void TfrmInquerito::btnFecharClick()
 
 void TfrmInquerito::JvBitBtn1Click()
 {
-    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
+    MostraCadastroCabecalho(m_cabecalho, this);
 }
 
 // ===========================================================================
