@@ -1,5 +1,6 @@
 #include "consultation/untConsultas.h"
 
+#include "app/untBarraRegistro.h"
 #include "app/untCabecalhoPaciente.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
@@ -446,12 +447,7 @@ void TfrmConsultas::MontaBarraBotoes(QWidget* barra)
 
 void TfrmConsultas::LigaEventos()
 {
-    ui::connectClick(btnNovo, this, &TfrmConsultas::btnNovoClick);
-    ui::connectClick(btnAlterar, this, &TfrmConsultas::btnAlterarClick);
-    ui::connectClick(btnExcluir, this, &TfrmConsultas::btnExcluirClick);
-    ui::connectClick(btnConfirmar, this, &TfrmConsultas::btnConfirmarClick);
-    ui::connectClick(btnCancelar, this, &TfrmConsultas::btnCancelarClick);
-    ui::connectClick(btnFechar, this, &TfrmConsultas::btnFecharClick);
+    LigaBarraRegistro(this);
     ui::connectClick(JvBitBtn1, this, &TfrmConsultas::JvBitBtn1Click);
     ui::connectClick(btnGrafico, this, &TfrmConsultas::btnGraficoClick);
     ui::connectClick(btnImprimirPlano, this, &TfrmConsultas::btnImprimirPlanoClick);
@@ -871,19 +867,12 @@ void TfrmConsultas::CorrigeBotoes(int Estado)
 {
     const bool editando = Estado == Edicao;
     const bool temConsultas = datHistorico.isOpen() && !datHistorico.isEmpty();
-    btnNovo->setEnabled(!editando);
-    btnAlterar->setEnabled(!editando && temConsultas);
-    btnExcluir->setEnabled(!editando && temConsultas);
+    CorrigeBarraRegistro(BarraDe(*this), editando, temConsultas, true);
     btnMontaCardapio->setVisible(!editando);
     btnMontaCardapio->setEnabled(!editando && temConsultas);
     btnImprimirPlano->setVisible(!editando);
     btnImprimirPlano->setEnabled(!editando && temConsultas);
     btnPorcoes->setVisible(editando);
-    btnConfirmar->setVisible(editando);
-    btnConfirmar->setEnabled(editando);
-    btnCancelar->setVisible(editando);
-    btnCancelar->setEnabled(editando);
-    btnFechar->setEnabled(!editando);
     btnGrafico->setEnabled(!editando);
     btnTutorial->setEnabled(editando);
 }

@@ -1,5 +1,6 @@
 #include "inquiry/untInquerito.h"
 
+#include "app/untBarraRegistro.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/GraficoPlano.h"
@@ -313,15 +314,10 @@ void TfrmInquerito::MontaBarraBotoes(QWidget* barra)
 
 void TfrmInquerito::LigaEventos()
 {
-    ui::connectClick(btnNovo, this, &TfrmInquerito::btnNovoClick);
-    ui::connectClick(btnAlterar, this, &TfrmInquerito::btnAlterarClick);
-    ui::connectClick(btnExcluir, this, &TfrmInquerito::btnExcluirClick);
-    ui::connectClick(btnConfirmar, this, &TfrmInquerito::btnConfirmarClick);
-    ui::connectClick(btnCancelar, this, &TfrmInquerito::btnCancelarClick);
+    LigaBarraRegistro(this);
     ui::connectClick(btnImprimirPlano, this, &TfrmInquerito::btnImprimirPlanoClick);
     ui::connectClick(btnObsPlano, this, &TfrmInquerito::btnObsPlanoClick);
     ui::connectClick(btnNutrientes, this, &TfrmInquerito::btnNutrientesClick);
-    ui::connectClick(btnFechar, this, &TfrmInquerito::btnFecharClick);
     ui::connectClick(JvBitBtn1, this, &TfrmInquerito::JvBitBtn1Click);
     ui::connectClick(btnAdicionar, this, &TfrmInquerito::btnAdicionarClick);
     ui::connectClick(JvXPButton1, this, &TfrmInquerito::JvXPButton1Click);
@@ -489,18 +485,11 @@ void TfrmInquerito::CorrigeBotoes(bool Editando)
 {
     m_editando = Editando;
     const bool temInqueritos = datHistorico.isOpen() && !datHistorico.isEmpty();
-    btnNovo->setEnabled(!Editando);
-    btnAlterar->setEnabled(!Editando && temInqueritos);
-    btnExcluir->setEnabled(!Editando && temInqueritos);
+    CorrigeBarraRegistro(BarraDe(*this), Editando, temInqueritos, true);
     btnImprimirPlano->setVisible(!Editando);
     btnImprimirPlano->setEnabled(!Editando && temInqueritos);
     // Only with an inquiry shown: after deleting the last one there is none.
     btnNutrientes->setEnabled(!Editando && temInqueritos && CodigoInquerito > 0);
-    btnConfirmar->setVisible(Editando);
-    btnConfirmar->setEnabled(Editando);
-    btnCancelar->setVisible(Editando);
-    btnCancelar->setEnabled(Editando);
-    btnFechar->setEnabled(!Editando);
     pnlAlterar->setVisible(Editando);
     grdConsultas->setVisible(!Editando);
     grdGrade->expandAllGroups();
