@@ -6,7 +6,11 @@
 
 #include "platform/ui/Errors.h"
 
+#include <QFrame>
 #include <QPushButton>
+#include <QString>
+
+#include <initializer_list>
 
 struct BarraRegistro {
     QPushButton* btnNovo = nullptr;
@@ -16,6 +20,39 @@ struct BarraRegistro {
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnFechar = nullptr;
 };
+
+// One of the window's own buttons between "Cancelar" and "Fechar": the
+// member it goes into, its objectName and caption.
+struct BotaoBarra {
+    QPushButton** botao;
+    const char* nome;
+    QString texto;
+};
+
+// The bar's panel "pnlBotoes" (45 high, framed) at the foot of `janela`,
+// for the window to place.
+QFrame* PainelBarraRegistro(QWidget* janela);
+
+// Builds the bar in `barra`, in this order (which is also the order of the
+// Tab key): "Novo", "Alterar", "Excluir", "Confirmar", "Cancelar", the
+// window's own buttons, a stretch and "Fechar"; every button at least 90 x
+// 34. "Confirmar" and "Cancelar" come before the window's own buttons, whose
+// place they take while editing.
+BarraRegistro MontaBarraRegistro(QWidget* barra, std::initializer_list<BotaoBarra> outros);
+
+// The same, with the six buttons going into the window's members of the
+// same names.
+template <class Janela>
+void MontaBarraRegistro(Janela& j, QWidget* barra, std::initializer_list<BotaoBarra> outros)
+{
+    const BarraRegistro b = MontaBarraRegistro(barra, outros);
+    j.btnNovo = b.btnNovo;
+    j.btnAlterar = b.btnAlterar;
+    j.btnExcluir = b.btnExcluir;
+    j.btnConfirmar = b.btnConfirmar;
+    j.btnCancelar = b.btnCancelar;
+    j.btnFechar = b.btnFechar;
+}
 
 // The window's buttons of the same names.
 template <class Janela>

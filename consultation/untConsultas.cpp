@@ -170,10 +170,7 @@ void TfrmConsultas::MontaTela()
     MontaAbaExames();
     DeclaraCamposNumericos();
 
-    auto* barra = new QFrame(this);
-    barra->setObjectName(QStringLiteral("pnlBotoes"));
-    barra->setFixedHeight(45);
-    barra->setFrameShape(QFrame::StyledPanel);
+    QFrame* barra = PainelBarraRegistro(this);
     MontaBarraBotoes(barra);
     raiz->addWidget(barra);
 
@@ -412,37 +409,14 @@ void TfrmConsultas::MontaAbaPlano()
 
 void TfrmConsultas::MontaBarraBotoes(QWidget* barra)
 {
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(6, 4, 6, 4);
-    h->setSpacing(4);
-    btnNovo = botao("btnNovo", QStringLiteral("Novo"), barra);
-    btnAlterar = botao("btnAlterar", QStringLiteral("Alterar"), barra);
-    btnExcluir = botao("btnExcluir", QStringLiteral("Excluir"), barra);
-    btnConfirmar = botao("btnConfirmar", QStringLiteral("Confirmar"), barra);
-    btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"), barra);
-    btnImprimirPlano = botao("btnImprimirPlano", QStringLiteral("Imprimir Plano Atual"), barra);
-    btnObsPlano = botao("btnObsPlano", QStringLiteral("Observação Plano"), barra);
-    btnMontaCardapio = botao("btnMontaCardapio", QStringLiteral("Montagem do Cardápio"), barra);
-    btnPorcoes = botao("btnPorcoes", QStringLiteral("Exibir Janela de Porções"), barra);
-    btnFechar = botao("btnFechar", QStringLiteral("Fechar"), barra);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnExcluir, btnConfirmar, btnCancelar, btnImprimirPlano, btnObsPlano,
-                           btnMontaCardapio, btnPorcoes, btnFechar}) {
-        b->setMinimumHeight(34);
-        b->setMinimumWidth(90);
-    }
-    h->addWidget(btnNovo);
-    h->addWidget(btnAlterar);
-    h->addWidget(btnExcluir);
     // "Confirmar" and "Cancelar" take the place of "Imprimir Plano Atual"
     // while editing; "Exibir Janela de Porções" that of "Montagem do Cardápio".
-    h->addWidget(btnConfirmar);
-    h->addWidget(btnCancelar);
-    h->addWidget(btnImprimirPlano);
-    h->addWidget(btnObsPlano);
-    h->addWidget(btnMontaCardapio);
-    h->addWidget(btnPorcoes);
-    h->addStretch(1);
-    h->addWidget(btnFechar);
+    MontaBarraRegistro(*this, barra, {
+        {&btnImprimirPlano, "btnImprimirPlano", QStringLiteral("Imprimir Plano Atual")},
+        {&btnObsPlano, "btnObsPlano", QStringLiteral("Observação Plano")},
+        {&btnMontaCardapio, "btnMontaCardapio", QStringLiteral("Montagem do Cardápio")},
+        {&btnPorcoes, "btnPorcoes", QStringLiteral("Exibir Janela de Porções")},
+    });
 }
 
 void TfrmConsultas::LigaEventos()

@@ -211,10 +211,7 @@ void TfrmInquerito::MontaTela()
     txtObsPlano->setObjectName(QStringLiteral("txtObsPlano"));
     txtObsPlano->hide();
 
-    auto* barra = new QFrame(this);
-    barra->setObjectName(QStringLiteral("pnlBotoes"));
-    barra->setFixedHeight(45);
-    barra->setFrameShape(QFrame::StyledPanel);
+    QFrame* barra = PainelBarraRegistro(this);
     MontaBarraBotoes(barra);
     raiz->addWidget(barra);
 }
@@ -282,34 +279,12 @@ void TfrmInquerito::MontaPainelAlterar()
 
 void TfrmInquerito::MontaBarraBotoes(QWidget* barra)
 {
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(6, 4, 6, 4);
-    h->setSpacing(4);
-    btnNovo = ui::plainButton(QStringLiteral("btnNovo"), QStringLiteral("Novo"), barra);
-    btnAlterar = ui::plainButton(QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), barra);
-    btnExcluir = ui::plainButton(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), barra);
-    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), barra);
-    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), barra);
-    btnImprimirPlano = ui::plainButton(QStringLiteral("btnImprimirPlano"), QStringLiteral("Imprimir Inquérito Atual"), barra);
-    btnObsPlano = ui::plainButton(QStringLiteral("btnObsPlano"), QStringLiteral("Observação"), barra);
-    btnNutrientes = ui::plainButton(QStringLiteral("btnNutrientes"), QStringLiteral("Exibir Nutrientes"), barra);
-    btnFechar = ui::plainButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), barra);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnExcluir, btnConfirmar, btnCancelar, btnImprimirPlano, btnObsPlano,
-                           btnNutrientes, btnFechar}) {
-        b->setMinimumHeight(34);
-        b->setMinimumWidth(90);
-    }
-    h->addWidget(btnNovo);
-    h->addWidget(btnAlterar);
-    h->addWidget(btnExcluir);
     // "Confirmar" and "Cancelar" take the place of "Imprimir Inquérito Atual" while editing.
-    h->addWidget(btnConfirmar);
-    h->addWidget(btnCancelar);
-    h->addWidget(btnImprimirPlano);
-    h->addWidget(btnObsPlano);
-    h->addWidget(btnNutrientes);
-    h->addStretch(1);
-    h->addWidget(btnFechar);
+    MontaBarraRegistro(*this, barra, {
+        {&btnImprimirPlano, "btnImprimirPlano", QStringLiteral("Imprimir Inquérito Atual")},
+        {&btnObsPlano, "btnObsPlano", QStringLiteral("Observação")},
+        {&btnNutrientes, "btnNutrientes", QStringLiteral("Exibir Nutrientes")},
+    });
 }
 
 void TfrmInquerito::LigaEventos()
