@@ -1,5 +1,6 @@
 #include "app/untCabecalhoPaciente.h"
 
+#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Fields.h"
@@ -71,4 +72,28 @@ void PreencheCabecalhoPaciente(const CabecalhoPaciente& c, const db::Query& paci
     for (QLineEdit* e : {c.txtCodigo, c.txtNome, c.txtSexo, c.txtNascimento, c.txtIdadeP, static_cast<QLineEdit*>(c.txtPesoP),
                          c.txtEtinia})
         e->setCursorPosition(0);
+}
+
+void AbrePacienteCabecalho(const CabecalhoPaciente& c, db::Query& paciente, int codigo, const QDate& hoje)
+{
+    paciente.close();
+    paciente.setParam(QStringLiteral("PAC_COD__"), codigo);
+    paciente.open();
+    PreencheCabecalhoPaciente(c, paciente, hoje);
+}
+
+void AbreRegistrosPaciente(db::Query& registros, int paciente, const QString& chave, int codigo)
+{
+    registros.close();
+    registros.setParam(QStringLiteral("PAC_COD__"), paciente);
+    registros.open();
+    registros.last(); // the latest record
+    if (codigo > 0)
+        registros.locate(chave, codigo);
+}
+
+void MostraCadastroCabecalho(const CabecalhoPaciente& c, QWidget* pai)
+{
+    // Without its editing buttons.
+    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(c.txtCodigo->text()).value_or(0)), pai);
 }

@@ -1,4 +1,5 @@
 #include "app/untPaciente.h"
+#include "app/untBarraRegistro.h"
 
 #include "app/untFotoEscolha.h"
 #include "app/untLocalizaPaciente.h"
@@ -426,13 +427,8 @@ void TfrmPaciente::MontaTela()
         b->setDefault(false);
     }
 
-    ui::connectClick(btnNovo, this, &TfrmPaciente::btnNovoClick);
-    ui::connectClick(btnAlterar, this, &TfrmPaciente::btnAlterarClick);
-    ui::connectClick(btnExcluir, this, &TfrmPaciente::btnExcluirClick);
+    LigaBarraRegistro(this);
     ui::connectClick(btnLocalizar, this, &TfrmPaciente::btnLocalizarClick);
-    ui::connectClick(btnConfirmar, this, &TfrmPaciente::btnConfirmarClick);
-    ui::connectClick(btnCancelar, this, &TfrmPaciente::btnCancelarClick);
-    ui::connectClick(btnFechar, this, &TfrmPaciente::btnFecharClick);
     ui::connectClick(btnAdicionaFoto, this, &TfrmPaciente::btnAdicionaFotoClick);
     ui::connectClick(btnRemoveFoto, this, &TfrmPaciente::btnRemoveFotoClick);
     // Enter in the code field (Tag 65536 in the view state) loads a patient.
@@ -474,13 +470,8 @@ void TfrmPaciente::MudaEstadoCampos(bool Editando)
 void TfrmPaciente::CorrigeBotoes(bool Editando)
 {
     const bool temRegistro = datRegistros.isOpen() && !datRegistros.isEmpty();
-    btnNovo->setEnabled(!Editando);
+    CorrigeBarraRegistro(BarraDe(*this), Editando, temRegistro, false);
     btnLocalizar->setEnabled(!Editando);
-    btnFechar->setEnabled(!Editando);
-    btnConfirmar->setEnabled(Editando);
-    btnCancelar->setEnabled(Editando);
-    btnAlterar->setEnabled(!Editando && temRegistro);
-    btnExcluir->setEnabled(!Editando && temRegistro);
 }
 
 void TfrmPaciente::LimpaCampos()

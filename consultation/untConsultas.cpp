@@ -1,10 +1,11 @@
 #include "consultation/untConsultas.h"
 
+#include "app/untBarraRegistro.h"
 #include "app/untCabecalhoPaciente.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
+#include "consultation/MedidasConsulta.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "consultation/plano/VistaPlano.h"
@@ -95,7 +96,7 @@ QString formataMedida(const db::Field& f)
 TfrmConsultas::TfrmConsultas(QWidget* parent)
     : ui::Dialog(parent),
       Transacao(frmMenu->BancoDeDados),
-      datPaciente(Transacao, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;")),
+      datPaciente(Transacao, SqlPacienteCabecalho),
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                              "ORDER BY CON_DAT__, CON_COD__;")),
@@ -169,10 +170,7 @@ void TfrmConsultas::MontaTela()
     MontaAbaExames();
     DeclaraCamposNumericos();
 
-    auto* barra = new QFrame(this);
-    barra->setObjectName(QStringLiteral("pnlBotoes"));
-    barra->setFixedHeight(45);
-    barra->setFrameShape(QFrame::StyledPanel);
+    QFrame* barra = PainelBarraRegistro(this);
     MontaBarraBotoes(barra);
     raiz->addWidget(barra);
 
@@ -186,42 +184,29 @@ void TfrmConsultas::DeclaraCamposNumericos()
     // Typed measurements: never negative, within what a measurement can be;
     // percentages up to 100. Computed results and copies: any finite value
     // (a formula may give a negative LDL). "Confirmar" refuses anything else
-    // with the field's name (ValidaDados).
-    const QList<std::pair<ui::NumberEdit*, const char*>> medidas = {
-        {txtPesoC, "Peso"}, {txtEstatura, "Estatura"},
-        {txtDT, "Dobra Tricipital"}, {txtDSE, "Dobra Sub-Escapular"}, {txtDSI, "Dobra Supra-Ilíaca"},
-        {txtDA, "Dobra Abdominal"}, {txtCA, "Circunferência Abdominal"}, {txtPB, "Perímetro Braquial"},
-        {txtCP, "Circunferência do Pulso"},
-        {txtPeso1, "Peso (Kg)"}, {txtAltura1, "Est.(m)"}, {txtPT1, "Dobra Tricipital (mm)"},
-        {txtPSE1, "Dobra Sub-Escapular (mm)"}, {txtRes1, "Resistência (ohm)"}, {txtPB1, "Perímetro Braquial"},
-        {txtCA1, "Circunferência Abdominal"},
-        {txtGlicemia1, "Glicemia de Jejum"}, {txtGlicemia1201, "Glicemia 120 minutos"},
-        {txtInsulina1, "Insulina de Jejum"}, {txtColesterol1, "Colesterol Total"}, {txtHDL1, "HDL"},
-        {txtTrigli1, "Triglicerídeos"}, {txtTSH1, "TSH"}, {txtT4L1, "T4 Livre"}, {txtAcido1, "Ácido Úrico"},
-        {txtFerritina1, "Ferritina"}, {txtHemoglobina1, "Hemoglobina"}, {txtHomocisteina1, "Homocisteína"},
-        {txtPCR1, "PCR Ultra-sensível"},
-    };
-    for (const auto& [campo, nome] : medidas)
-        ui::declareMeasurement(campo, QString::fromUtf8(nome));
-    ui::declareMeasurement(txtGorduraBIA, QStringLiteral("% de Gordura pela BIA"), 100);
-
-    const QList<std::pair<ui::NumberEdit*, const char*>> calculados = {
-        {txtPesoP, "Peso Prog."}, {txtIdadeC, "Idade"}, {txtIMC, "IMC"},
-        {txtIdadeAN, "Idade"}, {txtEstaturaAN, "Est."}, {txtPesoAN, "Peso"},
-        {txtIMCr, "IMC"}, {txtPIMinIMC, "Peso Ideal Mínimo pelo IMC"}, {txtPIMaxIMC, "Peso Ideal Máximo pelo IMC"},
-        {txtDTr, "Dobra Triciptal"}, {txtCAr, "Circunferência Abdominal"},
-        {txtGorduraDobras, "% de Gorduras pelas Dobras"}, {txtMassaMagraD, "% de Massa Magra pelas Dobras"},
-        {txtPesoIdealD, "Peso Ideal usando Dobras"}, {txtGorduraBIAr, "% de Gordura pela BIA"},
-        {txtMassaMagraBIA, "% de Massa Magra pela BIA"}, {txtPesoIdealBIA, "Peso Ideal usando BIA"},
-        {txtPBr, "Perímetro Baquial"}, {txtAMB, "Área Muscular do Braço"}, {txtMassaMuscular, "Massa Muscular"},
-        {txtIMMuscular, "Índice de Massa Muscular"}, {txtCO, "Compleição Óssea"},
-        {txtIdade1, "Idade"}, {txtIMC1, "IMC"}, {txtGorP1, "% de Gorduras (Dobras)"},
-        {txtGorR1, "% de Gordura (BIA)"}, {txtCMB1, "Circ. Musc. do Braço (mm)"},
-        {txtAMB1, "Área Musc. do Braço (mm2)"}, {txtGEB1, "Gasto Energ. Basal"}, {txtLDL1, "LDL"},
-        {txtCasteli1_1, "Casteli 1"}, {txtCasteli2_1, "Casteli 2"},
-    };
-    for (const auto& [campo, nome] : calculados)
-        ui::declareNumber(campo, QString::fromUtf8(nome));
+    // with the field's name (ValidaDados). The fields and their ranges are
+    // the measures' table's.
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
+        for (const consulta::CampoMedida* c : {&m.cabecalho, &m.entrada, &m.resultado, &m.pediatria}) {
+            if (!*c)
+                continue;
+            ui::NumberEdit* campo = this->*c->campo;
+            const QString nome = QString::fromUtf8(c->nome);
+            switch (c->faixa) {
+            case consulta::Faixa::Digitada:
+            case consulta::Faixa::Copia:
+                ui::declareMeasurement(campo, nome);
+                break;
+            case consulta::Faixa::Percentual:
+                ui::declareMeasurement(campo, nome, 100);
+                break;
+            case consulta::Faixa::Calculada:
+                ui::declareNumber(campo, nome);
+                break;
+            }
+        }
+    // The patient's programmed weight, shown in the header.
+    ui::declareNumber(txtPesoP, QStringLiteral("Peso Prog."));
 }
 
 void TfrmConsultas::MontaAbaPlano()
@@ -240,18 +225,10 @@ void TfrmConsultas::MontaAbaPlano()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
 
-    const CabecalhoPaciente cabecalho = MontaCabecalhoPaciente(Panel3);
-    txtCodigo = cabecalho.txtCodigo;
-    JvBitBtn1 = cabecalho.JvBitBtn1;
-    txtNome = cabecalho.txtNome;
-    txtSexo = cabecalho.txtSexo;
-    txtNascimento = cabecalho.txtNascimento;
-    txtIdadeP = cabecalho.txtIdadeP;
-    txtPesoP = cabecalho.txtPesoP;
-    txtEtinia = cabecalho.txtEtinia;
-    txtOBSC = cabecalho.txtOBSC;
+    m_cabecalho = MontaCabecalhoPaciente(Panel3);
+    AdotaCabecalhoPaciente(*this, m_cabecalho);
     txtOBSC->setFixedHeight(38);
-    g->addLayout(cabecalho.linha, 0, 0);
+    g->addLayout(m_cabecalho.linha, 0, 0);
     g->addWidget(txtOBSC, 1, 0);
 
     auto* linha3 = new QHBoxLayout;
@@ -432,47 +409,19 @@ void TfrmConsultas::MontaAbaPlano()
 
 void TfrmConsultas::MontaBarraBotoes(QWidget* barra)
 {
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(6, 4, 6, 4);
-    h->setSpacing(4);
-    btnNovo = botao("btnNovo", QStringLiteral("Novo"), barra);
-    btnAlterar = botao("btnAlterar", QStringLiteral("Alterar"), barra);
-    btnExcluir = botao("btnExcluir", QStringLiteral("Excluir"), barra);
-    btnConfirmar = botao("btnConfirmar", QStringLiteral("Confirmar"), barra);
-    btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"), barra);
-    btnImprimirPlano = botao("btnImprimirPlano", QStringLiteral("Imprimir Plano Atual"), barra);
-    btnObsPlano = botao("btnObsPlano", QStringLiteral("Observação Plano"), barra);
-    btnMontaCardapio = botao("btnMontaCardapio", QStringLiteral("Montagem do Cardápio"), barra);
-    btnPorcoes = botao("btnPorcoes", QStringLiteral("Exibir Janela de Porções"), barra);
-    btnFechar = botao("btnFechar", QStringLiteral("Fechar"), barra);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnExcluir, btnConfirmar, btnCancelar, btnImprimirPlano, btnObsPlano,
-                           btnMontaCardapio, btnPorcoes, btnFechar}) {
-        b->setMinimumHeight(34);
-        b->setMinimumWidth(90);
-    }
-    h->addWidget(btnNovo);
-    h->addWidget(btnAlterar);
-    h->addWidget(btnExcluir);
     // "Confirmar" and "Cancelar" take the place of "Imprimir Plano Atual"
     // while editing; "Exibir Janela de Porções" that of "Montagem do Cardápio".
-    h->addWidget(btnConfirmar);
-    h->addWidget(btnCancelar);
-    h->addWidget(btnImprimirPlano);
-    h->addWidget(btnObsPlano);
-    h->addWidget(btnMontaCardapio);
-    h->addWidget(btnPorcoes);
-    h->addStretch(1);
-    h->addWidget(btnFechar);
+    MontaBarraRegistro(*this, barra, {
+        {&btnImprimirPlano, "btnImprimirPlano", QStringLiteral("Imprimir Plano Atual")},
+        {&btnObsPlano, "btnObsPlano", QStringLiteral("Observação Plano")},
+        {&btnMontaCardapio, "btnMontaCardapio", QStringLiteral("Montagem do Cardápio")},
+        {&btnPorcoes, "btnPorcoes", QStringLiteral("Exibir Janela de Porções")},
+    });
 }
 
 void TfrmConsultas::LigaEventos()
 {
-    ui::connectClick(btnNovo, this, &TfrmConsultas::btnNovoClick);
-    ui::connectClick(btnAlterar, this, &TfrmConsultas::btnAlterarClick);
-    ui::connectClick(btnExcluir, this, &TfrmConsultas::btnExcluirClick);
-    ui::connectClick(btnConfirmar, this, &TfrmConsultas::btnConfirmarClick);
-    ui::connectClick(btnCancelar, this, &TfrmConsultas::btnCancelarClick);
-    ui::connectClick(btnFechar, this, &TfrmConsultas::btnFecharClick);
+    LigaBarraRegistro(this);
     ui::connectClick(JvBitBtn1, this, &TfrmConsultas::JvBitBtn1Click);
     ui::connectClick(btnGrafico, this, &TfrmConsultas::btnGraficoClick);
     ui::connectClick(btnImprimirPlano, this, &TfrmConsultas::btnImprimirPlanoClick);
@@ -546,18 +495,15 @@ void TfrmConsultas::FormShow()
 
 void TfrmConsultas::AbrePaciente(int PosicionarEm)
 {
-    datPaciente.close();
-    datPaciente.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-    datPaciente.open();
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     datPacienteAfterOpen();
     AbreHistorico(PosicionarEm);
 }
 
 void TfrmConsultas::datPacienteAfterOpen()
 {
-    PreencheCabecalhoPaciente({nullptr, txtCodigo, JvBitBtn1, txtNome, txtSexo, txtNascimento, txtIdadeP, txtPesoP, txtEtinia,
-                               txtOBSC},
-                              datPaciente, frmMenu->DataAtual.date());
+    // The header is filled (AbrePacienteCabecalho); the assessment tab and
+    // the weight chart follow the patient.
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
     MontaGraficoConsultas();
@@ -572,12 +518,7 @@ void TfrmConsultas::AbreHistorico(int Codigo)
             QWidget* w;
             ~Reativa() { w->setUpdatesEnabled(true); }
         } reativa{grdConsultas};
-        datHistorico.close();
-        datHistorico.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-        datHistorico.open();
-        datHistorico.last(); // the latest consultation
-        if (Codigo > 0)
-            datHistorico.locate(QStringLiteral("CON_COD__"), Codigo);
+        AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("CON_COD__"), Codigo);
     }
     SincronizaGrade();
     datHistoricoAfterOpen();
@@ -660,10 +601,8 @@ void TfrmConsultas::Selecionar()
     ui::setTag(txtData, CodigoConsulta);
     txtData->setDate(h[QStringLiteral("CON_DAT__")].asDate());
 
-    txtIdadeC->setValue(valor("CON_IDA__"));
-    txtPesoC->setValue(valor("CON_PES__"));
-    txtEstatura->setValue(valor("CON_EST__"));
-    txtIMC->setValue(valor("CON_IMC__"));
+    for (const consulta::MedidaConsulta* m : consulta::MedidasCabecalho())
+        (this->*m->cabecalho.campo)->setValue(valor(m->coluna));
     ValorGET = h[QStringLiteral("CON_GET__")].asInteger();
     const db::Field fis = h[QStringLiteral("CON_FIS__")];
     m_fisArmazenadoNulo = fis.isNull();
@@ -678,68 +617,26 @@ void TfrmConsultas::Selecionar()
     // Adult assessment tab.
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
-    txtIdadeAN->setValue(valor("CON_IDA__"));
-    txtEstaturaAN->setValue(valor("CON_EST__"));
-    txtPesoAN->setValue(valor("CON_PES__"));
-    txtDT->setValue(valor("CON_TRI__"));
-    txtDTr->setValue(valor("CON_TRI__"));
-    txtDSE->setValue(valor("CON_ESC__"));
-    txtDSI->setValue(valor("CON_ILI__"));
-    txtDA->setValue(valor("CON_ABD__"));
-    txtCA->setValue(valor("CON_CAB__"));
-    txtCAr->setValue(valor("CON_CAB__"));
-    txtPB->setValue(valor("CON_PBR__"));
-    txtPBr->setValue(valor("CON_PBR__"));
-    txtGorduraBIA->setValue(valor("CON_GOR_B"));
-    txtGorduraBIAr->setValue(valor("CON_GOR_B"));
-    txtCP->setValue(valor("CON_PUL__"));
-    txtIMCr->setValue(valor("CON_IMC__"));
-    txtPIMinIMC->setValue(valor("CON_PIM_I"));
-    txtPIMaxIMC->setValue(valor("CON_PIX_I"));
-    txtGorduraDobras->setValue(valor("CON_GOR_D"));
-    txtMassaMagraD->setValue(valor("CON_MMA_D"));
-    txtPesoIdealD->setValue(valor("CON_PID_D"));
-    txtMassaMagraBIA->setValue(valor("CON_MMA_B"));
-    txtPesoIdealBIA->setValue(valor("CON_PID_B"));
-    txtAMB->setValue(valor("CON_AMB__"));
-    txtMassaMuscular->setValue(valor("CON_MMU__"));
-    txtIMMuscular->setValue(valor("CON_IMM__"));
-    txtCO->setValue(valor("CON_OSS__"));
+    // Inputs first, each with its copy among the results, then the other
+    // results: the stored results are the ones shown.
+    for (const consulta::MedidaConsulta* m : consulta::EntradasAvaliacao()) {
+        (this->*m->entrada.campo)->setValue(valor(m->coluna));
+        if (m->resultado)
+            (this->*m->resultado.campo)->setValue(valor(m->coluna));
+    }
+    for (const consulta::MedidaConsulta* m : consulta::ResultadosAvaliacao())
+        if (!m->entrada)
+            (this->*m->resultado.campo)->setValue(valor(m->coluna));
 
     Modulo = h[QStringLiteral("CON_MOD__")].asString();
 
     // Pediatric tab.
-    txtIdade1->setValue(valor("CON_IDA__"));
-    txtPeso1->setValue(valor("CON_PES__"));
-    txtAltura1->setValue(valor("CON_EST__"));
-    txtIMC1->setValue(valor("CON_IMC__"));
-    txtPT1->setValue(valor("CON_TRI__"));
-    txtPSE1->setValue(valor("CON_ESC__"));
-    txtGorP1->setValue(valor("CON_GOR_D"));
-    txtRes1->setValue(valor("CON_RES__"));
-    txtGorR1->setValue(valor("CON_GOR_B"));
-    txtPB1->setValue(valor("CON_PBR__"));
-    txtCMB1->setValue(valor("CON_CMB__"));
-    txtAMB1->setValue(valor("CON_AMB__"));
-    txtCA1->setValue(valor("CON_CAB__"));
-    txtGEB1->setValue(valor("CON_GEB__"));
-    txtPressao1->setText(h[QStringLiteral("CON_PRE_A")].asString());
-    txtGlicemia1->setValue(valor("CON_GLI_J"));
-    txtGlicemia1201->setValue(valor("CON_GLI_2"));
-    txtInsulina1->setValue(valor("CON_INS__"));
-    txtColesterol1->setValue(valor("CON_COL_T"));
-    txtHDL1->setValue(valor("CON_HDL__"));
-    txtLDL1->setValue(valor("CON_LDL__"));
-    txtTrigli1->setValue(valor("CON_TRI_C"));
-    txtTSH1->setValue(valor("CON_TSH__"));
-    txtT4L1->setValue(valor("CON_T4L__"));
-    txtAcido1->setValue(valor("CON_ACI_U"));
-    txtCasteli1_1->setValue(valor("CON_CAS_1"));
-    txtCasteli2_1->setValue(valor("CON_CAS_2"));
-    txtFerritina1->setValue(valor("CON_FER__"));
-    txtHemoglobina1->setValue(valor("CON_HEM__"));
-    txtHomocisteina1->setValue(valor("CON_HOM__"));
-    txtPCR1->setValue(valor("CON_PCR__"));
+    for (const consulta::MedidaConsulta* m : consulta::MedidasPediatria()) {
+        if (m->pediatria)
+            (this->*m->pediatria.campo)->setValue(valor(m->coluna));
+        else
+            (this->*m->texto)->setText(h[m->Coluna()].asString());
+    }
 
     AplicaAparenciaModulo();
 
@@ -772,26 +669,25 @@ void TfrmConsultas::AplicaAparenciaModulo()
 void TfrmConsultas::LimpaCampos()
 {
     txtData->clearDate();
-    for (ui::NumberEdit* e : {txtIdadeC, txtPesoC, txtEstatura, txtIMC})
-        e->setValue(0);
+    for (const consulta::MedidaConsulta* m : consulta::MedidasCabecalho())
+        (this->*m->cabecalho.campo)->setValue(0);
     txtObsPlano->clear();
 
     // Adult tab: inputs, copies, results and both pick lists.
-    for (ui::NumberEdit* e : {txtIdadeAN, txtEstaturaAN, txtPesoAN, txtDT, txtDSE, txtDSI, txtDA, txtCA, txtPB,
-                              txtGorduraBIA, txtCP, txtIMCr, txtPIMinIMC, txtPIMaxIMC, txtDTr, txtCAr,
-                              txtGorduraDobras, txtMassaMagraD, txtPesoIdealD, txtGorduraBIAr, txtMassaMagraBIA,
-                              txtPesoIdealBIA, txtPBr, txtAMB, txtMassaMuscular, txtIMMuscular, txtCO})
-        e->setValue(0);
+    for (const consulta::MedidaConsulta* m : consulta::EntradasAvaliacao())
+        (this->*m->entrada.campo)->setValue(0);
+    for (const consulta::MedidaConsulta* m : consulta::ResultadosAvaliacao())
+        (this->*m->resultado.campo)->setValue(0);
     txtSexoAN->setStoredText(QString());
     txtEtiniaAN->setStoredText(QString());
 
     // Pediatric tab: values and their reference texts.
-    for (ui::NumberEdit* e : {txtIdade1, txtPeso1, txtAltura1, txtIMC1, txtPT1, txtPSE1, txtGorP1, txtRes1, txtGorR1,
-                              txtPB1, txtCMB1, txtAMB1, txtCA1, txtGEB1, txtGlicemia1, txtGlicemia1201, txtInsulina1,
-                              txtColesterol1, txtHDL1, txtLDL1, txtTrigli1, txtTSH1, txtT4L1, txtAcido1,
-                              txtCasteli1_1, txtCasteli2_1, txtFerritina1, txtHemoglobina1, txtHomocisteina1, txtPCR1})
-        e->setValue(0);
-    txtPressao1->clear();
+    for (const consulta::MedidaConsulta* m : consulta::MedidasPediatria())
+        if (m->pediatria)
+            (this->*m->pediatria.campo)->setValue(0);
+    for (const consulta::MedidaConsulta* m : consulta::MedidasPediatria())
+        if (m->texto)
+            (this->*m->texto)->clear();
     for (QLineEdit* e : {txtPesoN, txtAlturaN, txtIMCN, txtPTN, txtPSEN, txtGorPN, txtResN, txtGorRN, txtPBN, txtCMBN,
                          txtAMBN, txtCAN, txtGEBN, txtPressaoN, txtGlicemiaN, txtGlicemia120N, txtInsulinaN,
                          txtColesterolN, txtHDLN, txtLDLN, txtTrigliN, txtTSHN, txtT4LN, txtAcidoN, txtCasteli1_N,
@@ -911,11 +807,15 @@ void TfrmConsultas::MontaGraficoConsultas()
 
 QList<QWidget*> TfrmConsultas::CamposEditaveis() const
 {
-    return {txtData, txtPesoC, txtEstatura,
-            txtDT, txtDSE, txtDSI, txtDA, txtCA, txtPB, txtGorduraBIA, txtCP,
-            txtPT1, txtPSE1, txtRes1, txtPB1, txtCA1, txtPressao1, txtGlicemia1, txtGlicemia1201, txtInsulina1,
-            txtColesterol1, txtHDL1, txtTrigli1, txtTSH1, txtT4L1, txtAcido1, txtFerritina1, txtHemoglobina1,
-            txtHomocisteina1, txtPCR1};
+    QList<QWidget*> campos = {txtData};
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta()) {
+        for (const consulta::CampoMedida* c : {&m.cabecalho, &m.entrada, &m.pediatria})
+            if (*c && c->editavel())
+                campos.append(this->*c->campo);
+        if (m.texto)
+            campos.append(this->*m.texto);
+    }
+    return campos;
 }
 
 void TfrmConsultas::MudaEstadoCampos(int Estado)
@@ -941,19 +841,12 @@ void TfrmConsultas::CorrigeBotoes(int Estado)
 {
     const bool editando = Estado == Edicao;
     const bool temConsultas = datHistorico.isOpen() && !datHistorico.isEmpty();
-    btnNovo->setEnabled(!editando);
-    btnAlterar->setEnabled(!editando && temConsultas);
-    btnExcluir->setEnabled(!editando && temConsultas);
+    CorrigeBarraRegistro(BarraDe(*this), editando, temConsultas, true);
     btnMontaCardapio->setVisible(!editando);
     btnMontaCardapio->setEnabled(!editando && temConsultas);
     btnImprimirPlano->setVisible(!editando);
     btnImprimirPlano->setEnabled(!editando && temConsultas);
     btnPorcoes->setVisible(editando);
-    btnConfirmar->setVisible(editando);
-    btnConfirmar->setEnabled(editando);
-    btnCancelar->setVisible(editando);
-    btnCancelar->setEnabled(editando);
-    btnFechar->setEnabled(!editando);
     btnGrafico->setEnabled(!editando);
     btnTutorial->setEnabled(editando);
 }
@@ -1006,69 +899,33 @@ bool TfrmConsultas::Atualizar(int Codigo)
     const bool adulto = PageControl1->isTabVisible(PageControl1->indexOf(tabAvaliacao));
     auto real = [](const ui::NumberEdit* e) { return QVariant(e->value()); };
 
-    qryAuxiliar.setSql(QStringLiteral(
-        "UPDATE CONSULTAS SET CON_DAT__ = :CON_DAT__, CON_IDA__ = :CON_IDA__, CON_PES__ = :CON_PES__, "
-        "CON_EST__ = :CON_EST__, CON_IMC__ = :CON_IMC__, CON_FIS__ = :CON_FIS__, CON_GET__ = :CON_GET__, "
-        "CON_TRI__ = :CON_TRI__, CON_ESC__ = :CON_ESC__, CON_ILI__ = :CON_ILI__, CON_ABD__ = :CON_ABD__, "
-        "CON_CAB__ = :CON_CAB__, CON_PBR__ = :CON_PBR__, CON_GOR_B = :CON_GOR_B, CON_PUL__ = :CON_PUL__, "
-        "CON_PIM_I = :CON_PIM_I, CON_PIX_I = :CON_PIX_I, CON_GOR_D = :CON_GOR_D, CON_MMA_D = :CON_MMA_D, "
-        "CON_PID_D = :CON_PID_D, CON_MMA_B = :CON_MMA_B, CON_PID_B = :CON_PID_B, CON_AMB__ = :CON_AMB__, "
-        "CON_MMU__ = :CON_MMU__, CON_IMM__ = :CON_IMM__, CON_OSS__ = :CON_OSS__, CON_RES__ = :CON_RES__, "
-        "CON_CMB__ = :CON_CMB__, CON_GEB__ = :CON_GEB__, CON_PRE_A = :CON_PRE_A, CON_GLI_J = :CON_GLI_J, "
-        "CON_GLI_2 = :CON_GLI_2, CON_INS__ = :CON_INS__, CON_COL_T = :CON_COL_T, CON_HDL__ = :CON_HDL__, "
-        "CON_LDL__ = :CON_LDL__, CON_TRI_C = :CON_TRI_C, CON_TSH__ = :CON_TSH__, CON_T4L__ = :CON_T4L__, "
-        "CON_ACI_U = :CON_ACI_U, CON_CAS_1 = :CON_CAS_1, CON_CAS_2 = :CON_CAS_2, CON_FER__ = :CON_FER__, "
-        "CON_HEM__ = :CON_HEM__, CON_HOM__ = :CON_HOM__, CON_PCR__ = :CON_PCR__, CON_OBS__ = :CON_OBS__ "
-        "WHERE CON_COD__ = :CON_COD__"));
+    // Each measure from the header's field, or else from the tab of the
+    // consultation's module, or else from the one tab that has it.
+    auto campoDe = [this, adulto](const consulta::MedidaConsulta& m) -> const ui::NumberEdit* {
+        if (m.cabecalho)
+            return this->*m.cabecalho.campo;
+        const consulta::CampoMedida& a = m.entrada ? m.entrada : m.resultado;
+        if (a && (adulto || !m.pediatria))
+            return this->*a.campo;
+        return m.pediatria ? this->*m.pediatria.campo : nullptr;
+    };
+    QString sql = QStringLiteral("UPDATE CONSULTAS SET CON_DAT__ = :CON_DAT__, CON_FIS__ = :CON_FIS__, "
+                                 "CON_GET__ = :CON_GET__, CON_OBS__ = :CON_OBS__");
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
+        sql += QStringLiteral(", %1 = :%1").arg(m.Coluna());
+    qryAuxiliar.setSql(sql + QStringLiteral(" WHERE CON_COD__ = :CON_COD__"));
     db::Query& q = qryAuxiliar;
     q.setParam(QStringLiteral("CON_DAT__"), txtData->date());
-    q.setParam(QStringLiteral("CON_IDA__"), real(txtIdadeC));
-    q.setParam(QStringLiteral("CON_PES__"), real(txtPesoC));
-    q.setParam(QStringLiteral("CON_EST__"), real(txtEstatura));
-    q.setParam(QStringLiteral("CON_IMC__"), real(txtIMC));
     const QString fis = TextoNivelAtividade();
     const bool semNivel = !(NivelAtividade >= 0 && NivelAtividade < NiveisAtividade.size());
     q.setParam(QStringLiteral("CON_FIS__"), semNivel && m_fisArmazenadoNulo ? QVariant() : QVariant(fis));
     q.setParam(QStringLiteral("CON_GET__"), ValorGET);
-    q.setParam(QStringLiteral("CON_TRI__"), real(adulto ? txtDT : txtPT1));
-    q.setParam(QStringLiteral("CON_ESC__"), real(adulto ? txtDSE : txtPSE1));
-    q.setParam(QStringLiteral("CON_ILI__"), real(txtDSI));
-    q.setParam(QStringLiteral("CON_ABD__"), real(txtDA));
-    q.setParam(QStringLiteral("CON_CAB__"), real(adulto ? txtCA : txtCA1));
-    q.setParam(QStringLiteral("CON_PBR__"), real(adulto ? txtPB : txtPB1));
-    q.setParam(QStringLiteral("CON_GOR_B"), real(adulto ? txtGorduraBIA : txtGorR1));
-    q.setParam(QStringLiteral("CON_PUL__"), real(txtCP));
-    q.setParam(QStringLiteral("CON_PIM_I"), real(txtPIMinIMC));
-    q.setParam(QStringLiteral("CON_PIX_I"), real(txtPIMaxIMC));
-    q.setParam(QStringLiteral("CON_GOR_D"), real(adulto ? txtGorduraDobras : txtGorP1));
-    q.setParam(QStringLiteral("CON_MMA_D"), real(txtMassaMagraD));
-    q.setParam(QStringLiteral("CON_PID_D"), real(txtPesoIdealD));
-    q.setParam(QStringLiteral("CON_MMA_B"), real(txtMassaMagraBIA));
-    q.setParam(QStringLiteral("CON_PID_B"), real(txtPesoIdealBIA));
-    q.setParam(QStringLiteral("CON_AMB__"), real(adulto ? txtAMB : txtAMB1));
-    q.setParam(QStringLiteral("CON_MMU__"), real(txtMassaMuscular));
-    q.setParam(QStringLiteral("CON_IMM__"), real(txtIMMuscular));
-    q.setParam(QStringLiteral("CON_OSS__"), real(txtCO));
-    q.setParam(QStringLiteral("CON_RES__"), real(txtRes1));
-    q.setParam(QStringLiteral("CON_CMB__"), real(txtCMB1));
-    q.setParam(QStringLiteral("CON_GEB__"), real(txtGEB1));
-    q.setParam(QStringLiteral("CON_PRE_A"), txtPressao1->text());
-    q.setParam(QStringLiteral("CON_GLI_J"), real(txtGlicemia1));
-    q.setParam(QStringLiteral("CON_GLI_2"), real(txtGlicemia1201));
-    q.setParam(QStringLiteral("CON_INS__"), real(txtInsulina1));
-    q.setParam(QStringLiteral("CON_COL_T"), real(txtColesterol1));
-    q.setParam(QStringLiteral("CON_HDL__"), real(txtHDL1));
-    q.setParam(QStringLiteral("CON_LDL__"), real(txtLDL1));
-    q.setParam(QStringLiteral("CON_TRI_C"), real(txtTrigli1));
-    q.setParam(QStringLiteral("CON_TSH__"), real(txtTSH1));
-    q.setParam(QStringLiteral("CON_T4L__"), real(txtT4L1));
-    q.setParam(QStringLiteral("CON_ACI_U"), real(txtAcido1));
-    q.setParam(QStringLiteral("CON_CAS_1"), real(txtCasteli1_1));
-    q.setParam(QStringLiteral("CON_CAS_2"), real(txtCasteli2_1));
-    q.setParam(QStringLiteral("CON_FER__"), real(txtFerritina1));
-    q.setParam(QStringLiteral("CON_HEM__"), real(txtHemoglobina1));
-    q.setParam(QStringLiteral("CON_HOM__"), real(txtHomocisteina1));
-    q.setParam(QStringLiteral("CON_PCR__"), real(txtPCR1));
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta()) {
+        if (m.texto)
+            q.setParam(m.Coluna(), (this->*m.texto)->text());
+        else
+            q.setParam(m.Coluna(), real(campoDe(m)));
+    }
     q.setParam(QStringLiteral("CON_OBS__"), txtObsPlano->text());
     q.setParam(QStringLiteral("CON_COD__"), Codigo);
     q.exec();
@@ -1149,8 +1006,7 @@ void TfrmConsultas::btnFecharClick()
 
 void TfrmConsultas::JvBitBtn1Click()
 {
-    // The patient record, read-only: without its editing buttons.
-    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
+    MostraCadastroCabecalho(m_cabecalho, this);
 }
 
 // ===========================================================================

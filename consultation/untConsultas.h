@@ -17,6 +17,7 @@
 //   untConsultasExames.cpp      built-in and custom exams tab
 //   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
+#include "app/untCabecalhoPaciente.h"
 #include "consultation/exames/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
 #include "platform/db/Database.h"
@@ -517,6 +518,13 @@ private:
     void MontaAbaExames();
     void DeclaraCamposNumericos(); // names and ranges of the number fields
     void MontaPaginasExames(bool Personalizados, int Exames);
+    // The four handlers of an exam slot, of the built-in or the custom exams
+    // (the slot numbered from 1; nothing for a slot not made).
+    const TSlotExame* SlotDe(bool Personalizados, int Slot) const;
+    void SaiExame(bool Personalizados, int Slot);
+    void EntraExame(bool Personalizados, int Slot);
+    void GraficoExame(bool Personalizados, int Slot);
+    void ReferenciaExame(bool Personalizados, int Slot);
     void MontaRelatorioExames();
     void ImprimeExames(bool Personalizados);
     void MostraAvaliacao(const TSlotExame& Slot, const exames::Avaliacao& Avaliacao);
@@ -544,6 +552,7 @@ private:
 
     int m_estado = Navegacao;
     bool m_mostrado = false;
+    CabecalhoPaciente m_cabecalho; // the patient header's controls
     bool m_suspendeRolagem = false;
     bool m_sincronizando = false;
     QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen

@@ -6,6 +6,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
+#include "consultation/MedidasConsulta.h"
 #include "consultation/historico/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/historico/untHistorico.h"
@@ -94,16 +95,6 @@ const QList<BotaoReferencia>& botoesReferencia()
     };
     return b;
 }
-
-// The chart buttons of the results, by the field beside them, in the order
-// of consulta::DicasGraficoAvaliacao().
-constexpr ui::NumberEdit* TfrmConsultas::*kCamposGrafico[] = {
-    &TfrmConsultas::txtIMCr,          &TfrmConsultas::txtDTr,           &TfrmConsultas::txtCAr,
-    &TfrmConsultas::txtGorduraDobras, &TfrmConsultas::txtMassaMagraD,   &TfrmConsultas::txtPesoIdealD,
-    &TfrmConsultas::txtGorduraBIAr,   &TfrmConsultas::txtMassaMagraBIA, &TfrmConsultas::txtPesoIdealBIA,
-    &TfrmConsultas::txtPBr,           &TfrmConsultas::txtAMB,           &TfrmConsultas::txtMassaMuscular,
-    &TfrmConsultas::txtIMMuscular,    &TfrmConsultas::txtCO,
-};
 
 // The wizard buttons beside the typed inputs: the button, the wizard's page
 // and the input.
@@ -245,12 +236,15 @@ void TfrmConsultas::MontaAbaAvaliacao()
                               txtMassaMuscular, txtIMMuscular, txtCO})
         consulta::somenteExibe(e);
 
-    const QStringList& dicas = consulta::DicasGraficoAvaliacao();
-    for (int i = 0; i < dicas.size(); ++i) {
-        ui::NumberEdit* campo = this->*kCamposGrafico[i];
+    // The chart buttons beside the results that have one (the measures'
+    // table's chart titles, consulta::DicasGraficoAvaliacao() order).
+    for (const consulta::MedidaConsulta* m : consulta::ResultadosAvaliacao()) {
+        if (!m->tituloAvaliacao)
+            continue;
+        ui::NumberEdit* campo = this->*m->resultado.campo;
         QPushButton* b = consulta::botaoGlifo(QStringLiteral("btnGrafico") + campo->objectName().mid(3),
                                               consulta::Glifo::Grafico, Panel10);
-        consulta::setDica(b, dicas.at(i));
+        consulta::setDica(b, consulta::DicaAvaliacao(*m));
         BotoesGraficoAN.append(b);
         resultados->addWidget(b, linhaDe(resultados, campo), 3);
     }

@@ -424,30 +424,75 @@ void TfrmConsultas::CarregaReferencias(int Exame, int Slot, double Valor)
 
 void TfrmConsultas::txtValExame01Exit(int Slot)
 {
-    const TSlotExame& s = SlotsExames[size_t(Slot - 1)];
-    CarregaReferencias(s.Exame(), ui::tag(s.pnlExame), s.txtValExame->value());
+    SaiExame(false, Slot);
 }
 
 void TfrmConsultas::txtValExame01Enter(int Slot)
 {
-    Exames->ensureWidgetVisible(PaginasExames[(Slot - 1) / SlotsPorPagina], MargemPagina, 0);
+    EntraExame(false, Slot);
 }
 
 void TfrmConsultas::btnGrafExame01Click(int Slot)
 {
-    if (Slot < 1 || Slot > int(SlotsExames.size()))
-        return;
-    const TSlotExame& s = SlotsExames[size_t(Slot - 1)];
-    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
-    g->CodigoExame = ui::tag(s.btnGrafExame);
-    ui::showModal(g);
+    GraficoExame(false, Slot);
 }
 
 void TfrmConsultas::btnRefExame01Click(int Slot)
 {
+    ReferenciaExame(false, Slot);
+}
+
+// The four handlers of a slot, for the built-in or the custom exams.
+
+const TSlotExame* TfrmConsultas::SlotDe(bool Personalizados, int Slot) const
+{
+    const std::vector<TSlotExame>& lista = Personalizados ? SlotsExamesP : SlotsExames;
+    if (Slot < 1 || Slot > int(lista.size()))
+        return nullptr;
+    return &lista[size_t(Slot - 1)];
+}
+
+void TfrmConsultas::SaiExame(bool Personalizados, int Slot)
+{
+    const TSlotExame* s = SlotDe(Personalizados, Slot);
+    if (!s)
+        return;
+    if (Personalizados)
+        CarregaReferenciasP(s->Exame(), ui::tag(s->pnlExame), s->txtValExame->value());
+    else
+        CarregaReferencias(s->Exame(), ui::tag(s->pnlExame), s->txtValExame->value());
+}
+
+void TfrmConsultas::EntraExame(bool Personalizados, int Slot)
+{
+    if (!SlotDe(Personalizados, Slot))
+        return;
+    QScrollArea* caixa = Personalizados ? ExamesP : Exames;
+    const QList<QFrame*>& paginas = Personalizados ? PaginasExamesP : PaginasExames;
+    caixa->ensureWidgetVisible(paginas[(Slot - 1) / SlotsPorPagina], MargemPagina, 0);
+}
+
+void TfrmConsultas::GraficoExame(bool Personalizados, int Slot)
+{
+    const TSlotExame* s = SlotDe(Personalizados, Slot);
+    if (!s)
+        return;
+    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
+    (Personalizados ? g->CodigoExameP : g->CodigoExame) = ui::tag(s->btnGrafExame);
+    ui::showModal(g);
+}
+
+void TfrmConsultas::ReferenciaExame(bool Personalizados, int Slot)
+{
+    const TSlotExame* s = SlotDe(Personalizados, Slot);
+    if (!s)
+        return;
     TfrmExamesRef* ref = ui::createOnce(frmExamesRef, this);
     try {
-        ref->MostraExame(ui::tag(SlotsExames[size_t(Slot - 1)].btnRefExame));
+        if (Personalizados)
+            ref->MostraExameP(ui::tag(s->btnRefExame));
+        else
+            ref->MostraExame(ui::tag(s->btnRefExame));
     } catch (...) {
         delete ref; // never shown
         throw;
@@ -561,35 +606,22 @@ void TfrmConsultas::CarregaReferenciasP(int Exame, int Slot, double Valor)
 
 void TfrmConsultas::txtValExameP01Exit(int Slot)
 {
-    const TSlotExame& s = SlotsExamesP[size_t(Slot - 1)];
-    CarregaReferenciasP(s.Exame(), ui::tag(s.pnlExame), s.txtValExame->value());
+    SaiExame(true, Slot);
 }
 
 void TfrmConsultas::txtValExameP01Enter(int Slot)
 {
-    ExamesP->ensureWidgetVisible(PaginasExamesP[(Slot - 1) / SlotsPorPagina], MargemPagina, 0);
+    EntraExame(true, Slot);
 }
 
 void TfrmConsultas::btnGrafExameP01Click(int Slot)
 {
-    if (Slot < 1 || Slot > int(SlotsExamesP.size()))
-        return;
-    const TSlotExame& s = SlotsExamesP[size_t(Slot - 1)];
-    TfrmAcompanhamentoGrafico* g = ui::createOnce(frmAcompanhamentoGrafico, this);
-    g->CodigoExameP = ui::tag(s.btnGrafExame);
-    ui::showModal(g);
+    GraficoExame(true, Slot);
 }
 
 void TfrmConsultas::btnRefExameP01Click(int Slot)
 {
-    TfrmExamesRef* ref = ui::createOnce(frmExamesRef, this);
-    try {
-        ref->MostraExameP(ui::tag(SlotsExamesP[size_t(Slot - 1)].btnRefExame));
-    } catch (...) {
-        delete ref;
-        throw;
-    }
-    ui::showModal(ref);
+    ReferenciaExame(true, Slot);
 }
 
 void TfrmConsultas::btnExamesPClick()

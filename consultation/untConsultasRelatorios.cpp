@@ -8,6 +8,7 @@
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "app/untRelatorioBase.h"
+#include "consultation/MedidasConsulta.h"
 #include "consultation/historico/GraficoEvolucao.h"
 #include "consultation/historico/RelatorioHistorico.h"
 #include "platform/report/DataSource.h"
@@ -32,42 +33,17 @@ const QString kFonteOMS = QStringLiteral("qryOMS");
 const QString kFontePaciente = QStringLiteral("qryPaciente");
 const QString kFonteHistorico = QStringLiteral("qryHistorico");
 
-// The measures of the history printout, in this order.
+// The measures of the history printout: the pediatric tab's rows, with
+// their captions in the measures' table.
 const QList<historico::Medida>& MedidasHistorico()
 {
-    static const QList<historico::Medida> medidas = {
-        {QStringLiteral("Idade"), QStringLiteral("CON_IDA__")},
-        {QStringLiteral("Peso"), QStringLiteral("CON_PES__")},
-        {QStringLiteral("Estatura"), QStringLiteral("CON_EST__")},
-        {QStringLiteral("IMC"), QStringLiteral("CON_IMC__")},
-        {QStringLiteral("Dobra Triciptal"), QStringLiteral("CON_TRI__")},
-        {QStringLiteral("Dobra Sub-Escapular"), QStringLiteral("CON_ESC__")},
-        {QStringLiteral("% Gordura (Dobras)"), QStringLiteral("CON_GOR_D")},
-        {QStringLiteral("Resistência"), QStringLiteral("CON_RES__")},
-        {QStringLiteral("% Gordura (BIA)"), QStringLiteral("CON_GOR_B")},
-        {QStringLiteral("Perímetro Braquial"), QStringLiteral("CON_PBR__")},
-        {QStringLiteral("Circun. Muscular do Braço"), QStringLiteral("CON_CMB__")},
-        {QStringLiteral("Área Muscular do Braço"), QStringLiteral("CON_AMB__")},
-        {QStringLiteral("Circunferência Abdominal"), QStringLiteral("CON_CAB__")},
-        {QStringLiteral("Gasto Energético Basal"), QStringLiteral("CON_GEB__")},
-        {QStringLiteral("Pressão Arterial"), QStringLiteral("CON_PRE_A")},
-        {QStringLiteral("Glicemia de Jejum"), QStringLiteral("CON_GLI_J")},
-        {QStringLiteral("Glicemia de 120 minutos"), QStringLiteral("CON_GLI_2")},
-        {QStringLiteral("Insulina de Jejum"), QStringLiteral("CON_INS__")},
-        {QStringLiteral("Colesterol Total"), QStringLiteral("CON_COL_T")},
-        {QStringLiteral("HDL"), QStringLiteral("CON_HDL__")},
-        {QStringLiteral("LDL"), QStringLiteral("CON_LDL__")},
-        {QStringLiteral("Triglicerídeos"), QStringLiteral("CON_TRI_C")},
-        {QStringLiteral("TSH"), QStringLiteral("CON_TSH__")},
-        {QStringLiteral("T4 Livre"), QStringLiteral("CON_T4L__")},
-        {QStringLiteral("Ácido Úrico"), QStringLiteral("CON_ACI_U")},
-        {QStringLiteral("Casteli 1"), QStringLiteral("CON_CAS_1")},
-        {QStringLiteral("Casteli 2"), QStringLiteral("CON_CAS_2")},
-        {QStringLiteral("Ferritina"), QStringLiteral("CON_FER__")},
-        {QStringLiteral("Hemoglobina"), QStringLiteral("CON_HEM__")},
-        {QStringLiteral("Homocisteina"), QStringLiteral("CON_HOM__")},
-        {QStringLiteral("PCR"), QStringLiteral("CON_PCR__")},
-    };
+    static const QList<historico::Medida> medidas = [] {
+        QList<historico::Medida> m;
+        for (const consulta::MedidaConsulta& x : consulta::MedidasConsulta())
+            if (x.rotuloHistorico)
+                m.append({QString::fromUtf8(x.rotuloHistorico), x.Coluna()});
+        return m;
+    }();
     return medidas;
 }
 

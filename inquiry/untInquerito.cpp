@@ -1,7 +1,7 @@
 #include "inquiry/untInquerito.h"
 
+#include "app/untBarraRegistro.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"
@@ -57,7 +57,7 @@ QString formata(const db::Field& f)
 TfrmInquerito::TfrmInquerito(QWidget* parent)
     : ui::Dialog(parent),
       Transacao(frmMenu->BancoDeDados),
-      datPaciente(Transacao, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;")),
+      datPaciente(Transacao, SqlPacienteCabecalho),
       // Inquiries of one date keep the order in which they were made, so
       // "the most recent" is always the same one.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM INQUERITOS WHERE INQ_PAC__ = :PAC_COD__ "
@@ -211,10 +211,7 @@ void TfrmInquerito::MontaTela()
     txtObsPlano->setObjectName(QStringLiteral("txtObsPlano"));
     txtObsPlano->hide();
 
-    auto* barra = new QFrame(this);
-    barra->setObjectName(QStringLiteral("pnlBotoes"));
-    barra->setFixedHeight(45);
-    barra->setFrameShape(QFrame::StyledPanel);
+    QFrame* barra = PainelBarraRegistro(this);
     MontaBarraBotoes(barra);
     raiz->addWidget(barra);
 }
@@ -225,17 +222,8 @@ void TfrmInquerito::MontaCabecalho(QWidget* pai)
     g->setContentsMargins(6, 4, 6, 4);
     g->setSpacing(3);
     m_cabecalho = MontaCabecalhoPaciente(pai);
-    const CabecalhoPaciente& c = m_cabecalho;
-    txtCodigo = c.txtCodigo;
-    JvBitBtn1 = c.JvBitBtn1;
-    txtNome = c.txtNome;
-    txtSexo = c.txtSexo;
-    txtNascimento = c.txtNascimento;
-    txtIdadeP = c.txtIdadeP;
-    txtPesoP = c.txtPesoP;
-    txtEtinia = c.txtEtinia;
-    txtOBSC = c.txtOBSC;
-    g->addLayout(c.linha);
+    AdotaCabecalhoPaciente(*this, m_cabecalho);
+    g->addLayout(m_cabecalho.linha);
     g->addWidget(txtOBSC, 1);
 }
 
@@ -291,47 +279,20 @@ void TfrmInquerito::MontaPainelAlterar()
 
 void TfrmInquerito::MontaBarraBotoes(QWidget* barra)
 {
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(6, 4, 6, 4);
-    h->setSpacing(4);
-    btnNovo = ui::plainButton(QStringLiteral("btnNovo"), QStringLiteral("Novo"), barra);
-    btnAlterar = ui::plainButton(QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), barra);
-    btnExcluir = ui::plainButton(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), barra);
-    btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), barra);
-    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), barra);
-    btnImprimirPlano = ui::plainButton(QStringLiteral("btnImprimirPlano"), QStringLiteral("Imprimir Inquérito Atual"), barra);
-    btnObsPlano = ui::plainButton(QStringLiteral("btnObsPlano"), QStringLiteral("Observação"), barra);
-    btnNutrientes = ui::plainButton(QStringLiteral("btnNutrientes"), QStringLiteral("Exibir Nutrientes"), barra);
-    btnFechar = ui::plainButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), barra);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnExcluir, btnConfirmar, btnCancelar, btnImprimirPlano, btnObsPlano,
-                           btnNutrientes, btnFechar}) {
-        b->setMinimumHeight(34);
-        b->setMinimumWidth(90);
-    }
-    h->addWidget(btnNovo);
-    h->addWidget(btnAlterar);
-    h->addWidget(btnExcluir);
     // "Confirmar" and "Cancelar" take the place of "Imprimir Inquérito Atual" while editing.
-    h->addWidget(btnConfirmar);
-    h->addWidget(btnCancelar);
-    h->addWidget(btnImprimirPlano);
-    h->addWidget(btnObsPlano);
-    h->addWidget(btnNutrientes);
-    h->addStretch(1);
-    h->addWidget(btnFechar);
+    MontaBarraRegistro(*this, barra, {
+        {&btnImprimirPlano, "btnImprimirPlano", QStringLiteral("Imprimir Inquérito Atual")},
+        {&btnObsPlano, "btnObsPlano", QStringLiteral("Observação")},
+        {&btnNutrientes, "btnNutrientes", QStringLiteral("Exibir Nutrientes")},
+    });
 }
 
 void TfrmInquerito::LigaEventos()
 {
-    ui::connectClick(btnNovo, this, &TfrmInquerito::btnNovoClick);
-    ui::connectClick(btnAlterar, this, &TfrmInquerito::btnAlterarClick);
-    ui::connectClick(btnExcluir, this, &TfrmInquerito::btnExcluirClick);
-    ui::connectClick(btnConfirmar, this, &TfrmInquerito::btnConfirmarClick);
-    ui::connectClick(btnCancelar, this, &TfrmInquerito::btnCancelarClick);
+    LigaBarraRegistro(this);
     ui::connectClick(btnImprimirPlano, this, &TfrmInquerito::btnImprimirPlanoClick);
     ui::connectClick(btnObsPlano, this, &TfrmInquerito::btnObsPlanoClick);
     ui::connectClick(btnNutrientes, this, &TfrmInquerito::btnNutrientesClick);
-    ui::connectClick(btnFechar, this, &TfrmInquerito::btnFecharClick);
     ui::connectClick(JvBitBtn1, this, &TfrmInquerito::JvBitBtn1Click);
     ui::connectClick(btnAdicionar, this, &TfrmInquerito::btnAdicionarClick);
     ui::connectClick(JvXPButton1, this, &TfrmInquerito::JvXPButton1Click);
@@ -371,10 +332,7 @@ void TfrmInquerito::FormShow()
 
 void TfrmInquerito::AbrePaciente(int PosicionarEm)
 {
-    datPaciente.close();
-    datPaciente.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-    datPaciente.open();
-    PreencheCabecalhoPaciente(m_cabecalho, datPaciente, frmMenu->DataAtual.date());
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     AbreHistorico(PosicionarEm);
 }
 
@@ -382,12 +340,7 @@ void TfrmInquerito::AbreHistorico(int Codigo)
 {
     {
         const QScopedValueRollback suspende(m_suspendeRolagem, true);
-        datHistorico.close();
-        datHistorico.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
-        datHistorico.open();
-        datHistorico.last(); // the most recent inquiry
-        if (Codigo > 0)
-            datHistorico.locate(QStringLiteral("INQ_COD__"), Codigo);
+        AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("INQ_COD__"), Codigo);
     }
     SelecionaInquerito();
 }
@@ -507,18 +460,11 @@ void TfrmInquerito::CorrigeBotoes(bool Editando)
 {
     m_editando = Editando;
     const bool temInqueritos = datHistorico.isOpen() && !datHistorico.isEmpty();
-    btnNovo->setEnabled(!Editando);
-    btnAlterar->setEnabled(!Editando && temInqueritos);
-    btnExcluir->setEnabled(!Editando && temInqueritos);
+    CorrigeBarraRegistro(BarraDe(*this), Editando, temInqueritos, true);
     btnImprimirPlano->setVisible(!Editando);
     btnImprimirPlano->setEnabled(!Editando && temInqueritos);
     // Only with an inquiry shown: after deleting the last one there is none.
     btnNutrientes->setEnabled(!Editando && temInqueritos && CodigoInquerito > 0);
-    btnConfirmar->setVisible(Editando);
-    btnConfirmar->setEnabled(Editando);
-    btnCancelar->setVisible(Editando);
-    btnCancelar->setEnabled(Editando);
-    btnFechar->setEnabled(!Editando);
     pnlAlterar->setVisible(Editando);
     grdConsultas->setVisible(!Editando);
     grdGrade->expandAllGroups();
@@ -616,7 +562,7 @@ void TfrmInquerito::btnFecharClick()
 
 void TfrmInquerito::JvBitBtn1Click()
 {
-    TfrmPaciente::MostraSomenteLeitura(int(ui::parseInteger(txtCodigo->text()).value_or(0)), this);
+    MostraCadastroCabecalho(m_cabecalho, this);
 }
 
 // ===========================================================================

@@ -3,6 +3,7 @@
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "app/untRelatorioBase.h"
+#include "consultation/MedidasConsulta.h"
 #include "consultation/untConsultas.h"
 #include "platform/report/DataSource.h"
 #include "platform/ui/Errors.h"
@@ -26,29 +27,20 @@ const QString kMedidasExames = QStringLiteral("Medidas / Exames");
 
 } // namespace
 
+// The grid lists age, weight and stature, then the adult tab's results in
+// their order, each with the caption of its row in the measures' table.
 const QList<historico::Medida>& TfrmHistorico::MedidasGrade()
 {
-    static const QList<historico::Medida> medidas = {
-        {QStringLiteral("Idade"), QStringLiteral("CON_IDA__")},
-        {QStringLiteral("Peso"), QStringLiteral("CON_PES__")},
-        {QStringLiteral("Estatura"), QStringLiteral("CON_EST__")},
-        {QStringLiteral("IMC"), QStringLiteral("CON_IMC__")},
-        {QStringLiteral("Peso Ideal Mínimo (IMC)"), QStringLiteral("CON_PIM_I")},
-        {QStringLiteral("Peso Ideal Máximo (IMC)"), QStringLiteral("CON_PIX_I")},
-        {QStringLiteral("Prega Triciptal"), QStringLiteral("CON_TRI__")},
-        {QStringLiteral("Circunferência Abdominal"), QStringLiteral("CON_CAB__")},
-        {QStringLiteral("% Gordura (Dobras)"), QStringLiteral("CON_GOR_D")},
-        {QStringLiteral("Massa Magra (Dobras)"), QStringLiteral("CON_MMA_D")},
-        {QStringLiteral("Peso Ideal (Dobras)"), QStringLiteral("CON_PID_D")},
-        {QStringLiteral("% Gordura (Resistência)"), QStringLiteral("CON_GOR_B")},
-        {QStringLiteral("Massa Magra (BIA)"), QStringLiteral("CON_MMA_B")},
-        {QStringLiteral("Peso Ideal (BIA)"), QStringLiteral("CON_PID_B")},
-        {QStringLiteral("Perímetro Braquial"), QStringLiteral("CON_PBR__")},
-        {QStringLiteral("Área Muscular do Braço"), QStringLiteral("CON_AMB__")},
-        {QStringLiteral("Massa Muscular"), QStringLiteral("CON_MMU__")},
-        {QStringLiteral("Índice de Massa Muscular"), QStringLiteral("CON_IMM__")},
-        {QStringLiteral("Compleição Óssea"), QStringLiteral("CON_OSS__")},
-    };
+    static const QList<historico::Medida> medidas = [] {
+        QList<historico::Medida> m;
+        for (const consulta::MedidaConsulta& x : consulta::MedidasConsulta())
+            if (x.rotuloGrade && !x.resultado)
+                m.append({QString::fromUtf8(x.rotuloGrade), x.Coluna()});
+        for (const consulta::MedidaConsulta* x : consulta::ResultadosAvaliacao())
+            if (x->rotuloGrade)
+                m.append({QString::fromUtf8(x->rotuloGrade), x->Coluna()});
+        return m;
+    }();
     return medidas;
 }
 
@@ -56,12 +48,10 @@ const QList<historico::Medida>& TfrmHistorico::MedidasRelatorio()
 {
     static const QList<historico::Medida> medidas = [] {
         QList<historico::Medida> m = MedidasGrade();
-        for (historico::Medida& x : m) {
-            if (x.coluna == QLatin1String("CON_GOR_D"))
-                x.rotulo = QStringLiteral("% Gordura (Pregas)");
-            else if (x.coluna == QLatin1String("CON_GOR_B"))
-                x.rotulo = QStringLiteral("% Gordura (BIA)");
-        }
+        for (historico::Medida& x : m)
+            for (const consulta::MedidaConsulta& c : consulta::MedidasConsulta())
+                if (c.rotuloRelatorioGrade && x.coluna == c.Coluna())
+                    x.rotulo = QString::fromUtf8(c.rotuloRelatorioGrade);
         return m;
     }();
     return medidas;

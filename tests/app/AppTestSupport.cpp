@@ -3,6 +3,7 @@
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
@@ -97,6 +98,39 @@ TfrmMenu* OutraEstacao::troca(TfrmMenu* painel)
 void OutraEstacao::restaura(TfrmMenu* painel)
 {
     frmMenu = painel;
+}
+
+void DuasEstacoes::SetUp()
+{
+    server = testsupport::firebirdServer();
+    if (!server.available)
+        GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
+    cs = testsupport::copyForThisTest(server);
+    banco.open(cs, testsupport::serverOptions(server));
+    PreparaBanco();
+    if (HasFatalFailure())
+        return;
+
+    // This workstation: the control panel on the server.
+    settings::setDatabasePassword(server.password);
+    configuraConexao(cs);
+    TfrmMenu::TempoSplash = 0;
+    menu = ui::createOnce(frmMenu);
+    ASSERT_TRUE(menu->BancoDeDados.isConnected());
+    outra = std::make_unique<OutraEstacao>();
+    ASSERT_TRUE(outra->painel()->BancoDeDados.isConnected());
+}
+
+void DuasEstacoes::TearDown()
+{
+    outra.reset();
+    if (menu) {
+        menu->setAttribute(Qt::WA_DeleteOnClose, false);
+        frmMenu = nullptr;
+        delete menu;
+        menu = nullptr;
+    }
+    settings::setDatabasePassword(QString());
 }
 
 } // namespace apptest

@@ -76,4 +76,25 @@ private:
     TfrmMenu* m_menu = nullptr;
 };
 
+// The fixture of the tests of two workstations on the test server (the
+// "fbserver" fixture): a fresh copy of the delivered database on the server
+// (`cs`), a connection of the test's own to it (`banco`), this
+// workstation's control panel (`menu`, frmMenu) and the other workstation
+// (`outra`). Skipped without a server. PreparaBanco() writes what the test
+// needs into the file before the panels start; a test's own SetUp calls
+// this one first and stops when it skipped or failed.
+class DuasEstacoes : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void PreparaBanco() {}
+    bool Interrompido() const { return IsSkipped() || HasFatalFailure(); }
+
+    testsupport::FirebirdServer server;
+    QString cs;
+    db::Database banco;
+    TfrmMenu* menu = nullptr;
+    std::unique_ptr<OutraEstacao> outra;
+};
+
 } // namespace apptest

@@ -239,4 +239,32 @@ void confirma(TfrmConsultas* janela)
     janela->btnConfirmar->click();
 }
 
+QList<apptest::Paciente> AdultoECrianca()
+{
+    return {
+        {1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""},
+        {2, "PEDRO COSTA", "MASCULINO", QDate(2016, 6, 15), ""},
+    };
+}
+
+void PainelConsultas::AbrePainel(const QList<apptest::Paciente>& pacientes)
+{
+    TfrmMenu::TempoSplash = 0;
+    painel = std::make_unique<apptest::PainelTeste>(pacientes);
+    banco = painel->banco().path();
+}
+
+void PainelConsultas::AbrePainel(const QList<apptest::Paciente>& pacientes, const QVariant& peso, const QString& etnia)
+{
+    AbrePainel(pacientes);
+    for (const apptest::Paciente& p : pacientes)
+        atualizaPaciente(banco, p.codigo, peso, etnia);
+}
+
+void PainelConsultas::TearDown()
+{
+    fechaConsultas();
+    painel.reset();
+}
+
 } // namespace consultatest

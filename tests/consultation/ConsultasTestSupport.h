@@ -130,4 +130,23 @@ private:
 // saving, with "Retornar".
 void confirma(TfrmConsultas* janela);
 
+// The adult and the child of the plan tests: 1 "CARLOS ANDRADE" (1980) and
+// 2 "PEDRO COSTA" (2016).
+QList<apptest::Paciente> AdultoECrianca();
+
+// The fixture of the consultation's window tests: AbrePainel() starts a
+// control panel on a fresh copy of the delivered database with the given
+// patients (each with the programmed weight `peso` and `etnia` when given);
+// `banco` is that file. The consultation window and the panel go at the end.
+class PainelConsultas : public ::testing::Test {
+protected:
+    void AbrePainel(const QList<apptest::Paciente>& pacientes);
+    void AbrePainel(const QList<apptest::Paciente>& pacientes, const QVariant& peso,
+                    const QString& etnia = QStringLiteral("BRANCO"));
+    void TearDown() override;
+
+    std::unique_ptr<apptest::PainelTeste> painel;
+    QString banco;
+};
+
 } // namespace consultatest

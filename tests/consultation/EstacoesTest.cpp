@@ -21,49 +21,26 @@
 
 namespace {
 
-class Estacoes : public ::testing::Test {
+class Estacoes : public apptest::DuasEstacoes {
 protected:
-    void SetUp() override
+    void PreparaBanco() override
     {
-        server = testsupport::firebirdServer();
-        if (!server.available)
-            GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
-        cs = testsupport::copyForThisTest(server);
         consultatest::usaSenha(server.password);
         consultatest::inserePacientes(cs, {{1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""}});
         consultatest::atualizaPaciente(cs, 1, 75);
         consultatest::insereConsultas(cs, {{10, 1, QDate(2023, 3, 1), "A", 80, 1.75, "ATIVO", 1800}});
-
-        // This workstation: the control panel on the server.
-        settings::setDatabasePassword(server.password);
-        apptest::configuraConexao(cs);
-        TfrmMenu::TempoSplash = 0;
-        menu = ui::createOnce(frmMenu);
-        ASSERT_TRUE(menu->BancoDeDados.isConnected());
-        // The other workstation: raw statements, and a panel with its window.
-        secretaria.open(cs, testsupport::serverOptions(server));
-        outra = std::make_unique<apptest::OutraEstacao>();
     }
 
     void TearDown() override
     {
         delete b;
         consultatest::fechaConsultas();
-        outra.reset();
-        if (menu) {
-            menu->setAttribute(Qt::WA_DeleteOnClose, false);
-            frmMenu = nullptr;
-            delete menu;
-        }
+        DuasEstacoes::TearDown();
         consultatest::usaSenha(QString());
-        settings::setDatabasePassword(QString());
     }
 
-    testsupport::FirebirdServer server;
-    QString cs;
-    TfrmMenu* menu = nullptr;
-    db::Database secretaria;
-    std::unique_ptr<apptest::OutraEstacao> outra;
+    // The other workstation's raw statements.
+    db::Database& secretaria = banco;
     TfrmConsultas* b = nullptr;
 
     TfrmConsultas* abreOutra()

@@ -29,28 +29,19 @@ using T = TfrmConsultas;
 
 // Patients: a boy, a girl and a child whose sex was never entered; one
 // pediatric consultation each (key 100 + patient).
-class PediatriaTest : public ::testing::Test {
+class PediatriaTest : public consultatest::PainelConsultas {
 protected:
     void SetUp() override
     {
-        TfrmMenu::TempoSplash = 0;
-        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
-            {1, "JOAO MENINO", "MASCULINO", QDate(2014, 1, 1), ""},
-            {2, "ANA MENINA", "FEMININO", QDate(2014, 1, 1), ""},
-            {3, "SEM SEXO", "", QDate(2014, 1, 1), ""},
-        });
-        banco = painel->banco().path();
-        for (int p : {1, 2, 3})
-            consultatest::atualizaPaciente(banco, p, 30, "BRANCO");
+        AbrePainel({
+                       {1, "JOAO MENINO", "MASCULINO", QDate(2014, 1, 1), ""},
+                       {2, "ANA MENINA", "FEMININO", QDate(2014, 1, 1), ""},
+                       {3, "SEM SEXO", "", QDate(2014, 1, 1), ""},
+                   },
+                   30, "BRANCO");
         consultatest::insereConsultas(banco, {{101, 1, QDate(2024, 3, 1), "P", 30, 1.30},
                                               {102, 2, QDate(2024, 3, 1), "P", 30, 1.30},
                                               {103, 3, QDate(2024, 3, 1), "P", 30, 1.30}});
-    }
-
-    void TearDown() override
-    {
-        consultatest::fechaConsultas();
-        painel.reset();
     }
 
     TfrmConsultas* editando(int paciente)
@@ -81,8 +72,6 @@ protected:
     static QString mostrado(const ui::NumberEdit* e) { return e->displayTextFor(e->value()); }
     static bool acesa(const QLabel* luz) { return !luz->isHidden(); }
 
-    std::unique_ptr<apptest::PainelTeste> painel;
-    QString banco;
 };
 
 } // namespace

@@ -21,27 +21,20 @@
 
 namespace {
 
-class EstacoesPaciente : public ::testing::Test {
+class EstacoesPaciente : public apptest::DuasEstacoes {
 protected:
-    void SetUp() override
+    void PreparaBanco() override
     {
-        server = testsupport::firebirdServer();
-        if (!server.available)
-            GTEST_SKIP() << "no Firebird server (needs root and firebird3.0-server)";
-        const QString cs = testsupport::copyForThisTest(server);
-        leitura.open(cs, testsupport::serverOptions(server));
         executa("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_ETN__, PAC_NAS__, PAC_PES__, PAC_FON_1, "
                 "PAC_EMA__, PAC_VAL__) VALUES (7, 'HELENA PRADO', 'FEMININO', 'BRANCO', '1979-04-02', 62, "
                 "'(11) 1111-1111', 'helena@exemplo.com', 120)");
+    }
 
-        settings::setDatabasePassword(server.password);
-        apptest::configuraConexao(cs);
-        TfrmMenu::TempoSplash = 0;
-        menu = ui::createOnce(frmMenu);
-        ASSERT_TRUE(menu->BancoDeDados.isConnected());
-        outra = std::make_unique<apptest::OutraEstacao>();
-        ASSERT_TRUE(outra->painel()->BancoDeDados.isConnected());
-
+    void SetUp() override
+    {
+        DuasEstacoes::SetUp();
+        if (Interrompido())
+            return;
         a = new TfrmPaciente(menu);
         b = outra->naOutra([this] { return new TfrmPaciente(outra->painel()); });
         a->Selecionar(7);
@@ -52,14 +45,8 @@ protected:
     {
         delete a;
         delete b;
-        outra.reset();
-        if (menu) {
-            menu->setAttribute(Qt::WA_DeleteOnClose, false);
-            frmMenu = nullptr;
-            delete menu;
-        }
+        DuasEstacoes::TearDown();
         ui::processDeferredDeletes();
-        settings::setDatabasePassword(QString());
     }
 
     void executa(const QString& sql)
@@ -96,10 +83,7 @@ protected:
         EXPECT_FALSE(editando(w));
     }
 
-    testsupport::FirebirdServer server;
-    db::Database leitura;
-    TfrmMenu* menu = nullptr;
-    std::unique_ptr<apptest::OutraEstacao> outra;
+    db::Database& leitura = banco;
     TfrmPaciente* a = nullptr;
     TfrmPaciente* b = nullptr;
 };

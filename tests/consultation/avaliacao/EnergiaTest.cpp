@@ -27,18 +27,16 @@ using apptest::Paciente;
 
 namespace {
 
-class EnergiaTest : public ::testing::Test {
+class EnergiaTest : public consultatest::PainelConsultas {
 protected:
     void SetUp() override
     {
-        TfrmMenu::TempoSplash = 0;
-        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
+        AbrePainel({
             {1, "CARLOS ADULTO", "MASCULINO", QDate(1984, 1, 1), ""},
             {2, "MARIA ADULTA", "FEMININO", QDate(1994, 1, 1), ""},
             {3, "PEDRO MENINO", "MASCULINO", QDate(2014, 1, 1), ""},
             {4, "LUIZA MENINA", "FEMININO", QDate(2008, 1, 1), ""},
         });
-        banco = painel->banco().path();
         consultatest::atualizaPaciente(banco, 1, 80);
         consultatest::atualizaPaciente(banco, 2, 60);
         consultatest::atualizaPaciente(banco, 3, 30);
@@ -49,12 +47,6 @@ protected:
                                               {104, 4, QDate(2024, 3, 1), "P", 50, 1.60}});
         consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IDA__ = 40 WHERE CON_COD__ = 101",
                                       "UPDATE CONSULTAS SET CON_IDA__ = 30 WHERE CON_COD__ = 102"});
-    }
-
-    void TearDown() override
-    {
-        consultatest::fechaConsultas();
-        painel.reset();
     }
 
     TfrmConsultas* editando(int paciente)
@@ -89,8 +81,6 @@ protected:
             .toString();
     }
 
-    std::unique_ptr<apptest::PainelTeste> painel;
-    QString banco;
 };
 
 QPushButton* botao(TfrmGETPlano& w, ui::WizardButton b)

@@ -43,25 +43,9 @@ namespace {
 
 const QString kArroz = QStringLiteral("ARROZ, TIPO 1, COZIDO");
 
-class CardapioTest : public ::testing::Test {
+class CardapioTest : public consultatest::PainelConsultas {
 protected:
-    void SetUp() override
-    {
-        TfrmMenu::TempoSplash = 0;
-        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
-            {1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""},
-            {2, "PEDRO COSTA", "MASCULINO", QDate(2016, 6, 15), ""},
-        });
-        banco = painel->banco().path();
-        for (int p : {1, 2})
-            consultatest::atualizaPaciente(banco, p, 70);
-    }
-    void TearDown() override
-    {
-        consultatest::fechaConsultas();
-        ui::processDeferredDeletes();
-        painel.reset();
-    }
+    void SetUp() override { AbrePainel(consultatest::AdultoECrianca(), 70); }
 
     // A first consultation of the patient, started with the default plan
     // and confirmed; the window stays open on it.
@@ -148,8 +132,6 @@ protected:
         return {esquerda, direita};
     }
 
-    std::unique_ptr<apptest::PainelTeste> painel;
-    QString banco;
 };
 
 } // namespace

@@ -36,14 +36,11 @@ const QString kCafe = QString::fromUtf8("01 - CAFÉ DA MANHÃ");
 const QString kAlmoco = QString::fromUtf8("03 - ALMOÇO");
 const QString kTipoNaoConfere = QString::fromUtf8("Impossível Continuar. O Tipo escolhido não corresponde aos Grupos do Plano.");
 
-class MontaPlanoTest : public ::testing::Test {
+class MontaPlanoTest : public consultatest::PainelConsultas {
 protected:
     void SetUp() override
     {
-        TfrmMenu::TempoSplash = 0;
-        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{{1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""}});
-        banco = painel->banco().path();
-        consultatest::atualizaPaciente(banco, 1, 60);
+        AbrePainel({consultatest::AdultoECrianca().first()}, 60);
         consultatest::executa(banco, {
             "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'LISTA ADULTO', 'A')",
             "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (2, 'LISTA INFANTIL', 'P')",
@@ -71,8 +68,7 @@ protected:
         runner.reset();
         delete frmMontaPlano;
         delete frmConfig;
-        ui::processDeferredDeletes();
-        painel.reset();
+        PainelConsultas::TearDown();
     }
 
     TfrmMontaPlano* abreEditor()
@@ -110,8 +106,6 @@ protected:
         return db::Query::scalar(e->Transacao, sql).toInt();
     }
 
-    QString banco;
-    std::unique_ptr<apptest::PainelTeste> painel;
     std::unique_ptr<ui::ScopedModalRunner> runner;
     std::function<void(TfrmAssistenteMontaPlano&)> assistente;
     std::function<void(TfrmManutencaoCadastros&)> cadastros;

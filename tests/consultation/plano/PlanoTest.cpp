@@ -40,26 +40,18 @@ namespace {
 const QString kAlmoco = QString::fromUtf8("03 - ALMOÇO");
 const QString kCafe = QString::fromUtf8("01 - CAFÉ DA MANHÃ");
 
-class PlanoTest : public ::testing::Test {
+class PlanoTest : public consultatest::PainelConsultas {
 protected:
     void SetUp() override
     {
-        TfrmMenu::TempoSplash = 0;
-        painel = std::make_unique<apptest::PainelTeste>(QList<Paciente>{
-            {1, "CARLOS ANDRADE", "MASCULINO", QDate(1980, 3, 10), ""},
-            {2, "PEDRO COSTA", "MASCULINO", QDate(2016, 6, 15), ""},
-        });
-        banco = painel->banco().path();
-        for (int p : {1, 2})
-            consultatest::atualizaPaciente(banco, p, 60);
+        AbrePainel(consultatest::AdultoECrianca(), 60);
         consultatest::insereExamesEAlimentos(banco);
     }
 
     void TearDown() override
     {
         FechaJanelaPorcoes();
-        consultatest::fechaConsultas();
-        painel.reset();
+        PainelConsultas::TearDown();
     }
 
     // A new consultation of patient `paciente` through "Novo": the module
@@ -103,8 +95,6 @@ protected:
         return l;
     }
 
-    std::unique_ptr<apptest::PainelTeste> painel;
-    QString banco;
 };
 
 // "Confirmar", and "Retornar" to the "Finalizar Consulta" that follows it.
