@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -247,9 +248,16 @@ private:
 void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
 {
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator] {
+        // Typed or pasted input is taken back once the line edit is done
+        // with it; a text the program set is kept as it is and not told
+        // here (the error box of the save is).
         const QString c = validator->takeRefused();
-        if (!c.isEmpty())
-            informacao(unstorableMessageFor(edit, c), edit->window());
+        if (c.isEmpty())
+            return;
+        QTimer::singleShot(0, edit, [edit, c] {
+            if (!edit->text().contains(c))
+                informacao(unstorableMessageFor(edit, c), edit->window());
+        });
     });
 }
 
@@ -320,7 +328,7 @@ public:
             return Acceptable;
         // A field of no decimals keeps a typed comma and the digits after it:
         // the check before storing refuses them as no whole number.
-        const int typed = m_edit->decimals() == 0 && m_edit->hasFocus() ? 15 : m_edit->decimals();
+        const int typed = m_edit->decimals() == 0 ? 15 : m_edit->decimals();
         if (typingPattern(m_edit->allowNegative() || m_edit->signRefused(), typed).match(input).hasMatch())
             return (input == QLatin1String("-") || input == QLatin1String(",") || input == QLatin1String("-,"))
                 ? Intermediate

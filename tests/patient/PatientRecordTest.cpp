@@ -630,6 +630,7 @@ TEST_F(PatientRecord, TextsTheFileCannotHoldAreRefusedInPortuguese)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w->txtNome, &press);
     }
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->txtNome->text(), QString::fromUtf8("JOSÉ UKASZ"));
     ASSERT_EQ(rec.count(), 1);
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O caractere \"Ł\" do campo \"Nome\" não pode "
@@ -647,7 +648,7 @@ TEST_F(PatientRecord, TextsTheFileCannotHoldAreRefusedInPortuguese)
     ASSERT_TRUE(editando(w));
     w->txtBairro->setText(QString::fromUtf8("BAIRRO ŁÓDŹ"));
     w->btnConfirmar->click();
-    ASSERT_EQ(rec.count(), 2);
+    ASSERT_EQ(rec.count(), 2) << rec.texts().join(" | ").toStdString();
     EXPECT_EQ(rec.last().caption, "Erro");
     EXPECT_TRUE(rec.last().text.startsWith(QString::fromUtf8("Impossível gravar: um texto contém um caractere que o "
                                                              "banco de dados não aceita")))

@@ -387,6 +387,7 @@ TEST(Fields, WholeNumbersAndAmountsRefuseWhatWasTypedInsteadOfChangingIt)
         layout->addWidget(field);
         window.show();
         QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         field->setFocus();
         QTest::keyClicks(field, c.typed);
         other->setFocus();
@@ -401,7 +402,7 @@ TEST(Fields, WholeNumbersAndAmountsRefuseWhatWasTypedInsteadOfChangingIt)
             EXPECT_DOUBLE_EQ(v, c.value);
             continue;
         }
-        EXPECT_FALSE(valid);
+        EXPECT_FALSE(valid) << field->text().toStdString();
         ASSERT_EQ(rec.count(), 1);
         EXPECT_EQ(rec.last().text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(QApplication::focusWidget(), field);
@@ -426,14 +427,17 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         nome.setObjectName("txtNome");
         MessageRecorder rec;
         type(&nome, QString::fromUtf8("łukasz"));
+        QCoreApplication::processEvents(); // told once the field is done with the key
         EXPECT_EQ(nome.text(), "UKASZ");
         EXPECT_EQ(rec.texts(), QStringList{recusaNome("ł")});
         nome.clear();
         nome.insert(QString::fromUtf8("Łódź"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(nome.text(), "") << "a paste holding such a character is refused whole";
         EXPECT_EQ(rec.count(), 2);
         EXPECT_EQ(rec.last().text, recusaNome("Ł"));
         nome.insert(QString::fromUtf8("€ µ ÿ œ")); // all of them Windows-1252
+        QCoreApplication::processEvents();
         EXPECT_EQ(nome.text(), QString::fromUtf8("€ µ Ÿ Œ")) << "µ keeps its case: its capital is not Windows-1252";
         EXPECT_EQ(rec.count(), 2);
     }
@@ -441,12 +445,19 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         UpperLineEdit nome;
         nome.setAccessibleName("Nome");
         MessageRecorder rec;
+        nome.setText(QString::fromUtf8("Ł"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), QString::fromUtf8("Ł")) << "a text the program sets is kept, and not told";
+        EXPECT_TRUE(rec.isEmpty());
+        nome.clear();
         nome.insert("maria\r\nda silva\n");
+        QCoreApplication::processEvents();
         EXPECT_EQ(nome.text(), "MARIA DA SILVA");
         nome.clear();
         nome.insert("ana\n\nsouza");
         EXPECT_EQ(nome.text(), "ANA SOUZA");
         type(&nome, QString::fromUtf8("☺"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(nome.text(), "ANA SOUZA");
         ASSERT_EQ(rec.count(), 1);
         EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"☺\" do campo \"Nome\""))) << rec.last().text.toStdString();
@@ -456,6 +467,7 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         email.setObjectName("txtEmail");
         MessageRecorder rec;
         email.insert(QString::fromUtf8("joão😀@exemplo.com"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(email.text(), "");
         ASSERT_EQ(rec.count(), 1);
         EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"😀\" do campo \"Email\""))) << rec.last().text.toStdString();
