@@ -254,7 +254,7 @@ TEST_F(EnergiaTest, TypedNumbersAreRefusedWithTheFieldsName)
             QTest::keyClicks(campo, caso.digitado);
             rec.clear();
             botao(w, ui::WizardButton::Next)->click();
-            EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(caso.recusa)});
+            ASSERT_EQ(rec.texts(), QStringList{QString::fromUtf8(caso.recusa)});
             EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
             EXPECT_EQ(w.JvWizard1->currentPage(), caso.objetivo ? w.pagObjetivo : w.pagDados);
             EXPECT_EQ(w.focusWidget(), campo);
