@@ -394,11 +394,22 @@ void IntegerEdit::setRange(int minimum, int maximum)
     m_maximum = maximum;
 }
 
+namespace {
+
+// The name a number field's refusal gives it: the declared one, else its
+// accessible name, else its objectName.
+QString declaredName(const QLineEdit* field, const QString& declared)
+{
+    if (!declared.isEmpty())
+        return declared;
+    return field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName();
+}
+
+} // namespace
+
 QString IntegerEdit::fieldName() const
 {
-    if (!m_fieldName.isEmpty())
-        return m_fieldName;
-    return accessibleName().isEmpty() ? objectName() : accessibleName();
+    return declaredName(this, m_fieldName);
 }
 
 namespace {
@@ -472,9 +483,7 @@ void NumberEdit::setRange(double minimum, double maximum)
 
 QString NumberEdit::fieldName() const
 {
-    if (!m_fieldName.isEmpty())
-        return m_fieldName;
-    return accessibleName().isEmpty() ? objectName() : accessibleName();
+    return declaredName(this, m_fieldName);
 }
 
 bool NumberEdit::holdsValidValue() const
