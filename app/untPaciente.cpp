@@ -263,6 +263,8 @@ void TfrmPaciente::MontaTela()
     txtIdade->setAlignment(Qt::AlignRight);
     txtPeso = new ui::IntegerEdit(this);
     txtPeso->setObjectName(QStringLiteral("txtPeso"));
+    // Whole kilograms, as the consultation's weight: at most 999.999.
+    ui::declareWhole(txtPeso, QStringLiteral("Peso Prog."), 0, int(ui::MeasurementMaximum));
     txtPeso->setFixedWidth(50);
     txtPeso->setAlignment(Qt::AlignRight);
     {
@@ -355,7 +357,7 @@ void TfrmPaciente::MontaTela()
     }
     txtValor = new ui::NumberEdit(this);
     txtValor->setObjectName(QStringLiteral("txtValor"));
-    ui::declareMoney(txtValor, QStringLiteral("Valor"));
+    ui::declareAmount(txtValor, QStringLiteral("Valor")); // a fee is never negative
     txtValor->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     txtValor->setZeroAsEmpty(false);
     txtValor->setAlignment(Qt::AlignRight);

@@ -34,7 +34,7 @@ TfrmFinanceiro::TfrmFinanceiro(QWidget* parent)
     txtValor = new ui::NumberEdit(this);
     txtValor->setObjectName(QStringLiteral("txtValor"));
     txtValor->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    txtValor->setAllowNegative(false); // an amount paid is never negative
+    ui::declareAmount(txtValor, QStringLiteral("Valor Pago")); // never negative: a typed "-" is refused
     txtValor->setZeroAsEmpty(false);
     txtForma = new ui::PickList(this);
     txtForma->setObjectName(QStringLiteral("txtForma"));
@@ -129,6 +129,8 @@ void TfrmFinanceiro::btnConfirmaConsultaClick()
         txtData->setFocus();
         return;
     }
+    if (!ui::numberFieldsValid(this))
+        return;
     // The payment handles its own failures: whatever goes wrong is undone
     // and told in Portuguese, and the form closes.
     bool gravado = false;

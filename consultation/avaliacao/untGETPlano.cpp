@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 TfrmGETPlano* frmGETPlano = nullptr;
 
 const QStringList TfrmGETPlano::Atividades = {
@@ -128,6 +130,10 @@ void TfrmGETPlano::MontaPaginaDados()
     rotulo(QStringLiteral("O grau de atividade física atual do seu paciente é:"), p, 20, 112);
     txtAtividadeF = lista("txtAtividadeF", Atividades, p, 330, 112, 300);
     txtAtividadeF->setCurrentIndex(0);
+    // The ranges of the consultation's fields, with the same refusals.
+    ui::declareMeasurement(txtIdadeC, QStringLiteral("Idade"));
+    ui::declareMeasurement(txtPesoC, QStringLiteral("Peso"));
+    ui::declareMeasurement(txtEstatura, QStringLiteral("Estatura"));
     pagDados->onLeave = [this](ui::WizardMove m) { return pagDadosSai(m == ui::WizardMove::Next); };
 }
 
@@ -152,6 +158,10 @@ void TfrmGETPlano::MontaPaginaObjetivo()
     rotulo(QStringLiteral("Kilogramas, em "), p, 266, 82, 110);
     txtTempoP = numero("txtTempoP", p, 0, 380, 82);
     rotulo(QStringLiteral("meses"), p, 456, 82, 60);
+    ui::declareMeasurement(txtPesoG, QStringLiteral("Peso a ganhar"));
+    ui::declareMeasurement(txtTempoG, QStringLiteral("Tempo para Atingir o Objetivo"));
+    ui::declareMeasurement(txtPesoP, QStringLiteral("Peso a perder"));
+    ui::declareMeasurement(txtTempoP, QStringLiteral("Tempo para Atingir o Objetivo"));
     for (QCheckBox* c : {chkManter, chkGanhar, chkPerder})
         connect(c, &QCheckBox::clicked, this, ui::guarded([this, c] { Escolhe(c); }));
     pagObjetivo->onEnter = [this](ui::WizardMove) { pagObjetivoEntra(); };
@@ -241,6 +251,8 @@ bool TfrmGETPlano::pagDadosSai(bool avancando)
         if (txtAtividadeF->storedText().trimmed().isEmpty())
             return Recusa(QStringLiteral("Impossível Continuar. Atividade Física Inválida ou não Informada."),
                           txtAtividadeF);
+        if (!ui::numberFieldsValid({txtIdadeC, txtPesoC, txtEstatura}))
+            return false;
     }
     // The goal comes once from the patient's programmed weight, until a
     // restart.
@@ -320,6 +332,8 @@ bool TfrmGETPlano::pagObjetivoSai(bool avancando)
             if (txtTempoP->value() <= 0)
                 return Recusa(tempo, txtTempoP);
         }
+        if (!ui::numberFieldsValid({txtPesoG, txtTempoG, txtPesoP, txtTempoP}))
+            return false;
     }
     if (chkPerder->isChecked()) {
         m_variacao = -txtPesoP->value();
@@ -349,6 +363,10 @@ int TfrmGETPlano::CalculaValor() const
     const double f = masculino ? kFatorMasculino[nivel] : kFatorOutro[nivel];
     const double e = masculino ? 662 - 9.53 * a + f * (15.91 * w + 539.6 * h) : 354 - 6.91 * a + f * (9.36 * w + 726 * h);
     const double correcao = m_modo == QLatin1String("M") || m_meses == 0 ? 0.0 : m_variacao / m_meses * 253;
+    // A requirement the consultation's whole-number column cannot hold is
+    // none (refused as a plan of no energy).
+    if (!(std::fabs(e + correcao) < 2147483647.0))
+        return 0;
     return int(ui::truncateToInteger(e + correcao));
 }
 

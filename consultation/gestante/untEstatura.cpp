@@ -54,6 +54,11 @@ TfrmEstatura::TfrmEstatura(QWidget* parent) : ui::Dialog(parent), Transacao(frmM
         e->setDisplayFormat(QStringLiteral(",0.00"));
         ui::setEditable(e, true);
     }
+    // A woman's stature in metres (above 10 m is refused as centimetres
+    // below) and her weight.
+    ui::declareMeasurement(txtEstatura, QStringLiteral("Estatura"), EstaturaMaxima);
+    txtEstatura->setRange(EstaturaMinima, EstaturaMaxima);
+    ui::declareMeasurement(txtPeso, QStringLiteral("Peso"));
     campos->addRow(QStringLiteral("Estatura:"), txtEstatura);
     campos->addRow(QStringLiteral("Peso:"), txtPeso);
     layout->addLayout(campos);
@@ -93,6 +98,8 @@ void TfrmEstatura::btnConfirmarClick()
         txtPeso->setFocus();
         return;
     }
+    if (!ui::numberFieldsValid(this))
+        return;
     const int paciente = frmGestante ? frmGestante->CodigoPaciente : 0;
     const int codigo = db::Query::scalar(Transacao, QStringLiteral("SELECT GEN_ID(GEN_GESTANTES_ID, 1) AS CODIGO FROM RDB$DATABASE")).toInt();
     try {

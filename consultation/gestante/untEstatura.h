@@ -27,6 +27,10 @@ public:
     static const std::array<double, 41> P;
     // The expected gain by a week, kg: stature² × 22,5 × 0,2 × P[week] / 100.
     static double GanhoEsperado(double Estatura, int Semana);
+    // The statures a woman can have, metres: under 0,50 m is a slip of the
+    // keyboard; above 10 m it was typed in centimetres.
+    static constexpr double EstaturaMinima = 0.5;
+    static constexpr double EstaturaMaxima = 10;
 
     // ---- Data
     db::Transaction Transacao; // the dialog's own; committed when the inserts are done

@@ -134,8 +134,13 @@ void TfrmGestante::MontaTela()
                       [](const db::Field& f) { return f.isNull() ? QString() : ui::formatFloat(QStringLiteral(",0.00"), f.asDouble()); },
                       Qt::AlignRight | Qt::AlignVCenter);
     dtsPeso.addColumn(QStringLiteral("PES_REA__"), QStringLiteral("GP Real"));
-    // The real gain: a weight, never negative.
-    dtsPeso.setNumberColumn(QStringLiteral("PES_REA__"), {.decimals = 2, .displayFormat = QStringLiteral(",0.00")});
+    // The real gain, kg: a loss is typed and stored as a negative gain. No
+    // pregnancy gains or loses 100 kg: more is a slip of the keyboard.
+    dtsPeso.setNumberColumn(QStringLiteral("PES_REA__"), {.decimals = 2,
+                                                          .displayFormat = QStringLiteral(",0.00;-,0.00"),
+                                                          .allowNegative = true,
+                                                          .name = QStringLiteral("GP Real"),
+                                                          .maximum = GanhoRealMaximo});
     dtsPeso.setReadOnlyBackground(QColor(Qt::lightGray));
     // Each edited row is written back by its key with its five data columns.
     dtsPeso.setUpdateSql(QStringLiteral(

@@ -42,6 +42,8 @@ public:
     // The database lacks the follow-up tables: the program ends.
     bool BancoDesatualizado() const { return m_bancoDesatualizado; }
 
+    // The largest real gain (and loss) of a week, kg.
+    static constexpr double GanhoRealMaximo = 100;
     static inline const QString TituloJanela =
         QStringLiteral("Selko 1.0  -  Acompanhamento para Ganho de Peso Gestacional");
     static inline const QString SemAcompanhamento =

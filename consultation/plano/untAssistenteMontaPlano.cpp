@@ -124,6 +124,8 @@ void TfrmAssistenteMontaPlano::MontaTela()
     cboCardapio->setObjectName(QStringLiteral("cboCardapio"));
     txtObsPlano = new ui::UpperMemo(pnlCabecalho);
     txtObsPlano->setObjectName(QStringLiteral("txtObsPlano"));
+    txtObsPlano->setAccessibleName(QStringLiteral("Observação"));
+    txtObsPlano->setMaxLength(2000); // PLA_OBS__
     ui::setTag(txtObsPlano, ui::NoEnterAdvance);
     txtObsPlano->setText(TextoObservacao);
     btnConfirmar = ui::plainButton(QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), pnlCabecalho);

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Charset.h"
 
 #include "platform/db/KeyPositions.h"
 #include "platform/db/Status.h"
@@ -176,6 +177,15 @@ Error toError(const FbException& e, ErrorKind fallback = ErrorKind::Other)
 }
 
 } // namespace
+
+qsizetype firstUnstorableCharacter(const QString& text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!toAnsi(QString(text.at(i)), bytes))
+            return i;
+    return -1;
+}
 
 Error errorFromStatus(IStatus* st, ErrorKind fallback)
 {

@@ -15,15 +15,50 @@ QString registroEmUso()
     return QStringLiteral("Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes.");
 }
 
+namespace {
+
+// The server's codes (iberror.h) of a character its character set cannot
+// hold and of a text longer than its column.
+constexpr intptr_t kTransliterationFailed = 335544565; // isc_transliteration_failed
+constexpr intptr_t kStringTruncation = 335544914;      // isc_string_truncation
+
+// What the clinician reads first of an error whose cause the program can
+// tell; empty when the library's own text is all there is to say.
+QString leadFor(const std::exception& e, const QString& text)
+{
+    // The server says "deadlock - update conflicts with concurrent update".
+    const auto* dbError = dynamic_cast<const db::Error*>(&e);
+    if (dbError && dbError->kind() == db::ErrorKind::InUse)
+        return registroEmUso();
+    // The operating system's word for a full disk, whoever passes it on
+    // (the server writing the file, a backup, a report).
+    if (text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("disk full"), Qt::CaseInsensitive))
+        return QStringLiteral("Impossível gravar: o disco está cheio. Libere espaço no disco e tente novamente.");
+    if (!dbError)
+        return QString();
+    if (dbError->hasCode(kTransliterationFailed))
+        return QStringLiteral("Impossível gravar: um texto contém um caractere que o banco de dados não aceita "
+                              "(fora do conjunto de caracteres Windows-1252). Corrija o texto e tente novamente.");
+    if (dbError->hasCode(kStringTruncation))
+        return QStringLiteral("Impossível gravar: um texto é mais longo do que o banco de dados aceita. Encurte o "
+                              "texto e tente novamente.");
+    if (dbError->kind() == db::ErrorKind::Connection && text == QLatin1String("No database file was given."))
+        return QStringLiteral("O caminho do banco de dados (\"CaminhoBD\") não foi informado. Informe-o e abra o "
+                              "programa novamente.");
+    return QString();
+}
+
+} // namespace
+
 QString errorText(const std::exception& e)
 {
     // db::Error and settings::Error carry their text in UTF-8; so does every
     // exception of the program's libraries.
     const QString text = QString::fromUtf8(e.what());
-    // The server says "deadlock - update conflicts with concurrent update":
-    // the clinician reads first what it means, the text stays for support.
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && dbError->kind() == db::ErrorKind::InUse)
-        return text.isEmpty() ? registroEmUso() : registroEmUso() + QStringLiteral("\n\n") + text;
+    // The clinician reads first what it means; the text stays for support.
+    if (const QString lead = leadFor(e, text); !lead.isEmpty())
+        return text.isEmpty() ? lead : lead + QStringLiteral("\n\n") + text;
     return text.isEmpty() ? QStringLiteral("Erro desconhecido.") : text;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Fields.h"
 
+#include "platform/db/Charset.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Messages.h"
 
@@ -20,12 +21,14 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -149,20 +152,114 @@ QString lowerText(const QString& text)
     return out;
 }
 
+// ---- Text fields ----------------------------------------------------------------
+
+QString textFieldName(const QWidget* field)
+{
+    if (!field->accessibleName().isEmpty())
+        return field->accessibleName();
+    QString name = field->objectName();
+    if (name.startsWith(QLatin1String("txt")) && name.size() > 3)
+        name.remove(0, 3);
+    return name;
+}
+
 namespace {
 
+// The character (one or two UTF-16 units) that starts at `i`.
+QString characterAt(const QString& text, qsizetype i)
+{
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return text.mid(i, 2);
+    return text.mid(i, 1);
+}
+
+QString unstorableMessageFor(const QWidget* field, const QString& character)
+{
+    return QStringLiteral("Impossível Continuar. O caractere \"%1\" do campo \"%2\" não pode ser gravado no banco de "
+                          "dados (ele guarda apenas os caracteres do conjunto Windows-1252).")
+        .arg(character, textFieldName(field));
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// A one-line field holds no line break: a break between two words becomes
+// one blank, any other is dropped. `pos` follows the text it stood after.
+void removeLineBreaks(QString& input, int& pos)
+{
+    if (std::none_of(input.begin(), input.end(), isLineBreak))
+        return;
+    QString out;
+    int newPos = -1;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (i == pos)
+            newPos = int(out.size());
+        const QChar c = input.at(i);
+        if (!isLineBreak(c)) {
+            out += c;
+            continue;
+        }
+        qsizetype j = i;
+        while (j + 1 < input.size() && isLineBreak(input.at(j + 1)))
+            ++j;
+        if (!out.isEmpty() && !out.back().isSpace() && j + 1 < input.size() && !input.at(j + 1).isSpace())
+            out += QLatin1Char(' ');
+        for (qsizetype k = i + 1; k <= j; ++k)
+            if (k == pos)
+                newPos = int(out.size());
+        i = j;
+    }
+    input = out;
+    pos = newPos < 0 ? int(out.size()) : newPos;
+}
+
+// The one-line text fields: case, line breaks, and the characters the file
+// can hold. A refused character is kept for the field's message.
 class CaseValidator : public QValidator {
 public:
     CaseValidator(bool upper, QObject* parent) : QValidator(parent), m_upper(upper) {}
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        input = m_upper ? upperText(input) : lowerText(input);
+        m_refused.clear();
+        removeLineBreaks(input, pos);
+        if (const qsizetype bad = db::firstUnstorableCharacter(input); bad >= 0) {
+            m_refused = characterAt(input, bad);
+            return Invalid;
+        }
+        for (QChar& c : input) {
+            // "µ" has an upper case the file cannot hold: it stays as typed.
+            const QChar changed = m_upper ? c.toUpper() : c.toLower();
+            if (changed != c && db::firstUnstorableCharacter(QString(changed)) < 0)
+                c = changed;
+        }
         return Acceptable;
     }
+    // The character of the last refused input, once.
+    QString takeRefused() const { return std::exchange(m_refused, QString()); }
 
 private:
     bool m_upper;
+    mutable QString m_refused;
 };
+
+void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
+{
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator] {
+        // Typed or pasted input is taken back once the line edit is done
+        // with it; a text the program set is kept as it is and not told
+        // here (the error box of the save is).
+        const QString c = validator->takeRefused();
+        if (c.isEmpty())
+            return;
+        QTimer::singleShot(0, edit, [edit, c] {
+            if (!edit->text().contains(c))
+                informacao(unstorableMessageFor(edit, c), edit->window());
+        });
+    });
+}
 
 class IntegerValidator : public QValidator {
 public:
@@ -171,14 +268,17 @@ public:
     {
         if (input.isEmpty())
             return Acceptable;
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        static const QRegularExpression signedDigits(QStringLiteral("^-?[0-9]*$"));
+        // A comma (or point) and what follows it are kept as typed, to be
+        // refused as no whole number rather than joined to the digits.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]*([,.][0-9]*)?$"));
+        static const QRegularExpression signedDigits(QStringLiteral("^-?[0-9]*([,.][0-9]*)?$"));
         if (!(m_edit->allowNegative() ? signedDigits : digits).match(input).hasMatch())
             return Invalid;
-        if (input == QLatin1String("-"))
+        const QString whole = input.section(QRegularExpression(QStringLiteral("[,.]")), 0, 0);
+        if (whole.isEmpty() || whole == QLatin1String("-"))
             return Intermediate;
         bool ok = false;
-        const qlonglong v = input.toLongLong(&ok);
+        const qlonglong v = whole.toLongLong(&ok);
         if (!ok || v > INT_MAX || v < INT_MIN)
             return Invalid;
         return Acceptable;
@@ -222,11 +322,14 @@ public:
     {
         // The keypad's point typed while there is no comma yet is the comma.
         if (m_edit->hasFocus() && pos > 0 && pos <= input.size() && input.at(pos - 1) == QLatin1Char('.')
-            && input.count(QLatin1Char(',')) == 0 && input.count(QLatin1Char('.')) == 1 && m_edit->decimals() > 0)
+            && input.count(QLatin1Char(',')) == 0 && input.count(QLatin1Char('.')) == 1)
             input[pos - 1] = QLatin1Char(',');
         if (input.isEmpty())
             return Acceptable;
-        if (typingPattern(m_edit->allowNegative(), m_edit->decimals()).match(input).hasMatch())
+        // A field of no decimals keeps a typed comma and the digits after it:
+        // the check before storing refuses them as no whole number.
+        const int typed = m_edit->decimals() == 0 ? 15 : m_edit->decimals();
+        if (typingPattern(m_edit->allowNegative() || m_edit->signRefused(), typed).match(input).hasMatch())
             return (input == QLatin1String("-") || input == QLatin1String(",") || input == QLatin1String("-,"))
                 ? Intermediate
                 : Acceptable;
@@ -242,16 +345,26 @@ private:
 
 } // namespace
 
+QString unstorableCharacterMessage(const QWidget* field, const QString& text)
+{
+    const qsizetype bad = db::firstUnstorableCharacter(text);
+    return bad < 0 ? QString() : unstorableMessageFor(field, characterAt(text, bad));
+}
+
 UpperLineEdit::UpperLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    setValidator(new CaseValidator(true, this));
+    auto* v = new CaseValidator(true, this);
+    setValidator(v);
+    tellRefusedCharacter(this, v);
 }
 
 LowerLineEdit::LowerLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    setValidator(new CaseValidator(false, this));
+    auto* v = new CaseValidator(false, this);
+    setValidator(v);
+    tellRefusedCharacter(this, v);
 }
 
 // ---- IntegerEdit ------------------------------------------------------------
@@ -264,7 +377,8 @@ IntegerEdit::IntegerEdit(QWidget* parent)
 
 int IntegerEdit::value() const
 {
-    return int(integerOrZero(text()));
+    // A typed fraction counts by its whole part; holdsValidValue refuses it.
+    return int(integerOrZero(text().section(QRegularExpression(QStringLiteral("[,.]")), 0, 0)));
 }
 
 void IntegerEdit::setValue(int value)
@@ -273,6 +387,57 @@ void IntegerEdit::setValue(int value)
 }
 
 void IntegerEdit::setAllowNegative(bool allow) { m_allowNegative = allow; }
+
+void IntegerEdit::setRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+namespace {
+
+// The name a number field's refusal gives it: the declared one, else its
+// accessible name, else its objectName.
+QString declaredName(const QLineEdit* field, const QString& declared)
+{
+    if (!declared.isEmpty())
+        return declared;
+    return field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName();
+}
+
+} // namespace
+
+QString IntegerEdit::fieldName() const
+{
+    return declaredName(this, m_fieldName);
+}
+
+namespace {
+
+bool holdsFraction(const QString& text)
+{
+    return text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.'));
+}
+
+} // namespace
+
+bool IntegerEdit::holdsValidValue() const
+{
+    const int v = value();
+    return !holdsFraction(text()) && v >= m_minimum && v <= m_maximum;
+}
+
+QString IntegerEdit::rangeMessage() const
+{
+    if (holdsFraction(text()))
+        return wholeNumberMessage(fieldName());
+    return holdsValidValue() ? QString() : numberRangeMessage(fieldName(), value(), m_minimum, m_maximum);
+}
+
+QString wholeNumberMessage(const QString& name)
+{
+    return QStringLiteral("Impossível Continuar. O valor de \"%1\" deve ser um número inteiro.").arg(name);
+}
 
 void IntegerEdit::setZeroAsEmpty(bool on)
 {
@@ -291,6 +456,7 @@ NumberEdit::NumberEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (m_refreshing)
             return;
+        m_fractionTyped = m_decimals == 0 && t.contains(QLatin1Char(','));
         // A lone sign or comma counts as 0; digits too many for a double
         // (hundreds of them) are no number, never a silent 0.
         if (const std::optional<double> v = parseNumber(t))
@@ -317,14 +483,12 @@ void NumberEdit::setRange(double minimum, double maximum)
 
 QString NumberEdit::fieldName() const
 {
-    if (!m_fieldName.isEmpty())
-        return m_fieldName;
-    return accessibleName().isEmpty() ? objectName() : accessibleName();
+    return declaredName(this, m_fieldName);
 }
 
 bool NumberEdit::holdsValidValue() const
 {
-    return std::isfinite(m_value) && m_value >= m_minimum && m_value <= m_maximum;
+    return !m_fractionTyped && std::isfinite(m_value) && m_value >= m_minimum && m_value <= m_maximum;
 }
 
 namespace {
@@ -336,20 +500,27 @@ QString limitText(double v)
 
 } // namespace
 
+QString numberRangeMessage(const QString& name, double value, double minimum, double maximum)
+{
+    if (std::isfinite(value) && value >= minimum && value <= maximum)
+        return QString();
+    const QString start = QStringLiteral("Impossível Continuar. O valor de \"%1\" ").arg(name);
+    if (!std::isfinite(value))
+        return start + QStringLiteral("não é um número válido.");
+    const bool lower = minimum > -DoubleColumnMaximum;
+    const bool upper = maximum < DoubleColumnMaximum;
+    if (lower && upper)
+        return start + QStringLiteral("deve estar entre %1 e %2.").arg(limitText(minimum), limitText(maximum));
+    if (lower)
+        return start + QStringLiteral("deve ser de no mínimo %1.").arg(limitText(minimum));
+    return start + QStringLiteral("deve ser de no máximo %1.").arg(limitText(maximum));
+}
+
 QString NumberEdit::rangeMessage() const
 {
-    if (holdsValidValue())
-        return QString();
-    const QString start = QStringLiteral("Impossível Continuar. O valor de \"%1\" ").arg(fieldName());
-    if (!std::isfinite(m_value))
-        return start + QStringLiteral("não é um número válido.");
-    const bool lower = m_minimum > -DoubleColumnMaximum;
-    const bool upper = m_maximum < DoubleColumnMaximum;
-    if (lower && upper)
-        return start + QStringLiteral("deve estar entre %1 e %2.").arg(limitText(m_minimum), limitText(m_maximum));
-    if (lower)
-        return start + QStringLiteral("deve ser de no mínimo %1.").arg(limitText(m_minimum));
-    return start + QStringLiteral("deve ser de no máximo %1.").arg(limitText(m_maximum));
+    if (m_fractionTyped)
+        return wholeNumberMessage(fieldName());
+    return numberRangeMessage(fieldName(), m_value, m_minimum, m_maximum);
 }
 
 // ---- Number-field declarations and the check before storing -------------------
@@ -364,7 +535,19 @@ void declareMoney(NumberEdit* field, const QString& name)
     declareNumber(field, name, -Numeric15_2Maximum, Numeric15_2Maximum);
 }
 
+void declareAmount(NumberEdit* field, const QString& name)
+{
+    declareNumber(field, name, 0, Numeric15_2Maximum);
+    field->setSignRefused(true);
+}
+
 void declareNumber(NumberEdit* field, const QString& name, double minimum, double maximum)
+{
+    field->setFieldName(name);
+    field->setRange(minimum, maximum);
+}
+
+void declareWhole(IntegerEdit* field, const QString& name, int minimum, int maximum)
 {
     field->setFieldName(name);
     field->setRange(minimum, maximum);
@@ -388,12 +571,22 @@ void bringForward(QWidget* field)
 
 namespace {
 
-bool todosValidos(const QList<NumberEdit*>& fields)
+QString refusalOf(QLineEdit* e)
 {
-    for (NumberEdit* e : fields) {
-        if (!e || e->holdsValidValue())
+    if (auto* n = qobject_cast<NumberEdit*>(e))
+        return n->rangeMessage();
+    if (auto* i = qobject_cast<IntegerEdit*>(e))
+        return i->rangeMessage();
+    return QString();
+}
+
+bool todosValidos(const QList<QLineEdit*>& fields)
+{
+    for (QLineEdit* e : fields) {
+        const QString refusal = e ? refusalOf(e) : QString();
+        if (refusal.isEmpty())
             continue;
-        informacao(e->rangeMessage(), e->window());
+        informacao(refusal, e->window());
         bringForward(e);
         e->setFocus();
         e->selectAll();
@@ -406,12 +599,12 @@ bool todosValidos(const QList<NumberEdit*>& fields)
 
 bool numberFieldsValid(std::initializer_list<NumberEdit*> fields)
 {
-    return todosValidos(QList<NumberEdit*>(fields));
+    return todosValidos(QList<QLineEdit*>(fields.begin(), fields.end()));
 }
 
 bool numberFieldsValid(QWidget* window)
 {
-    return todosValidos(window->findChildren<NumberEdit*>());
+    return todosValidos(window->findChildren<QLineEdit*>());
 }
 
 QString NumberEdit::displayTextFor(double value) const
@@ -430,6 +623,8 @@ QString NumberEdit::editTextFor(double value) const
 
 void NumberEdit::refresh()
 {
+    if (m_fractionTyped)
+        return; // shown as typed until it is corrected
     const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
     if (t == text())
         return;
@@ -441,6 +636,7 @@ void NumberEdit::refresh()
 void NumberEdit::setValue(double value)
 {
     m_value = value;
+    m_fractionTyped = false;
     const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
     m_refreshing = true;
     setText(t); // textChanged tells the window, as a change of the value does
@@ -450,6 +646,7 @@ void NumberEdit::setValue(double value)
 void NumberEdit::setDecimals(int decimals)
 {
     m_decimals = qMax(0, decimals);
+    m_fractionTyped = false;
     refresh();
 }
 
@@ -992,13 +1189,54 @@ Memo::Memo(QWidget* parent)
     setTabChangesFocus(true);
 }
 
+void Memo::setMaxLength(int length)
+{
+    m_maxLength = qMax(0, length);
+    if (m_maxLength > 0 && toPlainText().size() > m_maxLength)
+        setPlainText(toPlainText().left(m_maxLength));
+}
+
+std::optional<QString> Memo::admit(const QString& text)
+{
+    if (const QString refusal = unstorableCharacterMessage(this, text); !refusal.isEmpty()) {
+        informacao(refusal, window());
+        return std::nullopt;
+    }
+    if (m_maxLength <= 0)
+        return text;
+    const qsizetype kept = toPlainText().size() - textCursor().selectedText().size();
+    const qsizetype room = qMax<qsizetype>(0, m_maxLength - kept);
+    if (room == 0 && !text.isEmpty())
+        return std::nullopt;
+    return text.left(room);
+}
+
 void Memo::keyPressEvent(QKeyEvent* e)
 {
-    if (m_upper && !e->text().isEmpty() && upperText(e->text()) != e->text()) {
-        QKeyEvent upper(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                        e->nativeModifiers(), upperText(e->text()), e->isAutoRepeat(), e->count());
-        QPlainTextEdit::keyPressEvent(&upper);
-        e->setAccepted(upper.isAccepted());
+    QString text = e->text();
+    const bool inserts = !text.isEmpty() && !isReadOnly()
+        && (text.at(0).isPrint() || text.at(0).isSurrogate() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+    if (!inserts) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
+    if (m_upper)
+        text = upperText(text);
+    const std::optional<QString> admitted = admit(text == QLatin1String("\r") ? QStringLiteral("\n") : text);
+    if (!admitted) {
+        e->accept();
+        return;
+    }
+    if (text != e->text() || admitted->size() < text.size()) {
+        if (admitted->size() < text.size()) {
+            textCursor().insertText(*admitted);
+            e->accept();
+            return;
+        }
+        QKeyEvent changed(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                          e->nativeModifiers(), text, e->isAutoRepeat(), e->count());
+        QPlainTextEdit::keyPressEvent(&changed);
+        e->setAccepted(changed.isAccepted());
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
@@ -1006,11 +1244,13 @@ void Memo::keyPressEvent(QKeyEvent* e)
 
 void Memo::inputMethodEvent(QInputMethodEvent* e)
 {
-    if (m_upper && !e->commitString().isEmpty()) {
-        QInputMethodEvent upper(e->preeditString(), e->attributes());
-        upper.setCommitString(upperText(e->commitString()), e->replacementStart(), e->replacementLength());
-        QPlainTextEdit::inputMethodEvent(&upper);
-        e->setAccepted(upper.isAccepted());
+    if (!e->commitString().isEmpty()) {
+        const QString text = m_upper ? upperText(e->commitString()) : e->commitString();
+        const std::optional<QString> admitted = admit(text);
+        QInputMethodEvent changed(e->preeditString(), e->attributes());
+        changed.setCommitString(admitted.value_or(QString()), e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&changed);
+        e->setAccepted(changed.isAccepted());
         return;
     }
     QPlainTextEdit::inputMethodEvent(e);
@@ -1018,10 +1258,13 @@ void Memo::inputMethodEvent(QInputMethodEvent* e)
 
 void Memo::insertFromMimeData(const QMimeData* source)
 {
-    if (m_upper && source && source->hasText()) {
-        QMimeData upper;
-        upper.setText(upperText(source->text()));
-        QPlainTextEdit::insertFromMimeData(&upper);
+    if (source && source->hasText()) {
+        const std::optional<QString> admitted = admit(m_upper ? upperText(source->text()) : source->text());
+        if (!admitted || admitted->isEmpty())
+            return;
+        QMimeData changed;
+        changed.setText(*admitted);
+        QPlainTextEdit::insertFromMimeData(&changed);
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <climits>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -69,6 +71,17 @@ QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons);
 
 // ---- Line edits ---------------------------------------------------------------
 
+// Text fields (UpperLineEdit, LowerLineEdit, Memo): a character the file's
+// character set (Windows-1252) cannot hold is refused as it is typed or
+// pasted, with a message naming the field and the character; nothing of
+// that input is taken. Line breaks pasted into a one-line field are removed.
+// The field's name is its accessibleName, else its objectName without the
+// "txt" prefix.
+QString textFieldName(const QWidget* field);
+// 'Impossível Continuar. O campo "Nome" não aceita o caractere "☺". ...',
+// empty when every character of `text` can be stored.
+QString unstorableCharacterMessage(const QWidget* field, const QString& text);
+
 class UpperLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -90,10 +103,25 @@ public:
     void setAllowNegative(bool allow);
     bool allowNegative() const { return m_allowNegative; }
     void setZeroAsEmpty(bool on);
+    // The values the field may hand on (see declareWhole) and the name its
+    // refusal gives it, as for NumberEdit.
+    void setRange(int minimum, int maximum);
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    void setFieldName(const QString& name) { m_fieldName = name; }
+    QString fieldName() const;
+    // False also for a typed fraction ("62,5"): a whole number's comma is
+    // kept as typed and refused by the check before storing, never dropped
+    // (which joined the digits into 625).
+    bool holdsValidValue() const;
+    QString rangeMessage() const;
 
 private:
     bool m_allowNegative = false;
     bool m_zeroAsEmpty = true;
+    int m_minimum = INT_MIN;
+    int m_maximum = INT_MAX;
+    QString m_fieldName;
 };
 
 // ---- Number fields ------------------------------------------------------------
@@ -120,9 +148,15 @@ public:
     void setDisplayFormat(const QString& format);
     QString displayFormat() const { return m_displayFormat; }
     void setZeroAsEmpty(bool on);
-    // A minus sign can be typed only while the minimum is negative.
+    // A minus sign can be typed only while the minimum is negative, or while
+    // the sign is refused rather than dropped (setSignRefused).
     void setAllowNegative(bool allow);
     bool allowNegative() const { return m_minimum < 0; }
+    // A field that is never negative whose minus sign is typed all the same
+    // and refused, with the field's name, by the check before storing: a
+    // payment typed "-50,00" must not become 50,00.
+    void setSignRefused(bool on) { m_signRefused = on; }
+    bool signRefused() const { return m_signRefused; }
     // The values the field may hand on to its column (see declareMeasurement
     // and the other declarations below); NaN and the infinities never are.
     void setRange(double minimum, double maximum);
@@ -146,6 +180,10 @@ protected:
 
 private:
     void refresh();
+    bool m_signRefused = false;
+    // A field of no decimals whose typed text holds a comma: kept as typed
+    // and refused as no whole number.
+    bool m_fractionTyped = false;
     double m_value = 0;
     int m_decimals = 2;
     QString m_displayFormat = QStringLiteral(",0.00");
@@ -163,12 +201,24 @@ private:
 void declareMeasurement(NumberEdit* field, const QString& name, double maximum = MeasurementMaximum);
 // An amount of money in a NUMERIC(15,2) column: ±9.999.999.999.999,99.
 void declareMoney(NumberEdit* field, const QString& name);
+// An amount that is never negative (a fee, a payment) in a NUMERIC(15,2)
+// column: 0 to 9.999.999.999.999,99; a typed minus sign is refused, never
+// dropped.
+void declareAmount(NumberEdit* field, const QString& name);
+// A whole number (digits only): `minimum` to `maximum`.
+void declareWhole(IntegerEdit* field, const QString& name, int minimum, int maximum);
+// The refusal of a value outside [minimum, maximum] (or not finite) of the
+// field named `name`, empty when the value may be stored. The message of
+// every number field and of the grids' number columns.
+QString numberRangeMessage(const QString& name, double value, double minimum, double maximum);
+// 'Impossível Continuar. O valor de "Peso Prog." deve ser um número inteiro.'
+QString wholeNumberMessage(const QString& name);
 // Any other number (a computed result in a DOUBLE PRECISION column by default).
 void declareNumber(NumberEdit* field, const QString& name, double minimum = -DoubleColumnMaximum,
                    double maximum = DoubleColumnMaximum);
 
 // Called first by a window's check before it stores: every number field of
-// the window (on every tab) must hold a finite value within its range. The
+// the window (on every tab; whole-number fields too) must hold a finite value within its range. The
 // first one that does not is refused with its message ("Informação"), its tab
 // is brought forward and it gets the focus; false then.
 bool numberFieldsValid(QWidget* window);
@@ -309,6 +359,10 @@ public:
     explicit Memo(QWidget* parent = nullptr);
     void setUpperCase(bool on) { m_upper = on; }
     bool upperCase() const { return m_upper; }
+    // The length of the column behind the memo (0: no limit). Typing and
+    // pasting stop there; a longer text already there is cut to it.
+    void setMaxLength(int length);
+    int maxLength() const { return m_maxLength; }
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
 
@@ -318,7 +372,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // What of `text` may go in at the cursor: nothing when it holds a
+    // character that cannot be stored (told to the user), else as much as
+    // the maximum length leaves room for.
+    std::optional<QString> admit(const QString& text);
     bool m_upper = false;
+    int m_maxLength = 0;
 };
 
 class UpperMemo : public Memo {

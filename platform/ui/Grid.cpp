@@ -5,6 +5,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <cmath>
 #include <memory>
 
 namespace ui {
@@ -268,6 +270,14 @@ bool EditableQueryModel::setData(const QModelIndex& index, const QVariant& value
         }
         if (v < 0 && !n->allowNegative)
             return false;
+        const QString name = n->name.isEmpty() ? headerData(column, Qt::Horizontal).toString() : n->name;
+        QString refusal = numberRangeMessage(name, v, n->allowNegative ? -n->maximum : 0, n->maximum);
+        if (refusal.isEmpty() && n->decimals == 0 && v != std::trunc(v))
+            refusal = wholeNumberMessage(name);
+        if (!refusal.isEmpty()) {
+            informacao(refusal);
+            return false;
+        }
         stored = v;
         const QVariant old = storedValue(index.row(), column);
         if (!old.isNull() && old.toDouble() == v)

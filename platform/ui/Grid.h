@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <limits>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -57,6 +58,12 @@ public:
         bool zeroAsEmpty = false;                  // 0 shows as an empty cell
         bool allowNegative = false;                // measurements and money are never negative
         std::function<void(NumberEdit&)> configure; // anything else the editor needs (limits)
+        // The name the column's refusal gives it ("GP Real") and its largest
+        // value (the smallest is -maximum with allowNegative, else 0): a
+        // value beyond them is refused with the number fields' message and
+        // the cell keeps what the database holds.
+        QString name;
+        double maximum = std::numeric_limits<double>::max();
     };
     // A check box that stores one of two texts ("S"/"N", "0"/"1"). Any other
     // stored text (NULL too) shows unchecked; a click stores `checked`.

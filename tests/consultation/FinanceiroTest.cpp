@@ -15,8 +15,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using apptest::Paciente;
 
@@ -96,6 +99,52 @@ TEST_F(FinanceiroTest, FirstPaymentTakesThePatientsDefaultsAndIsCommitted)
     EXPECT_EQ(pagamento("CON_DAT_B").toDate(), frmMenu->DataAtual.date());
     EXPECT_DOUBLE_EQ(pagamento("CON_VAL__").toDouble(), 150);
     EXPECT_EQ(pagamento("CON_FOR_P").toString(), "CHEQUE");
+}
+
+// "Valor Pago" as typed: stored, or refused naming it with the form left
+// open and nothing written (a negative payment once became positive, an
+// amount beyond NUMERIC(15,2) was stored).
+TEST_F(FinanceiroTest, TypedAmountsAreStoredOrRefusedWithTheFieldsName)
+{
+    const QString fora = QString::fromUtf8(
+        "Impossível Continuar. O valor de \"Valor Pago\" deve estar entre 0 e 9.999.999.999.999,99.");
+    struct Caso {
+        const char* nome;
+        QString digitado;
+        std::optional<double> gravado; // nullopt: refused
+    };
+    const Caso casos[] = {
+        {"a negative payment", "-50,00", std::nullopt},
+        {"10.000.000.000.000.000,00", "10000000000000000", std::nullopt},
+        {"the column's largest", "9999999999999,99", 9999999999999.99},
+        {"as typed", "120,50", 120.5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ui::MessageRecorder rec;
+        bool aberta = false;
+        QString mostrado;
+        confirmaConsulta(2, [&](TfrmFinanceiro& p) {
+            QApplication::setActiveWindow(&p);
+            p.txtValor->setFocus();
+            p.txtValor->selectAll();
+            QTest::keyClicks(p.txtValor, c.digitado);
+            p.btnConfirmaConsulta->click();
+            aberta = p.isVisible();
+            mostrado = p.txtValor->text();
+            if (aberta)
+                p.btnCancelaConsulta->click();
+        });
+        if (c.gravado) {
+            EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+            EXPECT_DOUBLE_EQ(pagamento("CON_VAL__").toDouble(), *c.gravado);
+            continue;
+        }
+        EXPECT_EQ(rec.texts(), QStringList{fora});
+        EXPECT_TRUE(aberta) << "the form stays for a correction";
+        EXPECT_EQ(mostrado, c.digitado) << "shown as typed";
+        EXPECT_TRUE(pagamento("CON_VAL__").isNull()) << "nothing written";
+    }
 }
 
 TEST_F(FinanceiroTest, APaymentShowsAgainAndAZeroAmountBringsTheDefaultsBack)

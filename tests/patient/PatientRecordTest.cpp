@@ -557,45 +557,105 @@ TEST_F(PatientRecord, TypedValuesAreStoredOrRefusedWithTheFieldsName)
 {
     inicia(pactest::pacientesPadrao());
     executa("UPDATE PACIENTES SET PAC_ETN__ = 'BRANCO', PAC_PES__ = 60 WHERE PAC_COD__ = 1"); // complete
+    const QString valorFora = QString::fromUtf8(
+        "Impossível Continuar. O valor de \"Valor\" deve estar entre 0 e 9.999.999.999.999,99.");
+    const QString pesoFora =
+        QString::fromUtf8("Impossível Continuar. O valor de \"Peso Prog.\" deve estar entre 0 e 999.999.");
     struct Caso {
         const char* nome;
+        bool peso;                     // "Peso Prog." (PAC_PES__), else "Valor" (PAC_VAL__)
         QString digitado;
-        std::optional<double> gravado; // nullopt: refused
+        std::optional<double> gravado; // nullopt: refused with `recusa`
+        QString recusa;
     };
     const Caso casos[] = {
-        {"as typed", "70,5", 70.5},
-        {"an amount may be negative", "-5", -5.0},
-        {"no exponent", "1e30", 130.0},
-        {"20 digits, once -92.233.720.368.547.758,08", "12345678901234567890", std::nullopt},
+        {"fee as typed", false, "70,5", 70.5, {}},
+        {"a negative fee, once stored", false, "-5", std::nullopt, valorFora},
+        {"fee: no exponent", false, "1e30", 130.0, {}},
+        {"fee of 20 digits, once -92.233.720.368.547.758,08", false, "12345678901234567890", std::nullopt, valorFora},
+        {"programmed weight as typed", true, "62", 62.0, {}},
+        {"programmed weight with a comma, once 625", true, "62,5", std::nullopt,
+         QString::fromUtf8("Impossível Continuar. O valor de \"Peso Prog.\" deve ser um número inteiro.")},
+        {"programmed weight of 999.999.999 kg", true, "999999999", std::nullopt, pesoFora},
     };
     TfrmPaciente* w = abrePaciente(1);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const double antes = valor("SELECT PAC_VAL__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble();
+        const char* coluna = c.peso ? "PAC_PES__" : "PAC_VAL__";
+        const QString sql = QStringLiteral("SELECT %1 FROM PACIENTES WHERE PAC_COD__ = 1").arg(QLatin1String(coluna));
+        const double antes = valor(sql).toDouble();
+        QLineEdit* campo = c.peso ? static_cast<QLineEdit*>(w->txtPeso) : static_cast<QLineEdit*>(w->txtValor);
         w->btnAlterar->click();
         ASSERT_TRUE(editando(w));
         QApplication::setActiveWindow(w);
-        w->txtValor->setFocus();
-        w->txtValor->selectAll();
-        QTest::keyClicks(w->txtValor, c.digitado);
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, c.digitado);
         ui::MessageRecorder rec;
         w->btnConfirmar->click();
-        const double depois = valor("SELECT PAC_VAL__ FROM PACIENTES WHERE PAC_COD__ = 1").toDouble();
+        const double depois = valor(sql).toDouble();
         if (c.gravado) {
             EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
             EXPECT_DOUBLE_EQ(depois, *c.gravado);
             continue;
         }
         ASSERT_EQ(rec.count(), 1);
-        EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O valor de \"Valor\" deve estar entre "
-                                                     "-9.999.999.999.999,99 e 9.999.999.999.999,99."));
+        EXPECT_EQ(rec.last().text, c.recusa);
         EXPECT_TRUE(editando(w));
-        EXPECT_EQ(w->focusWidget(), w->txtValor);
+        EXPECT_EQ(w->focusWidget(), campo);
         EXPECT_DOUBLE_EQ(depois, antes);
         w->btnCancelar->click();
     }
+}
+
+// A character the file cannot hold is refused as it is typed, naming the
+// field; a name pasted with its line break is kept on one line; a text the
+// server refuses all the same leads the error box in Portuguese.
+TEST_F(PatientRecord, TextsTheFileCannotHoldAreRefusedInPortuguese)
+{
+    inicia(pactest::pacientesPadrao());
+    executa("UPDATE PACIENTES SET PAC_ETN__ = 'BRANCO', PAC_PES__ = 60 WHERE PAC_COD__ = 1"); // complete
+    TfrmPaciente* w = abrePaciente(1);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->btnAlterar->click();
+    ASSERT_TRUE(editando(w));
+    QApplication::setActiveWindow(w);
+    w->txtNome->setFocus();
+    w->txtNome->selectAll();
+    ui::MessageRecorder rec;
+    for (const QChar ch : QString::fromUtf8("JOSÉ ŁUKASZ")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w->txtNome, &press);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtNome->text(), QString::fromUtf8("JOSÉ UKASZ"));
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O caractere \"Ł\" do campo \"Nome\" não pode "
+                                                 "ser gravado no banco de dados (ele guarda apenas os caracteres do "
+                                                 "conjunto Windows-1252)."));
+    w->txtNome->selectAll();
+    w->txtNome->insert("SILVIA\r\nREGINA\n"); // a paste from a list
+    w->btnConfirmar->click();
+    EXPECT_EQ(rec.count(), 1) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "SILVIA REGINA");
+
+    // A field set by the program is not checked as it is typed: the server's
+    // refusal reaches the error box with the Portuguese lead first.
+    w->btnAlterar->click();
+    ASSERT_TRUE(editando(w));
+    w->txtBairro->setText(QString::fromUtf8("BAIRRO ŁÓDŹ"));
+    w->btnConfirmar->click();
+    ASSERT_EQ(rec.count(), 2) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(rec.last().caption, "Erro");
+    EXPECT_TRUE(rec.last().text.startsWith(QString::fromUtf8("Impossível gravar: um texto contém um caractere que o "
+                                                             "banco de dados não aceita")))
+        << rec.last().text.toStdString();
+    EXPECT_TRUE(editando(w)) << "nothing lost: the user corrects the text";
+    w->btnCancelar->click();
+    EXPECT_EQ(valor("SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1").toString(), "SILVIA REGINA");
 }
 
 TEST_F(PatientRecord, NineDigitMobileNumbersRoundTrip)

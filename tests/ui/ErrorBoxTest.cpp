@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
@@ -128,6 +129,57 @@ TEST(ErrorBox, OnlyARowInUseGetsThePortugueseLead)
     for (const Case& c : cases)
         EXPECT_EQ(errorText(c.error), QString::fromUtf8(c.text)) << c.what;
     EXPECT_EQ(errorText(std::runtime_error("deadlock")), "deadlock");
+}
+
+// Errors whose cause the program knows lead with what it means and what to
+// do, in Portuguese; the engine's own text follows. The text errors come from
+// a real file of the delivered schema.
+TEST(ErrorBox, KnownCausesLeadWithAPortugueseMessage)
+{
+    testsupport::TempDatabase file;
+    std::unique_ptr<db::Database> banco = file.connect();
+    db::Transaction tr(*banco);
+    auto erroDe = [&](const QString& nome) -> QString {
+        try {
+            db::Query::execute(tr, QStringLiteral("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (900, :NOME)"),
+                               {{QStringLiteral("NOME"), nome}});
+        } catch (const db::Error& e) {
+            tr.rollback();
+            return errorText(e);
+        }
+        tr.rollback();
+        return QString();
+    };
+    const QString transliteracao = erroDe(QString::fromUtf8("ŁUKASZ"));
+    EXPECT_TRUE(transliteracao.startsWith(QString::fromUtf8(
+        "Impossível gravar: um texto contém um caractere que o banco de dados não aceita (fora do conjunto de "
+        "caracteres Windows-1252). Corrija o texto e tente novamente.\n\n")))
+        << transliteracao.toStdString();
+    EXPECT_TRUE(transliteracao.contains("transliterate")) << "the engine's text follows";
+    const QString longo = erroDe(QString(300, QLatin1Char('A')));
+    EXPECT_TRUE(longo.startsWith(QString::fromUtf8("Impossível gravar: um texto é mais longo do que o banco de dados "
+                                                   "aceita. Encurte o texto e tente novamente.\n\n")))
+        << longo.toStdString();
+    EXPECT_TRUE(longo.contains("string right truncation")) << longo.toStdString();
+
+    db::Database semArquivo;
+    try {
+        semArquivo.open(QString());
+        ADD_FAILURE() << "an empty connection string opened";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(errorText(e), QString::fromUtf8("O caminho do banco de dados (\"CaminhoBD\") não foi informado. "
+                                                  "Informe-o e abra o programa novamente.\n\n"
+                                                  "No database file was given."));
+    }
+
+    // The server's words for a write to a full disk.
+    const db::Error cheio(db::ErrorKind::Connection,
+                          "I/O error during \"write\" operation for file \"/dados/DADOS.FDB\"\n"
+                          "-Error while trying to write to file\n-No space left on device");
+    EXPECT_TRUE(errorText(cheio).startsWith(QString::fromUtf8(
+        "Impossível gravar: o disco está cheio. Libere espaço no disco e tente novamente.\n\nI/O error")));
+    EXPECT_TRUE(errorText(std::runtime_error("write failed: No space left on device"))
+                    .startsWith(QString::fromUtf8("Impossível gravar: o disco está cheio.")));
 }
 
 TEST(ErrorBox, ErrorsInEventHandlersAndTimers)

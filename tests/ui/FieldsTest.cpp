@@ -3,6 +3,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -61,7 +63,7 @@ TEST(Fields, IntegerFieldDigitsOnlyAndZeroShowsEmpty)
     e.setValue(12);
     EXPECT_EQ(e.text(), "12");
     e.clear();
-    QTest::keyClicks(&e, "1a2-3,4");
+    QTest::keyClicks(&e, "1a2-34");
     EXPECT_EQ(e.text(), "1234");
     EXPECT_EQ(e.value(), 1234);
     e.setText("");
@@ -327,6 +329,173 @@ TEST(Fields, NumberFieldsRefuseWhatTheirColumnCannotHold)
         // The user is taken to the field, on its tab.
         EXPECT_EQ(w.tabs->currentIndex(), 1) << c.name;
         EXPECT_EQ(QApplication::focusWidget(), w.field) << c.name;
+    }
+}
+
+// A whole-number field keeps a typed comma and what follows, and the check
+// before storing refuses it naming the field: dropping the comma joined
+// "62,5" into 625 kg. A never-negative amount keeps its typed minus sign the
+// same way: dropping it made "-50,00" a payment of 50,00.
+TEST(Fields, WholeNumbersAndAmountsRefuseWhatWasTypedInsteadOfChangingIt)
+{
+    enum Kind { Whole, NoDecimals, Amount };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QString typed;
+        double value;        // what the field hands on when it may be stored
+        const char* refusal; // empty: stored
+    };
+    const Case cases[] = {
+        {"whole as typed", Whole, "62", 62, ""},
+        {"whole with a comma", Whole, "62,5", 0, "Impossível Continuar. O valor de \"Peso Prog.\" deve ser um número inteiro."},
+        {"whole with the keypad's point", Whole, "62.5", 0,
+         "Impossível Continuar. O valor de \"Peso Prog.\" deve ser um número inteiro."},
+        {"whole beyond its range", Whole, "999999999", 0,
+         "Impossível Continuar. O valor de \"Peso Prog.\" deve estar entre 0 e 999.999."},
+        {"no decimals as typed", NoDecimals, "35", 35, ""},
+        {"no decimals with a comma", NoDecimals, "35,5", 0,
+         "Impossível Continuar. O valor de \"Idade\" deve ser um número inteiro."},
+        {"amount as typed", Amount, "50,00", 50, ""},
+        {"negative amount", Amount, "-50,00", 0,
+         "Impossível Continuar. O valor de \"Valor Pago\" deve estar entre 0 e 9.999.999.999.999,99."},
+        {"amount beyond its column", Amount, "10000000000000000", 0,
+         "Impossível Continuar. O valor de \"Valor Pago\" deve estar entre 0 e 9.999.999.999.999,99."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(other);
+        QLineEdit* field = nullptr;
+        if (c.kind == Whole) {
+            auto* e = new IntegerEdit(&window);
+            declareWhole(e, "Peso Prog.", 0, 999999);
+            field = e;
+        } else {
+            auto* e = new NumberEdit(&window);
+            if (c.kind == NoDecimals) {
+                e->setDecimals(0);
+                e->setDisplayFormat("0");
+                declareMeasurement(e, "Idade");
+            } else {
+                declareAmount(e, "Valor Pago");
+            }
+            field = e;
+        }
+        layout->addWidget(field);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTest::keyClicks(field, c.typed);
+        other->setFocus();
+        EXPECT_EQ(field->text().startsWith('-'), c.typed.startsWith('-')) << "the sign is never dropped";
+        MessageRecorder rec;
+        const bool valid = numberFieldsValid(&window);
+        if (QString::fromUtf8(c.refusal).isEmpty()) {
+            EXPECT_TRUE(valid);
+            EXPECT_TRUE(rec.isEmpty());
+            const double v = c.kind == Whole ? static_cast<IntegerEdit*>(field)->value()
+                                             : static_cast<NumberEdit*>(field)->value();
+            EXPECT_DOUBLE_EQ(v, c.value);
+            continue;
+        }
+        EXPECT_FALSE(valid) << field->text().toStdString();
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_EQ(rec.last().text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        if (c.kind != Amount || c.typed.startsWith('-'))
+            EXPECT_EQ(field->text(), c.typed) << "shown as typed, to be corrected";
+    }
+}
+
+// A character the file's character set cannot hold is refused as it is
+// typed or pasted, naming the field and the character; nothing of that
+// input is taken. Line breaks pasted into a one-line field go; a memo stops
+// at the length of its column.
+TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
+{
+    auto recusaNome = [](const char* caractere) {
+        return QString::fromUtf8("Impossível Continuar. O caractere \"%1\" do campo \"Nome\" não pode ser gravado no "
+                                 "banco de dados (ele guarda apenas os caracteres do conjunto Windows-1252).")
+            .arg(QString::fromUtf8(caractere));
+    };
+    {
+        UpperLineEdit nome;
+        nome.setObjectName("txtNome");
+        MessageRecorder rec;
+        type(&nome, QString::fromUtf8("łukasz"));
+        QCoreApplication::processEvents(); // told once the field is done with the key
+        EXPECT_EQ(nome.text(), "UKASZ");
+        EXPECT_EQ(rec.texts(), QStringList{recusaNome("ł")});
+        nome.clear();
+        nome.insert(QString::fromUtf8("Łódź"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), "") << "a paste holding such a character is refused whole";
+        EXPECT_EQ(rec.count(), 2);
+        EXPECT_EQ(rec.last().text, recusaNome("Ł"));
+        nome.insert(QString::fromUtf8("€ µ ÿ œ")); // all of them Windows-1252
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), QString::fromUtf8("€ µ Ÿ Œ")) << "µ keeps its case: its capital is not Windows-1252";
+        EXPECT_EQ(rec.count(), 2);
+    }
+    {
+        UpperLineEdit nome;
+        nome.setAccessibleName("Nome");
+        MessageRecorder rec;
+        nome.setText(QString::fromUtf8("Ł"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), QString::fromUtf8("Ł")) << "a text the program sets is kept, and not told";
+        EXPECT_TRUE(rec.isEmpty());
+        nome.clear();
+        nome.insert("maria\r\nda silva\n");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), "MARIA DA SILVA");
+        nome.clear();
+        nome.insert("ana\n\nsouza");
+        EXPECT_EQ(nome.text(), "ANA SOUZA");
+        type(&nome, QString::fromUtf8("☺"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nome.text(), "ANA SOUZA");
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"☺\" do campo \"Nome\""))) << rec.last().text.toStdString();
+    }
+    {
+        LowerLineEdit email;
+        email.setObjectName("txtEmail");
+        MessageRecorder rec;
+        email.insert(QString::fromUtf8("joão😀@exemplo.com"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(email.text(), "");
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"😀\" do campo \"Email\""))) << rec.last().text.toStdString();
+    }
+    {
+        UpperMemo obs;
+        obs.setAccessibleName("Observação");
+        obs.setMaxLength(10);
+        MessageRecorder rec;
+        type(&obs, QString::fromUtf8("dieta ł"));
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("DIETA "));
+        ASSERT_EQ(rec.count(), 1);
+        EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"Ł\" do campo \"Observação\""))) << rec.last().text.toStdString();
+        type(&obs, "leve e fracionada");
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("DIETA LEVE")) << "typing stops at the column's length";
+        QApplication::clipboard()->setText("mais texto");
+        obs.paste();
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("DIETA LEVE"));
+        obs.selectAll();
+        obs.paste();
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("MAIS TEXTO")) << "a selection typed over makes room";
+        obs.selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8("texto longo demais para caber"));
+        obs.paste();
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("TEXTO LONG"));
+        EXPECT_EQ(rec.count(), 1);
+        obs.setMaxLength(5);
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("TEXTO"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Windows.h"
 #include "platform/ui/Wizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +198,60 @@ TEST_F(EnergiaTest, PageOneChecksInOrder)
                                       QString::fromUtf8("Impossível Continuar. Atividade Física Inválida ou não Informada.")}));
     EXPECT_EQ(focos, QStringList({"txtSexo", "txtIdadeC", "txtPesoC", "txtEstatura", "txtAtividadeF"}));
     EXPECT_EQ(c->ValorGET, 0) << "nothing was written";
+}
+
+// Typed numbers take the ranges of the consultation's fields, refused by
+// name on the page they are on; a 20-digit weight followed by "Manter o
+// Peso" once ended in "Erro: Invalid floating point operation".
+TEST_F(EnergiaTest, TypedNumbersAreRefusedWithTheFieldsName)
+{
+    struct Caso {
+        const char* nome;
+        bool objetivo; // on the goal page ("Perder"), else on page 1
+        const char* campo;
+        QString digitado;
+        const char* recusa;
+    };
+    const QString vinte = "12345678901234567890";
+    const Caso casos[] = {
+        {"a 20-digit weight", false, "txtPesoC", vinte, "Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99."},
+        {"a 31-digit stature", false, "txtEstatura", "1" + QString(30, '0'),
+         "Impossível Continuar. O valor de \"Estatura\" deve estar entre 0 e 999.999,99."},
+        {"a 20-digit age", false, "txtIdadeC", vinte, "Impossível Continuar. O valor de \"Idade\" deve estar entre 0 e 999.999,99."},
+        {"an age with a comma", false, "txtIdadeC", "40,5", "Impossível Continuar. O valor de \"Idade\" deve ser um número inteiro."},
+        {"a 20-digit loss", true, "txtPesoP", vinte,
+         "Impossível Continuar. O valor de \"Peso a perder\" deve estar entre 0 e 999.999,99."},
+        {"months with a comma", true, "txtTempoP", "2,5",
+         "Impossível Continuar. O valor de \"Tempo para Atingir o Objetivo\" deve ser um número inteiro."},
+    };
+    TfrmConsultas* c = editando(1);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ui::MessageRecorder rec;
+        abre<TfrmGETPlano>(c, [&](TfrmGETPlano& w) {
+            QApplication::setActiveWindow(&w);
+            if (caso.objetivo) {
+                botao(w, ui::WizardButton::Next)->click();
+                ASSERT_EQ(w.JvWizard1->currentPage(), w.pagObjetivo);
+                w.chkPerder->click();
+                w.txtPesoP->setValue(5);
+                w.txtTempoP->setValue(5);
+            }
+            auto* campo = w.findChild<ui::NumberEdit*>(QString::fromLatin1(caso.campo));
+            ASSERT_NE(campo, nullptr);
+            campo->setFocus();
+            campo->selectAll();
+            QTest::keyClicks(campo, caso.digitado);
+            rec.clear();
+            botao(w, ui::WizardButton::Next)->click();
+            ASSERT_EQ(rec.texts(), QStringList{QString::fromUtf8(caso.recusa)});
+            EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
+            EXPECT_EQ(w.JvWizard1->currentPage(), caso.objetivo ? w.pagObjetivo : w.pagDados);
+            EXPECT_EQ(w.focusWidget(), campo);
+            botao(w, ui::WizardButton::Cancel)->click();
+        });
+        EXPECT_EQ(c->ValorGET, 0) << "nothing was written";
+    }
 }
 
 TEST_F(EnergiaTest, TheGoalComesFromTheProgrammedWeight)

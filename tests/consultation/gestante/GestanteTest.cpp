@@ -23,6 +23,7 @@
 #include "platform/ui/Wizard.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -188,6 +189,87 @@ TEST_F(GestanteTest, StartDialogRefusals)
         }
         EXPECT_EQ(conta("GESTANTES"), c.grava ? 1 : 0) << c.nome;
     }
+}
+
+// What is typed into the start dialog and the weekly grid is stored as
+// typed or refused naming its field: no stature of 0,01 m or weight of 1e31
+// kg, no weekly gain that stretches the chart to 1e31, and a loss stays a
+// loss.
+TEST_F(GestanteTest, TypedNumbersAreStoredOrRefusedWithTheFieldsName)
+{
+    const QString enorme = "1" + QString(31, '0');
+    struct Caso {
+        const char* nome;
+        QString estatura, peso;
+        QString recusa; // empty: the follow-up starts
+    };
+    const Caso inicio[] = {
+        {"a stature of 0,01 m", "0,01", "58", QString::fromUtf8("Impossível Continuar. O valor de \"Estatura\" deve estar entre 0,50 e 10.")},
+        {"a weight of 1e31 kg", "1,60", enorme,
+         QString::fromUtf8("Impossível Continuar. O valor de \"Peso\" deve estar entre 0 e 999.999,99.")},
+        {"as typed", "1,60", "58,5", QString()},
+    };
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    for (const Caso& c : inicio) {
+        SCOPED_TRACE(c.nome);
+        ui::MessageRecorder rec;
+        bool aberta = false;
+        inicia(g, [&](TfrmEstatura& e) {
+            QApplication::setActiveWindow(&e);
+            for (auto [campo, texto] : {std::pair{e.txtEstatura, c.estatura}, {e.txtPeso, c.peso}}) {
+                campo->setFocus();
+                campo->selectAll();
+                QTest::keyClicks(campo, texto);
+            }
+            e.btnConfirmar->click();
+            aberta = e.isVisible();
+        });
+        EXPECT_EQ(rec.texts(), c.recusa.isEmpty() ? QStringList() : QStringList{c.recusa});
+        EXPECT_EQ(aberta, !c.recusa.isEmpty());
+        EXPECT_EQ(conta("GESTANTES"), c.recusa.isEmpty() ? 1 : 0);
+    }
+    ASSERT_GT(g->CodigoAcompanhamento, 0);
+    EXPECT_DOUBLE_EQ(comprometido("SELECT GES_PPG__ FROM GESTANTES").toDouble(), 58.5);
+
+    struct Semana {
+        const char* nome;
+        int semana;
+        QString digitado;
+        double gravado;
+        QString recusa;
+    };
+    const Semana semanas[] = {
+        {"a gain", 12, "2,5", 2.5, QString()},
+        {"a loss stays a loss", 16, "-1,2", -1.2, QString()},
+        {"1e31 kg", 20, enorme, 0,
+         QString::fromUtf8("Impossível Continuar. O valor de \"GP Real\" deve estar entre -100 e 100.")},
+    };
+    g->btnAlterar->click();
+    ASSERT_TRUE(g->EmEdicao());
+    QApplication::setActiveWindow(g);
+    for (const Semana& c : semanas) {
+        SCOPED_TRACE(c.nome);
+        ui::MessageRecorder rec;
+        const QModelIndex celula = g->dtsPeso.index(c.semana, 3);
+        g->grdPesos->setFocus();
+        g->grdPesos->setCurrentIndex(celula);
+        g->grdPesos->edit(celula);
+        ui::NumberEdit* editor = nullptr;
+        for (ui::NumberEdit* e : g->grdPesos->viewport()->findChildren<ui::NumberEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.digitado);
+        EXPECT_EQ(editor->text(), c.digitado) << "the sign is not dropped";
+        ui::commitGridEdit(g->grdPesos);
+        EXPECT_EQ(rec.texts(), c.recusa.isEmpty() ? QStringList() : QStringList{c.recusa});
+    }
+    g->btnIniciar->click(); // "Confirmar"
+    ASSERT_FALSE(g->EmEdicao());
+    for (const Semana& c : semanas)
+        EXPECT_DOUBLE_EQ(comprometido("SELECT PES_REA__ FROM GESTANTES_PESOS WHERE PES_SEM__ = :W", {{"W", c.semana}}).toDouble(),
+                         c.gravado) << c.nome;
+    EXPECT_NEAR(g->eixoGanho->max(), 12.52, 1e-9) << "the chart keeps the scale of the expected gains";
 }
 
 TEST_F(GestanteTest, ChartOfExpectedAndRealGains)

@@ -22,6 +22,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -280,6 +282,38 @@ TEST_F(MontaPlanoTest, AlteringAPediatricTemplateAfterF2RefusesTheAdultType)
     EXPECT_EQ(comprometido("SELECT PLA_MOD__ FROM PLANOS WHERE PLA_COD__ = 40").toString(), "P");
     EXPECT_EQ(comprometido("SELECT PLA_GRU__ FROM PLANOS WHERE PLA_COD__ = 40").toString(), "MANUTENCAO");
     EXPECT_EQ(comprometido("SELECT PLA_CAR__ FROM PLANOS WHERE PLA_COD__ = 40").toInt(), 2);
+}
+
+// The template's observation holds what its VARCHAR(2000) column holds: a
+// longer paste stops at 2000 characters (it once ended in "string right
+// truncation"), and a character outside the file's character set is
+// refused naming the field.
+TEST_F(MontaPlanoTest, TheObservationTakesWhatItsColumnHolds)
+{
+    ui::MessageRecorder rec;
+    TfrmMontaPlano* e = abreEditor();
+    assistente = [](TfrmAssistenteMontaPlano& w) {
+        w.btnNovo->click();
+        w.txtDesPlano->setText("LONGO");
+        w.cboGrupo->setStoredText("EMAGRECIMENTO");
+        w.txtObsPlano->selectAll();
+        QApplication::clipboard()->setText(QString(2500, QLatin1Char('x')));
+        w.txtObsPlano->paste();
+        EXPECT_EQ(w.txtObsPlano->text().size(), 2000);
+        w.txtObsPlano->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8("EVITAR AÇÚCAR → DOCES"));
+        w.txtObsPlano->paste();
+        EXPECT_EQ(w.txtObsPlano->text().size(), 2000) << "a paste with an arrow is refused whole";
+        w.btnConfirmar->click();
+    };
+    e->btnNovo->click();
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O caractere \"→\" do campo \"Observação\" não "
+                                                 "pode ser gravado no banco de dados (ele guarda apenas os caracteres "
+                                                 "do conjunto Windows-1252)."));
+    ASSERT_TRUE(e->EmEdicao());
+    e->btnConfirmarClick();
+    EXPECT_EQ(comprometido("SELECT PLA_OBS__ FROM PLANOS WHERE PLA_DES__ = 'LONGO'").toString(), QString(2000, QLatin1Char('X')));
 }
 
 TEST_F(MontaPlanoTest, RefusalsOfTheWizardAndAnAlterationUndoneByCancel)
