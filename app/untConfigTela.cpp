@@ -111,8 +111,13 @@ void TfrmConfig::MontaAbaGeral(QWidget* aba)
     txtFoto->setFixedSize(200, 150);
     vl->addWidget(txtFoto, 0, Qt::AlignHCenter);
     auto* hl = new QHBoxLayout;
-    btnAdicionaFoto = botao("btnAdicionaFoto", QStringLiteral("Adicionar"), logo);
-    btnRemoveFoto = botao("btnRemoveFoto", QStringLiteral("Remover"), logo);
+    // Pictures only, as the patient record's photograph buttons.
+    btnAdicionaFoto = botao("btnAdicionaFoto", QString(), logo);
+    btnAdicionaFoto->setIcon(iconeFoto(true));
+    btnRemoveFoto = botao("btnRemoveFoto", QString(), logo);
+    btnRemoveFoto->setIcon(iconeFoto(false));
+    for (QPushButton* b : {btnAdicionaFoto, btnRemoveFoto})
+        b->setIconSize(QSize(22, 22));
     hl->addWidget(btnAdicionaFoto);
     hl->addWidget(btnRemoveFoto);
     vl->addLayout(hl);

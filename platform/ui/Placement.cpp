@@ -3,12 +3,14 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 
@@ -41,6 +43,83 @@ private:
     int m_options;
     bool m_restored = false;
 };
+
+// Puts the window's frame where it was stored. A window is given its
+// position before it is mapped, when Qt does not know the window manager's
+// frame yet: the position then lands on the client area, and the frame
+// stands its title bar higher (and its border further left) than stored, a
+// little more at every reopening. Once the frame is known (the window
+// manager has framed the window, within moments of showing it) the frame
+// is moved to the stored point. Without a window manager there is no frame
+// and nothing to mend; a frame Qt never learns leaves the window as placed.
+class FramePositionKeeper : public QObject {
+public:
+    FramePositionKeeper(QWidget* window, const QPoint& frameTopLeft)
+        : QObject(window), m_window(window), m_target(frameTopLeft)
+    {
+        m_clock.start();
+        window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::Resize:
+            break;
+        case QEvent::Hide:
+            finish();
+            return false;
+        default:
+            return false;
+        }
+        if (m_done)
+            return false;
+        if (m_clock.elapsed() > 3000) { // the user's own moves are not undone
+            finish();
+            return false;
+        }
+        if (!m_window->isVisible())
+            return false;
+        const QRect frame = m_window->frameGeometry();
+        if (frame == m_window->geometry())
+            return false; // no frame known yet
+        finish();
+        if (frame.topLeft() != m_target)
+            m_window->move(m_target); // the frame is known now: move() places the frame
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_window->removeEventFilter(this);
+        if (QWindow* handle = m_window->windowHandle())
+            handle->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    QPoint m_target;
+    QElapsedTimer m_clock;
+    bool m_done = false;
+};
+
+// Moves a window's frame to the point, now and, when the frame is not known
+// yet, again once it is.
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
+{
+    window->move(frameTopLeft);
+    if (window->frameGeometry() == window->geometry())
+        new FramePositionKeeper(window, frameTopLeft);
+}
 
 // The screen whose available area holds the point; a point outside every
 // screen (a placement stored with another screen arrangement) belongs to no
@@ -119,7 +198,7 @@ bool restorePlacement(QWidget* window, int options)
             window->resize(size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
         }
         if ((options & KeepPosition) && screen)
-            window->move(insideArea(QRect(normal.topLeft(), window->size()), area));
+            moveFrameTo(window, insideArea(QRect(normal.topLeft(), window->size()), area));
     }
     if (options & KeepState) {
         const int showCmd = store->value(QStringLiteral("ShowCmd")).toString().toInt();

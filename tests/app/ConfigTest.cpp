@@ -136,6 +136,11 @@ TEST_F(ConfigTest, ACancelledLogoGivesWayToTheStoredOne)
     w->btnRemoveFotoClick();
     w->btnConfirmarClick();
     EXPECT_EQ(comprometido("SELECT CON_LOG__ FROM CONFIGURACOES").toByteArray(), TfrmConfig::LogoVazio);
+    // The logo buttons show pictures, no words.
+    for (QPushButton* b : {w->btnAdicionaFoto, w->btnRemoveFoto}) {
+        EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(ConfigTest, AnEmptySettingsTableGetsOneRowWithTheDeliveredNames)
