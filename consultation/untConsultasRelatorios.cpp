@@ -208,7 +208,9 @@ void TfrmConsultas::MontaRelatoriosEvolucao()
         auto* paciente = new QLineSeries;
         paciente->setName(QStringLiteral("Paciente"));
         paciente->setColor(Qt::black);
-        paciente->setMarkerSize(6);
+        paciente->setBrush(Qt::black);
+        paciente->setMarkerSize(7);
+        paciente->setLightMarker(evolucao::MarcaLosango(7, Qt::black));
         paciente->setPointsVisible(true);
         const DataSource* q = c.source(kFonteGrafico);
         for (int i = 0; q && i < q->rowCount(); ++i)

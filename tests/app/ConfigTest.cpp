@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untConfig.h"
 #include "app/untHelpGrupos.h"
 #include "app/untMenu.h"
@@ -141,6 +142,14 @@ TEST_F(ConfigTest, ACancelledLogoGivesWayToTheStoredOne)
         EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
+}
+
+TEST_F(ConfigTest, EveryTextOfTheWindowFits)
+{
+    TfrmConfig* w = abre();
+    const QStringList cortes = testsupport::textosCortadosEmCadaAba(w);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
+    fecha(w);
 }
 
 TEST_F(ConfigTest, AnEmptySettingsTableGetsOneRowWithTheDeliveredNames)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/plano/GraficoPlano.h"
@@ -397,4 +398,16 @@ TEST_F(PediatriaTest, PlanChartLinesFollowTheHeaderAge)
                 vistas << n;
         EXPECT_EQ(vistas, caso.linhas) << "age " << caso.idade;
     }
+}
+
+TEST_F(PediatriaTest, EveryTextOfThePediatricWindowFits)
+{
+    consultatest::executa(banco, {"UPDATE PACIENTES SET PAC_NOM__ = 'MARIA EDUARDA DOS SANTOS OLIVEIRA LIMA' WHERE PAC_COD__ = 2"});
+    TfrmConsultas* c = editando(2);
+    cabecalho(c, 10, 32, 1.40);
+    digita(c->txtPT1, "12");
+    digita(c->txtPB1, "20");
+    c->ReclassificaPediatria();
+    const QStringList cortes = testsupport::textosCortadosEmCadaAba(c);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
 }

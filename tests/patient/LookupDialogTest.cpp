@@ -3,6 +3,7 @@
 // by a reference, modal results, and the callers' protocol.
 
 #include "PatientTestSupport.h"
+#include "TextosCabem.h"
 
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
@@ -142,6 +143,18 @@ TEST_F(LookupDialog, TheDescriptionEditsAsAnOrdinaryLineOfFiftyCharacters)
     ASSERT_TRUE(e->hasSelectedText());
     QTest::keyClicks(e, "pix");
     EXPECT_EQ(e->text(), "PIX");
+}
+
+TEST_F(LookupDialog, EveryTextOfTheDialogFits)
+{
+    inicia();
+    for (const char* tabela : {"FORMA_PAGTO", "PLANOS_GRUPO", "PRATOPRONTO_GRUPO", "RECEITAS_GRUPO"}) {
+        auto d = dialogo(tabela);
+        adiciona(*d, QString::fromUtf8("CARTÃO DE CRÉDITO PARCELADO")); // a long description
+        d->show();
+        const QStringList cortes = testsupport::textosCortados(d.get());
+        EXPECT_TRUE(cortes.isEmpty()) << tabela << "\n" << cortes.join('\n').toStdString();
+    }
 }
 
 TEST_F(LookupDialog, AdditionsAreCleanedCheckedAndCommittedAtOnce)

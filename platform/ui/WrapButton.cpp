@@ -1,0 +1,88 @@
+#include "platform/ui/WrapButton.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace ui {
+
+namespace {
+
+int margem(const QWidget* w)
+{
+    return w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) / 2
+           + w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 2;
+}
+
+constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+} // namespace
+
+WrapButton::WrapButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    QSizePolicy p = sizePolicy();
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+}
+
+QRect WrapButton::captionRect() const
+{
+    const int m = margem(this);
+    QRect r = rect().adjusted(m, m / 2, -m, -m / 2);
+    if (!icon().isNull())
+        r.setLeft(r.left() + iconSize().width() + 4);
+    return r;
+}
+
+QSize WrapButton::minimumSizeHint() const
+{
+    const QFontMetrics fm(font());
+    int palavra = 0;
+    for (const QString& p : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        palavra = qMax(palavra, fm.horizontalAdvance(QString(p).remove(QLatin1Char('&'))));
+    const int icone = icon().isNull() ? 0 : iconSize().width() + 4;
+    return QSize(palavra + icone + 2 * margem(this), QPushButton::minimumSizeHint().height());
+}
+
+QSize WrapButton::sizeHint() const
+{
+    return QPushButton::sizeHint();
+}
+
+int WrapButton::heightForWidth(int width) const
+{
+    const int m = margem(this);
+    const int icone = icon().isNull() ? 0 : iconSize().width() + 4;
+    const QRect r = QFontMetrics(font()).boundingRect(QRect(0, 0, qMax(1, width - 2 * m - icone), 100000), kFlags, text());
+    return qMax(QPushButton::sizeHint().height(), r.height() + m);
+}
+
+void WrapButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QString caption = o.text;
+    o.text.clear();
+    const QIcon ic = o.icon;
+    o.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, o);
+    const QRect r = captionRect();
+    if (!ic.isNull()) {
+        const QSize s = iconSize();
+        const QRect ir(r.left() - s.width() - 4, rect().center().y() - s.height() / 2, s.width(), s.height());
+        ic.paint(&p, ir, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+    style()->drawItemText(&p, r, kFlags, palette(), isEnabled(), caption, QPalette::ButtonText);
+}
+
+WrapButton* wrapButton(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* b = new WrapButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace ui
