@@ -3,6 +3,7 @@
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/WholeText.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
 
@@ -31,6 +32,10 @@ CabecalhoPaciente MontaCabecalhoPaciente(QWidget* pai)
     ui::setEditable(c.txtPesoP, false);
     c.txtPesoP->setFocusPolicy(Qt::ClickFocus);
     c.txtEtinia = ui::displayField(QStringLiteral("txtEtinia"), pai, 112);
+    // The longest ethnicity shows whole; a long name takes a smaller type
+    // rather than losing its end.
+    c.txtEtinia->setFixedWidth(qMax(112, ui::fieldWidthFor(c.txtEtinia, QStringLiteral("AFRO-DESCENDENTE"))));
+    ui::shrinkTextToFit(c.txtNome);
     c.linha->addWidget(ui::plainLabel(QStringLiteral("Pac.:"), pai));
     c.linha->addWidget(c.txtCodigo);
     c.linha->addWidget(c.JvBitBtn1);

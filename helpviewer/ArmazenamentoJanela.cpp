@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -56,6 +57,10 @@ public:
         janela->installEventFilter(this);
         if (QWindow* w = janela->windowHandle())
             w->installEventFilter(this);
+        // The frame may become known without an event reaching the window.
+        m_tempo.setInterval(25);
+        QObject::connect(&m_tempo, &QTimer::timeout, this, [this] { confere(false); });
+        m_tempo.start();
     }
 
     bool eventFilter(QObject*, QEvent* evento) override
@@ -64,23 +69,31 @@ public:
         if (m_fim || (t != QEvent::Move && t != QEvent::Expose && t != QEvent::WindowActivate
                       && t != QEvent::Resize && t != QEvent::Hide))
             return false;
-        if (t == QEvent::Hide || m_relogio.elapsed() > 3000) {
-            termina();
-            return false;
-        }
-        const QRect moldura = m_janela->frameGeometry();
-        if (!m_janela->isVisible() || moldura == m_janela->geometry())
-            return false;
-        termina();
-        if (moldura.topLeft() != m_ponto)
-            m_janela->move(m_ponto);
+        confere(t == QEvent::Hide);
         return false;
     }
 
 private:
+    void confere(bool escondida)
+    {
+        if (m_fim)
+            return;
+        if (escondida || m_relogio.elapsed() > 3000) {
+            termina();
+            return;
+        }
+        const QRect moldura = m_janela->frameGeometry();
+        if (!m_janela->isVisible() || moldura == m_janela->geometry())
+            return;
+        termina();
+        if (moldura.topLeft() != m_ponto)
+            m_janela->move(m_ponto);
+    }
+
     void termina()
     {
         m_fim = true;
+        m_tempo.stop();
         m_janela->removeEventFilter(this);
         if (QWindow* w = m_janela->windowHandle())
             w->removeEventFilter(this);
@@ -90,6 +103,7 @@ private:
     QWidget* m_janela;
     QPoint m_ponto;
     QElapsedTimer m_relogio;
+    QTimer m_tempo;
     bool m_fim = false;
 };
 

@@ -4,7 +4,7 @@
 #include "inquiry/untNutrientes.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
-#include "platform/ui/WrapButton.h"
+#include "platform/ui/WholeText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

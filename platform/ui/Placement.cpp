@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,6 +62,11 @@ public:
         window->installEventFilter(this);
         if (QWindow* handle = window->windowHandle())
             handle->installEventFilter(this);
+        // The frame may become known without an event reaching the window
+        // (its client area stays where it was put): look again meanwhile.
+        m_timer.setInterval(25);
+        connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+        m_timer.start();
     }
 
     bool eventFilter(QObject*, QEvent* event) override
@@ -77,29 +83,35 @@ public:
         default:
             return false;
         }
-        if (m_done)
-            return false;
-        if (m_clock.elapsed() > 3000) { // the user's own moves are not undone
-            finish();
-            return false;
-        }
-        if (!m_window->isVisible())
-            return false;
-        const QRect frame = m_window->frameGeometry();
-        if (frame == m_window->geometry())
-            return false; // no frame known yet
-        finish();
-        if (frame.topLeft() != m_target)
-            m_window->move(m_target); // the frame is known now: move() places the frame
+        check();
         return false;
     }
 
 private:
+    void check()
+    {
+        if (m_done)
+            return;
+        if (m_clock.elapsed() > 3000) { // the user's own moves are not undone
+            finish();
+            return;
+        }
+        if (!m_window->isVisible())
+            return;
+        const QRect frame = m_window->frameGeometry();
+        if (frame == m_window->geometry())
+            return; // no frame known yet
+        finish();
+        if (frame.topLeft() != m_target)
+            m_window->move(m_target); // the frame is known now: move() places the frame
+    }
+
     void finish()
     {
         if (m_done)
             return;
         m_done = true;
+        m_timer.stop();
         m_window->removeEventFilter(this);
         if (QWindow* handle = m_window->windowHandle())
             handle->removeEventFilter(this);
@@ -109,6 +121,7 @@ private:
     QWidget* m_window;
     QPoint m_target;
     QElapsedTimer m_clock;
+    QTimer m_timer;
     bool m_done = false;
 };
 

@@ -208,7 +208,7 @@ TEST_F(NutrientesTest, EveryTextOfTheWindowAndOfTheChoiceFits)
         e.btnMedia->click();
     });
     EXPECT_EQ(vistas, (QStringList{"frmEscolhaNutrientes", "frmNutrientes"}));
-    EXPECT_EQ(cortes, QStringList()) << cortes.join('\n').toStdString();
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
 }
 
 TEST_F(NutrientesTest, CancellingTheChoiceOpensNothing)

@@ -1,9 +1,12 @@
-#include "platform/ui/WrapButton.h"
+#include "platform/ui/WholeText.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QEvent>
 
 namespace ui {
 
@@ -75,6 +78,71 @@ void WrapButton::paintEvent(QPaintEvent*)
         ic.paint(&p, ir, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     }
     style()->drawItemText(&p, r, kFlags, palette(), isEnabled(), caption, QPalette::ButtonText);
+}
+
+int fieldWidthFor(const QLineEdit* field, const QString& widest)
+{
+    QStyleOptionFrame o;
+    o.initFrom(field);
+    o.rect = QRect(0, 0, 200, field->height());
+    o.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, field) : 0;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &o, field);
+    const int frame = 200 - contents.width();
+    const QMargins m = field->textMargins();
+    return QFontMetrics(field->font()).horizontalAdvance(widest) + frame + m.left() + m.right() + 2 * 2 + 1;
+}
+
+namespace {
+
+class ShrinkToFit : public QObject {
+public:
+    ShrinkToFit(QLineEdit* field, double smallest)
+        : QObject(field), m_field(field), m_size(field->font().pointSizeF()), m_smallest(smallest)
+    {
+        field->installEventFilter(this);
+        QObject::connect(field, &QLineEdit::textChanged, this, [this] { fit(); });
+        fit();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QStyleOptionFrame o;
+        o.initFrom(m_field);
+        o.rect = m_field->rect();
+        o.lineWidth = m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, m_field) : 0;
+        const QMargins margins = m_field->textMargins();
+        const int room = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &o, m_field).width()
+                         - margins.left() - margins.right() - 2 * 2;
+        QFont f = m_field->font();
+        double size = m_size;
+        f.setPointSizeF(size);
+        while (size > m_smallest && QFontMetrics(f).horizontalAdvance(m_field->text()) > room) {
+            size = qMax(m_smallest, size - 0.5);
+            f.setPointSizeF(size);
+        }
+        if (f.pointSizeF() != m_field->font().pointSizeF())
+            m_field->setFont(f);
+    }
+
+    QLineEdit* m_field;
+    double m_size;
+    double m_smallest;
+};
+
+} // namespace
+
+void shrinkTextToFit(QLineEdit* field, double smallestPointSize)
+{
+    if (field->font().pointSizeF() > 0)
+        new ShrinkToFit(field, smallestPointSize);
 }
 
 WrapButton* wrapButton(const QString& objectName, const QString& text, QWidget* parent)
