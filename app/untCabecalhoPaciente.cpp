@@ -3,14 +3,15 @@
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Fields.h"
-#include "platform/ui/WholeText.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/WholeText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 CabecalhoPaciente MontaCabecalhoPaciente(QWidget* pai)
 {
@@ -34,8 +35,16 @@ CabecalhoPaciente MontaCabecalhoPaciente(QWidget* pai)
     c.txtEtinia = ui::displayField(QStringLiteral("txtEtinia"), pai, 112);
     // The longest ethnicity shows whole; a long name takes a smaller type
     // rather than losing its end.
-    c.txtEtinia->setFixedWidth(qMax(112, ui::fieldWidthFor(c.txtEtinia, QStringLiteral("AFRO-DESCENDENTE"))));
-    ui::shrinkTextToFit(c.txtNome);
+    // Every short field as wide as its longest value, so the name keeps the
+    // rest of the line; the longest ethnicity shows whole; a long name takes
+    // a smaller type rather than losing its end.
+    const std::pair<QLineEdit*, const char*> larguras[] = {
+        {c.txtCodigo, "000000"}, {c.txtSexo, "MASCULINO"}, {c.txtNascimento, "00/00/0000"},
+        {c.txtIdadeP, "000"},    {c.txtPesoP, "000,00"},   {c.txtEtinia, "AFRO-DESCENDENTE"},
+    };
+    for (const auto& [campo, maior] : larguras)
+        campo->setFixedWidth(ui::fieldWidthFor(campo, QString::fromLatin1(maior)));
+    ui::shrinkTextToFit(c.txtNome, 6);
     c.linha->addWidget(ui::plainLabel(QStringLiteral("Pac.:"), pai));
     c.linha->addWidget(c.txtCodigo);
     c.linha->addWidget(c.JvBitBtn1);

@@ -78,7 +78,7 @@ private:
     {
         if (m_fim)
             return;
-        if (escondida || m_relogio.elapsed() > 3000) {
+        if (escondida || m_relogio.elapsed() > 10000) {
             termina();
             return;
         }

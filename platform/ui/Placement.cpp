@@ -92,7 +92,7 @@ private:
     {
         if (m_done)
             return;
-        if (m_clock.elapsed() > 3000) { // the user's own moves are not undone
+        if (m_clock.elapsed() > 10000) { // a frame known only later is the user's to move
             finish();
             return;
         }

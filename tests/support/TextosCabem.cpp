@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -243,6 +244,9 @@ private:
 
 QStringList textosCortados(const QWidget* janela)
 {
+    // Layouts and views settle what was just changed (texts set, pages
+    // turned) when their posted events are handled.
+    QCoreApplication::sendPostedEvents();
     Coleta c(janela);
     for (const QWidget* w : janela->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(janela) || w->width() <= 0 || w->height() <= 0 || w->window() != janela)

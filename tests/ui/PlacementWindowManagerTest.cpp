@@ -27,13 +27,13 @@ namespace {
 // stood still for a moment; false when no frame ever comes.
 bool esperaMoldura(QWidget* w)
 {
-    if (!QTest::qWaitForWindowExposed(w, 5000))
+    if (!QTest::qWaitForWindowExposed(w, 15000))
         return false;
     QElapsedTimer relogio;
     relogio.start();
     QRect antes;
     int parado = 0;
-    while (relogio.elapsed() < 5000) {
+    while (relogio.elapsed() < 15000) {
         QTest::qWait(50);
         const QRect f = w->frameGeometry();
         if (f == w->geometry())
