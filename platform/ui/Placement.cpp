@@ -45,6 +45,30 @@ private:
     bool m_restored = false;
 };
 
+// Where the window manager puts a window's client area inside its frame,
+// as last seen on a framed window of this program (null before any). Qt now
+// and then does not learn the frame of a window at all; that window is
+// then placed and stored by this offset, so it neither stands a title bar
+// off nor creeps.
+QPoint g_clientOffset;
+
+bool frameKnown(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry())
+        return false;
+    g_clientOffset = window->geometry().topLeft() - frame.topLeft();
+    return true;
+}
+
+// The top-left corner of the window's frame.
+QPoint frameTopLeft(const QWidget* window)
+{
+    if (frameKnown(window))
+        return window->pos();
+    return window->pos() - g_clientOffset; // pos() is the client area's here
+}
+
 // Puts the window's frame where it was stored. A window is given its
 // position before it is mapped, when Qt does not know the window manager's
 // frame yet: the position then lands on the client area, and the frame
@@ -98,11 +122,17 @@ private:
         }
         if (!m_window->isVisible())
             return;
-        const QRect frame = m_window->frameGeometry();
-        if (frame == m_window->geometry())
-            return; // no frame known yet
+        if (!frameKnown(m_window)) {
+            // No frame yet. Past a moment, a window whose frame Qt does not
+            // learn takes the offset of the program's other windows.
+            if (m_clock.elapsed() > 1500 && !g_clientOffset.isNull()) {
+                finish();
+                m_window->move(m_target + g_clientOffset);
+            }
+            return;
+        }
         finish();
-        if (frame.topLeft() != m_target)
+        if (m_window->frameGeometry().topLeft() != m_target)
             m_window->move(m_target); // the frame is known now: move() places the frame
     }
 
@@ -229,7 +259,7 @@ void savePlacement(QWidget* window, int options)
     const bool maximized = window->isMaximized();
     const QRect normal = maximized && window->normalGeometry().isValid()
         ? window->normalGeometry()
-        : QRect(window->pos(), window->size());
+        : QRect(frameTopLeft(window), window->size());
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     QList<QPair<QString, QString>> values{
