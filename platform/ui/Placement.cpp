@@ -125,10 +125,6 @@ private:
         if (!frameKnown(m_window)) {
             // No frame yet. Past a moment, a window whose frame Qt does not
             // learn takes the offset of the program's other windows.
-            if (m_clock.elapsed() > 1500 && !g_clientOffset.isNull()) {
-                finish();
-                m_window->move(m_target + g_clientOffset);
-            }
             return;
         }
         finish();
@@ -159,9 +155,14 @@ private:
 // yet, again once it is.
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
 {
-    window->move(frameTopLeft);
-    if (window->frameGeometry() == window->geometry())
-        new FramePositionKeeper(window, frameTopLeft);
+    if (window->frameGeometry() != window->geometry() || !window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(frameTopLeft); // framed, or not created yet: Qt places the frame itself
+        return;
+    }
+    // Not framed yet: the client area goes where the frame of the program's
+    // other windows held it, and the frame is checked once it is known.
+    window->move(frameTopLeft + g_clientOffset);
+    new FramePositionKeeper(window, frameTopLeft);
 }
 
 // The screen whose available area holds the point; a point outside every
