@@ -6,11 +6,13 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/WholeText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 CabecalhoPaciente MontaCabecalhoPaciente(QWidget* pai)
 {
@@ -32,6 +34,18 @@ CabecalhoPaciente MontaCabecalhoPaciente(QWidget* pai)
     ui::setEditable(c.txtPesoP, false);
     c.txtPesoP->setFocusPolicy(Qt::ClickFocus);
     c.txtEtinia = ui::displayField(QStringLiteral("txtEtinia"), pai, 112);
+    // The longest ethnicity shows whole; a long name takes a smaller type
+    // rather than losing its end.
+    // Every short field as wide as its longest value, so the name keeps the
+    // rest of the line; the longest ethnicity shows whole; a long name takes
+    // a smaller type rather than losing its end.
+    const std::pair<QLineEdit*, const char*> larguras[] = {
+        {c.txtCodigo, "000000"}, {c.txtSexo, "MASCULINO"}, {c.txtNascimento, "00/00/0000"},
+        {c.txtIdadeP, "000"},    {c.txtPesoP, "000,00"},   {c.txtEtinia, "AFRO-DESCENDENTE"},
+    };
+    for (const auto& [campo, maior] : larguras)
+        campo->setFixedWidth(ui::fieldWidthFor(campo, QString::fromLatin1(maior)));
+    ui::shrinkTextToFit(c.txtNome, 6);
     c.linha->addWidget(ui::plainLabel(QStringLiteral("Pac.:"), pai));
     c.linha->addWidget(c.txtCodigo);
     c.linha->addWidget(c.JvBitBtn1);

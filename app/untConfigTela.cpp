@@ -111,8 +111,13 @@ void TfrmConfig::MontaAbaGeral(QWidget* aba)
     txtFoto->setFixedSize(200, 150);
     vl->addWidget(txtFoto, 0, Qt::AlignHCenter);
     auto* hl = new QHBoxLayout;
-    btnAdicionaFoto = botao("btnAdicionaFoto", QStringLiteral("Adicionar"), logo);
-    btnRemoveFoto = botao("btnRemoveFoto", QStringLiteral("Remover"), logo);
+    // Pictures only, as the patient record's photograph buttons.
+    btnAdicionaFoto = botao("btnAdicionaFoto", QString(), logo);
+    btnAdicionaFoto->setIcon(iconeFoto(true));
+    btnRemoveFoto = botao("btnRemoveFoto", QString(), logo);
+    btnRemoveFoto->setIcon(iconeFoto(false));
+    for (QPushButton* b : {btnAdicionaFoto, btnRemoveFoto})
+        b->setIconSize(QSize(22, 22));
     hl->addWidget(btnAdicionaFoto);
     hl->addWidget(btnRemoveFoto);
     vl->addLayout(hl);
@@ -206,7 +211,8 @@ void TfrmConfig::MontaAbaGrupos(QWidget* aba)
         auto* caixa = new QGroupBox(adulto ? QStringLiteral(" Módulo Adulto   ") : QStringLiteral(" Módulo Pediátrico   "), aba);
         caixa->setObjectName(adulto ? QStringLiteral("grpAdulto") : QStringLiteral("grpPediatrico"));
         auto* g = new QGridLayout(caixa);
-        g->setVerticalSpacing(2);
+        g->setVerticalSpacing(1);
+        g->setContentsMargins(8, 4, 8, 4);
         for (int n = 1; n <= 8; ++n) {
             const QString numero = QString::number(n).rightJustified(2, QLatin1Char('0'));
             auto* nome = campo<ui::UpperLineEdit>(QStringLiteral("txtG%1_%2").arg(numero, QLatin1String(modulo)), 50, caixa);
@@ -220,7 +226,8 @@ void TfrmConfig::MontaAbaGrupos(QWidget* aba)
             (adulto ? txtGruposA : txtGruposP) << nome;
             (adulto ? txtGruposCurtosA : txtGruposCurtosP) << curto;
             btnHelpGrupos << ajuda;
-            const int linha = (n - 1) % 4, coluna = (n - 1) / 4 * 4;
+            // One group a row: a name of 50 characters shows whole.
+            const int linha = n - 1, coluna = 0;
             g->addWidget(rotulo(QStringLiteral("Grupo %1:").arg(numero), caixa), linha, coluna);
             g->addWidget(nome, linha, coluna + 1);
             g->addWidget(curto, linha, coluna + 2);

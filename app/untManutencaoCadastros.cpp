@@ -194,7 +194,11 @@ QString TfrmManutencaoCadastros::DescricaoAtual() const
 
 void TfrmManutencaoCadastros::txtDescricaoKeyPress()
 {
-    txtDescricao->setMaxLength(50);
+    // Setting a line edit's length sets its text again (cursor to the end,
+    // no selection), which would turn Delete, Ctrl+A and typing over a
+    // selection into appending: set it only when it changes.
+    if (txtDescricao->maxLength() != 50)
+        txtDescricao->setMaxLength(50);
 }
 
 void TfrmManutencaoCadastros::btnAdicionarClick()

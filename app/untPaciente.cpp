@@ -145,6 +145,18 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent)
     return b;
 }
 
+QVariant texto(const QString& s)
+{
+    return QVariant(s.isNull() ? QStringLiteral("") : s);
+}
+
+QVariant valorData(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+} // namespace
+
 QIcon iconeFoto(bool adiciona)
 {
     QPixmap pm(22, 22);
@@ -168,18 +180,6 @@ QIcon iconeFoto(bool adiciona)
         p.drawLine(QPointF(17, 14.5), QPointF(17, 19.5));
     return QIcon(pm);
 }
-
-QVariant texto(const QString& s)
-{
-    return QVariant(s.isNull() ? QStringLiteral("") : s);
-}
-
-QVariant valorData(const QDate& d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-} // namespace
 
 TfrmPaciente::TfrmPaciente(QWidget* parent)
     : ui::Dialog(parent),

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QStringList>
 
+class QIcon;
 class QLineEdit;
 class QPushButton;
 
@@ -62,6 +63,10 @@ private:
     QByteArray m_bytes;
     QImage m_imagem;
 };
+
+// The picture of the buttons that load (true) or clear (false) a picture
+// control: a small camera with a plus or a minus.
+QIcon iconeFoto(bool adiciona);
 
 // The 29 state codes of "UF:" ("EX" between "ES" and "GO", the empty entry last).
 QStringList ListaUF();

@@ -232,6 +232,7 @@ void TfrmReceitas::MontaRelatorio(report::Report& relatorio)
         .setName(QStringLiteral("memMedico"));
     cabecalho.addText(w - 90, y + 13, 90, 6, QStringLiteral("[DATA]"))
         .setHAlign(HAlign::Right)
+        .setWordWrap(false) // a date is one line
         .setName(QStringLiteral("memData"));
     cabecalho.setHeight(y + 21);
 

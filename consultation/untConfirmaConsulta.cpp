@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,9 +22,6 @@ TfrmConfirmaConsulta::TfrmConfirmaConsulta(QWidget* parent) : ui::Dialog(parent)
     setCloseBox(false); // no border icons: its buttons (and Esc) close it
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    auto* texto = new QLabel(QStringLiteral("A consulta foi gravada. Deseja incluir o pagamento desta consulta?"), this);
-    texto->setTextFormat(Qt::PlainText);
-    layout->addWidget(texto);
     auto* botoes = new QHBoxLayout;
     btnIncluirFinanceiro = new QPushButton(QStringLiteral("Incluir Financeiro"), this);
     btnIncluirFinanceiro->setObjectName(QStringLiteral("btnIncluirFinanceiro"));

@@ -6,6 +6,7 @@
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/MedidasConsulta.h"
+#include "consultation/historico/GraficoEvolucao.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "consultation/plano/VistaPlano.h"
@@ -346,7 +347,7 @@ void TfrmConsultas::MontaAbaPlano()
     eixoConsultas->setRange(0, 1);
     eixoPeso = new QValueAxis;
     eixoPeso->setLabelsFont(fonteEixo);
-    eixoPeso->setLabelFormat(QStringLiteral("%.0f"));
+    evolucao::EscalaLegivel(eixoPeso); // labels on round grid lines, also before any consultation
     chart->addAxis(eixoConsultas, Qt::AlignBottom);
     chart->addAxis(eixoPeso, Qt::AlignLeft);
     for (QLineSeries* s : {seriePeso, seriePesoProgramado}) {

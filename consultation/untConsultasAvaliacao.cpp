@@ -186,7 +186,8 @@ void TfrmConsultas::MontaAbaAvaliacao()
     txtEtiniaAN = new ui::PickList(Panel9);
     txtEtiniaAN->setObjectName(QStringLiteral("txtEtiniaAN"));
     txtEtiniaAN->setItems({QStringLiteral("ASIÁTICO"), QStringLiteral("BRANCO"), QStringLiteral("AFRO-DESCENDENTE")});
-    txtEtiniaAN->setFixedWidth(140);
+    txtEtiniaAN->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    txtEtiniaAN->setFixedWidth(qMax(140, txtEtiniaAN->sizeHint().width())); // "AFRO-DESCENDENTE" whole
     ui::setEditable(txtEtiniaAN, false);
     entrada->addWidget(txtEtiniaAN, 11, 1, 1, 2);
     // Age, stature, weight, sex and ethnicity come from the header and the

@@ -119,7 +119,9 @@ inline QIcon glifo(Glifo g)
     return QIcon(pm);
 }
 
-// A small square button with a glyph, never the default button.
+// A small square button with a glyph, never the default button. The chart
+// and reference buttons stand beside the fields of a row and are reached by
+// the mouse: Enter and Tab go from input to input past them.
 inline QPushButton* botaoGlifo(const QString& nome, Glifo g, QWidget* parent)
 {
     auto* b = new QPushButton(parent);
@@ -127,6 +129,8 @@ inline QPushButton* botaoGlifo(const QString& nome, Glifo g, QWidget* parent)
     b->setIcon(glifo(g));
     b->setFixedSize(22, 22);
     b->setAutoDefault(false);
+    if (g == Glifo::Grafico || g == Glifo::Referencia)
+        somenteExibe(b);
     return b;
 }
 

@@ -314,10 +314,12 @@ constexpr LinhaClassificada kLinhas[] = {
 };
 
 // A measured or computed value of the tab as the handlers read it: the
-// field's number (an empty field or text that is no number is 0).
+// number the field shows (a BMI held as 25,0035 and shown "25,00" is 25),
+// so a value classifies alike however it reached the field; an empty field
+// or text that is no number is 0.
 double valor(const ui::NumberEdit* e)
 {
-    return e->value();
+    return ui::numberOrZero(e->text());
 }
 
 } // namespace

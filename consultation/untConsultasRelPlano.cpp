@@ -60,8 +60,9 @@ void TfrmConsultas::MontaRelatorioPlano()
         .setHAlign(HAlign::Right);
     const Font fonteLinha("Arial", 10);
     relatorio::CorDoTextoPorGrupo(
+        // A long group name wraps and the row grows with it.
         d.band.addText(60, 0, 70, 5, QStringLiteral("[PLA_ITE_D]")).setName(QStringLiteral("grupo")).setFont(fonteLinha)
-            .setHAlign(HAlign::Center),
+            .setHAlign(HAlign::Center).setWordWrap(true).setStretch(Stretch::Grow),
         QStringLiteral("PLA_ITE__"));
     relatorio::CorDoTextoPorGrupo(
         d.band.addText(w - 60, 0, 22, 5, QStringLiteral("[PLA_QTD__]")).setName(QStringLiteral("porcoes"))

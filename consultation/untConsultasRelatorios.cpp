@@ -183,14 +183,18 @@ void TfrmConsultas::MontaRelatoriosEvolucao()
         // The patient: black line with small diamonds, not in the legend.
         auto* paciente = new QLineSeries;
         paciente->setName(QStringLiteral("Paciente"));
-        paciente->setColor(Qt::black);
-        paciente->setMarkerSize(6);
+        paciente->setMarkerSize(7);
+        paciente->setLightMarker(evolucao::MarcaLosango(7, Qt::black));
         paciente->setPointsVisible(true);
         const DataSource* q = c.source(kFonteGrafico);
         for (int i = 0; q && i < q->rowCount(); ++i)
             paciente->append(q->value(i, QStringLiteral("CON_IDA_C")).toDouble(),
                              q->value(i, QStringLiteral("CON_IMC__")).toDouble());
         chart.addSeries(paciente);
+        // After adding: the chart's theme takes a black pen for an unset one
+        // and would give the line a colour of its own.
+        paciente->setColor(Qt::black);
+        paciente->setBrush(Qt::black);
         paciente->attachAxis(eixoX);
         paciente->attachAxis(eixoY);
         if (maximo > 0)

@@ -1,12 +1,16 @@
 #include "ArmazenamentoJanela.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -39,6 +43,69 @@ bool cabeNumaTela(const QRect& r)
     }
     return false;
 }
+
+// The saved position is the frame's. A window placed before it is mapped
+// gets the point on its client area, because the window manager's frame is
+// not known yet; the frame would then stand its title bar higher than saved,
+// more at every opening. Once the frame is known (moments after showing) it
+// is put on the saved point. Without a window manager there is no frame.
+class PosicaoMoldura : public QObject {
+public:
+    PosicaoMoldura(QWidget* janela, const QPoint& ponto) : QObject(janela), m_janela(janela), m_ponto(ponto)
+    {
+        m_relogio.start();
+        janela->installEventFilter(this);
+        if (QWindow* w = janela->windowHandle())
+            w->installEventFilter(this);
+        // The frame may become known without an event reaching the window.
+        m_tempo.setInterval(25);
+        QObject::connect(&m_tempo, &QTimer::timeout, this, [this] { confere(false); });
+        m_tempo.start();
+    }
+
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        const QEvent::Type t = evento->type();
+        if (m_fim || (t != QEvent::Move && t != QEvent::Expose && t != QEvent::WindowActivate
+                      && t != QEvent::Resize && t != QEvent::Hide))
+            return false;
+        confere(t == QEvent::Hide);
+        return false;
+    }
+
+private:
+    void confere(bool escondida)
+    {
+        if (m_fim)
+            return;
+        if (escondida || m_relogio.elapsed() > 10000) {
+            termina();
+            return;
+        }
+        const QRect moldura = m_janela->frameGeometry();
+        if (!m_janela->isVisible() || moldura == m_janela->geometry())
+            return;
+        termina();
+        if (moldura.topLeft() != m_ponto)
+            m_janela->move(m_ponto);
+    }
+
+    void termina()
+    {
+        m_fim = true;
+        m_tempo.stop();
+        m_janela->removeEventFilter(this);
+        if (QWindow* w = m_janela->windowHandle())
+            w->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_janela;
+    QPoint m_ponto;
+    QElapsedTimer m_relogio;
+    QTimer m_tempo;
+    bool m_fim = false;
+};
 
 } // namespace
 
@@ -80,6 +147,8 @@ bool ArmazenamentoJanela::restaura(QWidget* janela) const
     if (!cabeNumaTela(alvo))
         return false;
     janela->move(alvo.topLeft());
+    if (janela->frameGeometry() == janela->geometry())
+        new PosicaoMoldura(janela, alvo.topLeft());
     return true;
 }
 

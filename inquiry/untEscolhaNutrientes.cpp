@@ -4,6 +4,7 @@
 #include "inquiry/untNutrientes.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/WholeText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,9 +37,10 @@ TfrmEscolhaNutrientes::TfrmEscolhaNutrientes(TfrmInquerito* inquerito)
     texto->setFont(f);
     raiz->addWidget(texto);
     auto* botoes = new QHBoxLayout;
-    btnDia = ui::plainButton(QStringLiteral("btnDia"), QStringLiteral("Consumo de Nutrientes Dia Atual"), this);
-    btnMedia = ui::plainButton(QStringLiteral("btnMedia"), QStringLiteral("Média Diária de Consumos dos Nutrientes"), this);
-    btnCancelar = ui::plainButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar e voltar ao Inquérito"), this);
+    // Three long captions side by side: each wraps in its button.
+    btnDia = ui::wrapButton(QStringLiteral("btnDia"), QStringLiteral("Consumo de Nutrientes Dia Atual"), this);
+    btnMedia = ui::wrapButton(QStringLiteral("btnMedia"), QStringLiteral("Média Diária de Consumos dos Nutrientes"), this);
+    btnCancelar = ui::wrapButton(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar e voltar ao Inquérito"), this);
     for (QPushButton* b : {btnDia, btnMedia, btnCancelar}) {
         b->setMinimumHeight(48);
         botoes->addWidget(b);

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -158,11 +159,16 @@ void TfrmNutrientes::MontaTela()
             return valores[i] ? ui::formatFloat(kFormatoGrade, *valores[i]) : QString();
         }, grade);
         ui::setupReadOnlyGrid(grade, modelo);
-        grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // Each column as wide as its caption and its value (four- and
+        // five-digit sums show whole), the last one taking what is left;
+        // a grid wider than the window scrolls.
+        grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grade->horizontalHeader()->setStretchLastSection(true);
         grade->verticalHeader()->setDefaultSectionSize(20);
-        grade->setFixedHeight(grade->horizontalHeader()->sizeHint().height() + 24);
+        grade->setFixedHeight(grade->horizontalHeader()->sizeHint().height() + 24
+                              + grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         grade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         grdNutrientes[g] = grade;
         v->addWidget(grade);
     }

@@ -10,7 +10,7 @@ BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
   libcurl4-openssl-dev zlib1g-dev libgtest-dev fonts-liberation2
   qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good
   xdg-utils)
-TEST_PKGS=(xvfb xauth xdotool python3-aiosmtpd poppler-utils imagemagick firebird3.0-server
+TEST_PKGS=(xvfb xauth xdotool openbox python3-aiosmtpd poppler-utils imagemagick firebird3.0-server
   openssl ca-certificates)
 
 want=("${BUILD_PKGS[@]}")

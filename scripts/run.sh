@@ -7,7 +7,7 @@ ROOT=$(pwd)
 scripts/install-deps.sh
 # Only what the program needs (not the tests and benchmarks): the first
 # start builds for a few minutes, later ones only what changed.
-scripts/build.sh Selko supportview selko-instalar selko_dadosfdb selko-manual-pdf
+scripts/build.sh selko-programa
 BUILD_DIR=${SELKO_BUILD_DIR:-build}
 
 DATA_DIR=${XDG_DATA_HOME:-$HOME/.local/share}/Selko

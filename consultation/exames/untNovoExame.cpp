@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -246,7 +247,12 @@ void TfrmNovoExame::MontaTela()
     for (QLineEdit* e : {txtValor01, txtValor02}) {
         e->setMaxLength(10);
         e->setValidator(valido);
-        e->setFixedWidth(70);
+        e->setFixedWidth(60);
+    }
+    // The sex and the kind of reference show their longest entry whole.
+    for (QComboBox* c : {static_cast<QComboBox*>(cboSexo), static_cast<QComboBox*>(cboReferencia)}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumWidth(c->sizeHint().width());
     }
     linha->addWidget(rotulo(QStringLiteral("Sexo:"), p), 0, 0);
     linha->addWidget(cboSexo, 0, 1);

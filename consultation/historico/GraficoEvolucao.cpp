@@ -5,13 +5,65 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace evolucao {
+
+double PassoLegivel(double minimo, double maximo, int* casas)
+{
+    const double faixa = maximo - minimo;
+    if (!(faixa > 0) || !std::isfinite(faixa)) {
+        if (casas)
+            *casas = 0;
+        return 1;
+    }
+    const double potencia = std::pow(10.0, std::floor(std::log10(faixa / 8)));
+    double passo = potencia;
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        passo = m * potencia;
+        if (faixa / passo <= 8 + 1e-9)
+            break;
+    }
+    if (casas)
+        *casas = std::max(0, int(-std::floor(std::log10(passo) + 1e-9)));
+    return passo;
+}
+
+void EscalaLegivel(QValueAxis* eixo)
+{
+    const auto ajusta = [eixo](qreal minimo, qreal maximo) {
+        int casas = 0;
+        const double passo = PassoLegivel(minimo, maximo, &casas);
+        eixo->setTickType(QValueAxis::TicksDynamic);
+        eixo->setTickAnchor(0);
+        eixo->setTickInterval(passo);
+        eixo->setLabelFormat(QStringLiteral("%.%1f").arg(casas));
+    };
+    QObject::connect(eixo, &QValueAxis::rangeChanged, eixo, ajusta);
+    ajusta(eixo->min(), eixo->max());
+}
+
+QImage MarcaLosango(int tamanho, const QColor& cor)
+{
+    QImage img(tamanho, tamanho, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    const double m = tamanho / 2.0;
+    p.drawPolygon(QPolygonF({QPointF(m, 0), QPointF(tamanho, m), QPointF(m, tamanho), QPointF(0, m)}));
+    p.end();
+    return img;
+}
 
 Faixas FaixasPara(const QList<Ponto>& pontos)
 {
@@ -83,19 +135,23 @@ QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& a
     QFont fonte = eixoX->labelsFont();
     fonte.setPointSizeF(fonte.pointSizeF() * 0.8);
     eixoX->setLabelsFont(fonte);
-    // Many consultations label only some of their dates, so that the
-    // labels stay readable; equal months are told apart by invisible marks.
-    const int passo = std::max(1, (int(pontos.size()) + 11) / 12);
-    for (int i = 0; i < pontos.size(); i += passo)
+    // Every consultation's date, standing upright once there are more than
+    // a dozen side by side; equal months are told apart by invisible marks.
+    eixoX->setTruncateLabels(false);
+    if (pontos.size() > 12)
+        eixoX->setLabelsAngle(-90);
+    for (int i = 0; i < pontos.size(); ++i)
         eixoX->append(pontos[i].data.toString(QStringLiteral("MM/yyyy")) + QString(i + 1, QChar(0x200B)), i + 1);
     auto* eixoY = new QValueAxis;
     eixoY->setTitleText(a.eixoVertical);
     eixoY->setRange(f.yMin, f.yMax);
-    eixoY->setLabelFormat(QStringLiteral("%.0f"));
     if (a.passoVertical > 0) {
+        eixoY->setLabelFormat(QStringLiteral("%.0f"));
         eixoY->setTickType(QValueAxis::TicksDynamic);
         eixoY->setTickAnchor(0);
         eixoY->setTickInterval(a.passoVertical);
+    } else {
+        EscalaLegivel(eixoY);
     }
     chart.addAxis(eixoX, Qt::AlignBottom);
     chart.addAxis(eixoY, Qt::AlignLeft);

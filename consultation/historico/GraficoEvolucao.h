@@ -10,7 +10,10 @@
 #include <QString>
 
 class QChart;
+class QColor;
+class QImage;
 class QLineSeries;
+class QValueAxis;
 
 namespace evolucao {
 
@@ -30,6 +33,18 @@ struct Aparencia {
 // Empties the chart and draws the points. With no point the chart keeps
 // only its title. Returns the line series.
 QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& aparencia);
+
+// Keeps a value axis's grid lines on round numbers (1, 2 or 5 times a power
+// of ten, four to eight steps over its range) and its labels written with
+// as many decimals as the step has, so every label names its line (no "26"
+// on a line at 25,8, no "0, 0, 1, 1, 1" over an empty range of 0 to 1).
+// Follows every later change of the range.
+void EscalaLegivel(QValueAxis* eixo);
+// The step EscalaLegivel takes for a range, and the decimals of its labels.
+double PassoLegivel(double minimo, double maximo, int* casas = nullptr);
+
+// A small filled diamond for the points of a line series (setLightMarker).
+QImage MarcaLosango(int tamanho, const QColor& cor);
 
 // The axis ranges the chart gets for a list of values.
 struct Faixas {

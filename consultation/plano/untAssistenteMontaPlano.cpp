@@ -347,11 +347,10 @@ void TfrmAssistenteMontaPlano::cboGrupoF2()
 {
     // The lookup dialog for the template groups; on its "Confirmar" the list
     // is filled again and keeps the group chosen.
-    if (ManutencaoCadastro(this, QStringLiteral("PLANOS_GRUPO"), cboGrupo, [this] { CarregarGrupos(); }) == 1) {
-        // Coming back makes the wizard the active window again: the type
-        // list starts over at "ADULTO" with the adult lists.
-        MontaTipos();
-    }
+    ManutencaoCadastro(this, QStringLiteral("PLANOS_GRUPO"), cboGrupo, [this] { CarregarGrupos(); });
+    // Coming back, confirmed or not, makes the wizard the active window
+    // again: the type list starts over at "ADULTO" with the adult lists.
+    MontaTipos();
 }
 
 // ---------------------------------------------------------------------------

@@ -398,6 +398,7 @@ qint64 roundHalfEven(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         throw std::range_error("Invalid floating point operation");
+    value = toShownDigits(value); // 2,4999999999999996 computed for 2,5 is a half
     const double lower = std::floor(value);
     const double diff = value - lower;
     double r = lower;
@@ -412,7 +413,9 @@ qint64 truncateToInteger(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         throw std::range_error("Invalid floating point operation");
-    return qint64(std::trunc(value));
+    // The decimal value, not the binary double: 1896,9999999999998 computed
+    // for 1897 is 1897.
+    return qint64(std::trunc(toShownDigits(value)));
 }
 
 QString formatDate(const QDate& date)

@@ -3,12 +3,15 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 
@@ -41,6 +44,126 @@ private:
     int m_options;
     bool m_restored = false;
 };
+
+// Where the window manager puts a window's client area inside its frame,
+// as last seen on a framed window of this program (null before any). Qt now
+// and then does not learn the frame of a window at all; that window is
+// then placed and stored by this offset, so it neither stands a title bar
+// off nor creeps.
+QPoint g_clientOffset;
+
+bool frameKnown(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry())
+        return false;
+    g_clientOffset = window->geometry().topLeft() - frame.topLeft();
+    return true;
+}
+
+// The top-left corner of the window's frame.
+QPoint frameTopLeft(const QWidget* window)
+{
+    if (frameKnown(window))
+        return window->pos();
+    return window->pos() - g_clientOffset; // pos() is the client area's here
+}
+
+// Puts the window's frame where it was stored. A window is given its
+// position before it is mapped, when Qt does not know the window manager's
+// frame yet: the position then lands on the client area, and the frame
+// stands its title bar higher (and its border further left) than stored, a
+// little more at every reopening. Once the frame is known (the window
+// manager has framed the window, within moments of showing it) the frame
+// is moved to the stored point. Without a window manager there is no frame
+// and nothing to mend; a frame Qt never learns leaves the window as placed.
+class FramePositionKeeper : public QObject {
+public:
+    FramePositionKeeper(QWidget* window, const QPoint& frameTopLeft)
+        : QObject(window), m_window(window), m_target(frameTopLeft)
+    {
+        m_clock.start();
+        window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+        // The frame may become known without an event reaching the window
+        // (its client area stays where it was put): look again meanwhile.
+        m_timer.setInterval(25);
+        connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+        m_timer.start();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::Resize:
+            break;
+        case QEvent::Hide:
+            finish();
+            return false;
+        default:
+            return false;
+        }
+        check();
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (m_done)
+            return;
+        if (m_clock.elapsed() > 10000) { // a frame known only later is the user's to move
+            finish();
+            return;
+        }
+        if (!m_window->isVisible())
+            return;
+        if (!frameKnown(m_window)) {
+            // No frame yet. Past a moment, a window whose frame Qt does not
+            // learn takes the offset of the program's other windows.
+            return;
+        }
+        finish();
+        if (m_window->frameGeometry().topLeft() != m_target)
+            m_window->move(m_target); // the frame is known now: move() places the frame
+    }
+
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_timer.stop();
+        m_window->removeEventFilter(this);
+        if (QWindow* handle = m_window->windowHandle())
+            handle->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    QPoint m_target;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// Moves a window's frame to the point, now and, when the frame is not known
+// yet, again once it is.
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
+{
+    if (window->frameGeometry() != window->geometry() || !window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(frameTopLeft); // framed, or not created yet: Qt places the frame itself
+        return;
+    }
+    // Not framed yet: the client area goes where the frame of the program's
+    // other windows held it, and the frame is checked once it is known.
+    window->move(frameTopLeft + g_clientOffset);
+    new FramePositionKeeper(window, frameTopLeft);
+}
 
 // The screen whose available area holds the point; a point outside every
 // screen (a placement stored with another screen arrangement) belongs to no
@@ -119,7 +242,7 @@ bool restorePlacement(QWidget* window, int options)
             window->resize(size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
         }
         if ((options & KeepPosition) && screen)
-            window->move(insideArea(QRect(normal.topLeft(), window->size()), area));
+            moveFrameTo(window, insideArea(QRect(normal.topLeft(), window->size()), area));
     }
     if (options & KeepState) {
         const int showCmd = store->value(QStringLiteral("ShowCmd")).toString().toInt();
@@ -137,7 +260,7 @@ void savePlacement(QWidget* window, int options)
     const bool maximized = window->isMaximized();
     const QRect normal = maximized && window->normalGeometry().isValid()
         ? window->normalGeometry()
-        : QRect(window->pos(), window->size());
+        : QRect(frameTopLeft(window), window->size());
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     QList<QPair<QString, QString>> values{

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untConfig.h"
 #include "app/untHelpGrupos.h"
 #include "app/untMenu.h"
@@ -136,6 +137,19 @@ TEST_F(ConfigTest, ACancelledLogoGivesWayToTheStoredOne)
     w->btnRemoveFotoClick();
     w->btnConfirmarClick();
     EXPECT_EQ(comprometido("SELECT CON_LOG__ FROM CONFIGURACOES").toByteArray(), TfrmConfig::LogoVazio);
+    // The logo buttons show pictures, no words.
+    for (QPushButton* b : {w->btnAdicionaFoto, w->btnRemoveFoto}) {
+        EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(ConfigTest, EveryTextOfTheWindowFits)
+{
+    TfrmConfig* w = abre();
+    const QStringList cortes = testsupport::textosCortadosEmCadaAba(w);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
+    fecha(w);
 }
 
 TEST_F(ConfigTest, AnEmptySettingsTableGetsOneRowWithTheDeliveredNames)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/untConsultas.h"
@@ -509,9 +510,11 @@ TEST_F(AvaliacaoTest, TutorialEndsWithTheQuestion)
     QStringList paginas;
     bool abertaAposNao = false;
     QString sexo, peso;
+    QStringList cortes; // every page's texts, pictures' captions included, fit
     {
         ui::ScopedModalRunner runner([&](QDialog& d) {
             auto* w = static_cast<TfrmWizardAN*>(&d);
+            cortes << testsupport::textosCortados(w);
             EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Assistente de Entrada dos Dados para Avaliação Nutrológica"));
             EXPECT_EQ(w->size(), QSize(621, 390));
             EXPECT_FALSE(w->hasCloseBox());
@@ -522,6 +525,7 @@ TEST_F(AvaliacaoTest, TutorialEndsWithTheQuestion)
             for (int i = 0; i < 8; ++i) {
                 w->JvWizard1->button(ui::WizardButton::Next)->click();
                 paginas << w->JvWizard1->currentPage()->objectName();
+                cortes << testsupport::textosCortados(w);
                 if (valores[i] > 0)
                     w->CampoDaPagina(w->JvWizard1->currentPage())->setValue(valores[i]);
             }
@@ -541,6 +545,7 @@ TEST_F(AvaliacaoTest, TutorialEndsWithTheQuestion)
     EXPECT_EQ(sexo, "MASCULINO");
     EXPECT_EQ(peso, "80,00");
     EXPECT_TRUE(abertaAposNao);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
     ASSERT_EQ(rec.count(), 2);
     EXPECT_EQ(rec.last().caption, QString::fromUtf8("Confirmação"));
     EXPECT_EQ(rec.last().text, QString::fromUtf8("Deseja Finalizar o Tutorial e Atualizar as Informações?"));
@@ -583,4 +588,15 @@ TEST_F(AvaliacaoTest, CancellingTheTutorialOnAnyPageChangesNothing)
         EXPECT_DOUBLE_EQ(c->txtDT->value(), 10) << "page " << pagina;
         EXPECT_DOUBLE_EQ(c->txtCP->value(), 0) << "page " << pagina;
     }
+}
+
+TEST_F(AvaliacaoTest, EveryTextOfTheAdultWindowFits)
+{
+    // The longest ethnicity and a long name, every measurement typed.
+    consultatest::atualizaPaciente(banco, 1, 70, QString::fromUtf8("AFRO-DESCENDENTE"));
+    consultatest::executa(banco, {"UPDATE PACIENTES SET PAC_NOM__ = 'MARIA EDUARDA DOS SANTOS OLIVEIRA LIMA' WHERE PAC_COD__ = 1"});
+    TfrmConsultas* c = editando(1);
+    c->txtEtiniaAN->setStoredText(QString::fromUtf8("AFRO-DESCENDENTE"));
+    const QStringList cortes = testsupport::textosCortadosEmCadaAba(c);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Windows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -245,5 +246,13 @@ TEST_F(FinanceiroTest, FinalizarConsultaRefusesAKeyThatIsNoConsultation)
     TfrmConfirmaConsulta* f = ui::createOnce(frmConfirmaConsulta, frmMenu);
     EXPECT_EQ(ui::tag(f->btnIncluirFinanceiro), ui::NoEnterAdvance);
     EXPECT_EQ(ui::tag(f->btnRetornar), ui::NoEnterAdvance);
+    // Its caption and its two buttons are all the texts it shows.
+    QStringList textos{f->windowTitle()};
+    for (const QLabel* l : f->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            textos << l->text();
+    for (const QAbstractButton* b : f->findChildren<QAbstractButton*>())
+        textos << b->text();
+    EXPECT_EQ(textos, (QStringList{"Finalizar Consulta", "Incluir Financeiro", "Retornar"}));
     delete f;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/plano/GraficoPlano.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +170,8 @@ TEST_F(PediatriaTest, ClassificationsByAgeAndSex)
         {"BMI 30 at 18", 1, 18, &T::txtIMC1, 30, &T::txtIMCN, "", &T::ledIMC, false},
         {"BMI 30 at 19, boy", 1, 19, &T::txtIMC1, 30, &T::txtIMCN, "19,1 a 25", &T::ledIMC, true},
         {"BMI 20 at 19, girl", 2, 19, &T::txtIMC1, 20, &T::txtIMCN, "18,1 a 24", &T::ledIMC, false},
+        {"BMI held 25,0035, shown 25,00, at 19, boy", 1, 19, &T::txtIMC1, 25.0035, &T::txtIMCN, "19,1 a 25", &T::ledIMC, false},
+        {"BMI held 24,0049, shown 24,00, at 19, girl", 2, 19, &T::txtIMC1, 24.0049, &T::txtIMCN, "18,1 a 24", &T::ledIMC, false},
         {"HDL 40 at 15", 1, 15, &T::txtHDL1, 40, &T::txtHDLN, "> 45", &T::ledHDL, true},
         {"HDL 0 at 15", 1, 15, &T::txtHDL1, 0, &T::txtHDLN, "> 45", &T::ledHDL, false},
         {"HDL at 1: INDEF without a period", 1, 1, &T::txtHDL1, 40, &T::txtHDLN, "INDEF", &T::ledHDL, false},
@@ -265,6 +269,48 @@ TEST_F(PediatriaTest, LoadingKeepsStoredLipidsAndTheLightsOfTheConsultationShown
     EXPECT_EQ(c->txtHDLN->text(), "");
 }
 
+TEST_F(PediatriaTest, AStoredBmiLightsAsItIsShownWhenTheConsultationIsReopened)
+{
+    // 19 years: typed, the BMI is rounded to 25,00 and lights nothing; stored
+    // with more digits it must light nothing either after loading.
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IDA__ = 19, CON_IMC__ = 25.0035 WHERE CON_COD__ = 101"});
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    ASSERT_EQ(c->CodigoConsulta, 101);
+    EXPECT_EQ(mostrado(c->txtIMC1), "25,00");
+    EXPECT_EQ(c->txtIMCN->text(), "19,1 a 25");
+    EXPECT_FALSE(acesa(c->ledIMC));
+    c->AtualizaDados();
+    EXPECT_FALSE(acesa(c->ledIMC)) << "after the plan refresh";
+}
+
+TEST_F(PediatriaTest, EnterAndTabGoFromInputToInput)
+{
+    // The typed fields in the order Enter and Tab reach them; the chart and
+    // reference buttons beside them and the computed values are skipped.
+    const char* const ordem[] = {
+        "txtPT1",          "txtPSE1",        "txtRes1",     "txtPB1",          "txtCA1",
+        "txtPressao1",     "txtGlicemia1",   "txtGlicemia1201", "txtInsulina1", "txtColesterol1",
+        "txtHDL1",         "txtTrigli1",     "txtTSH1",     "txtT4L1",         "txtAcido1",
+        "txtFerritina1",   "txtHemoglobina1", "txtHomocisteina1", "txtPCR1",
+    };
+    TfrmConsultas* c = editando(1);
+    c->activateWindow();
+    QApplication::setActiveWindow(c);
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
+        auto* primeiro = c->findChild<QWidget*>(QString::fromLatin1(ordem[0]));
+        ASSERT_NE(primeiro, nullptr);
+        primeiro->setFocus(Qt::OtherFocusReason);
+        for (std::size_t i = 1; i < std::size(ordem); ++i) {
+            QWidget* de = QApplication::focusWidget();
+            ASSERT_NE(de, nullptr);
+            QTest::keyClick(de, tecla, tecla == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QWidget* para = QApplication::focusWidget();
+            ASSERT_EQ(para ? para->objectName() : QString(), QString::fromLatin1(ordem[i]))
+                << "key " << tecla << " after " << ordem[i - 1];
+        }
+    }
+}
+
 TEST_F(PediatriaTest, ReferenceButtonsByLetterAndAge)
 {
     struct Caso {
@@ -341,4 +387,16 @@ TEST_F(PediatriaTest, PlanChartLinesFollowTheHeaderAge)
                 vistas << n;
         EXPECT_EQ(vistas, caso.linhas) << "age " << caso.idade;
     }
+}
+
+TEST_F(PediatriaTest, EveryTextOfThePediatricWindowFits)
+{
+    consultatest::executa(banco, {"UPDATE PACIENTES SET PAC_NOM__ = 'MARIA EDUARDA DOS SANTOS OLIVEIRA LIMA' WHERE PAC_COD__ = 2"});
+    TfrmConsultas* c = editando(2);
+    cabecalho(c, 10, 32, 1.40);
+    digita(c->txtPT1, "12");
+    digita(c->txtPB1, "20");
+    c->ReclassificaPediatria();
+    const QStringList cortes = testsupport::textosCortadosEmCadaAba(c);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
 }

@@ -585,6 +585,8 @@ TEST(ImpressosRelatorio, TheTextIsCutAtItsBoxOnOnePage)
         bool cortado;
     };
     const Case cases[] = {{"Uma orientação curta.\nDuas linhas.", false}, {linhas.join('\n'), true}};
+    // One of the longest dates there are: "segunda-feira, 28 de fevereiro de 2028".
+    painel.menu()->DataAtual = QDateTime(QDate(2028, 2, 28), QTime(10, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cortado ? "long" : "short");
         editor.txtPara->setText("MARIA SILVA");
@@ -624,6 +626,7 @@ TEST(ImpressosRelatorio, TheTextIsCutAtItsBoxOnOnePage)
         ASSERT_NE(item("memMedico"), nullptr);
         EXPECT_EQ(item("memMedico")->text, medico);
         EXPECT_EQ(item("memData")->text, ui::formatLongDate(painel.menu()->DataAtual.date()));
+        EXPECT_EQ(item("memData")->lines.size(), 1u) << "the date on one line";
         ASSERT_NE(item("cabecalho"), nullptr);
         EXPECT_EQ(item("cabecalho")->text, QString::fromUtf8("CLÍNICA VIDA SAUDÁVEL\nNutrição Clínica"));
         ASSERT_NE(item("logo"), nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InqueritoTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untMenu.h"
 #include "inquiry/untEscolhaNutrientes.h"
 #include "inquiry/untInquerito.h"
@@ -189,6 +190,25 @@ TEST_F(NutrientesTest, DailyMeanDividesByEveryDayOfTheInquiry)
         EXPECT_EQ(n.windowTitle(), QString::fromUtf8("Distribuição de Nutrientes - DIA 01"));
         EXPECT_EQ(grade(n, "INP_KCA__"), QString::fromUtf8(" 128,00"));
     }, [](TfrmEscolhaNutrientes& e) { e.btnDia->click(); });
+}
+
+TEST_F(NutrientesTest, EveryTextOfTheWindowAndOfTheChoiceFits)
+{
+    // Large sums: four-digit energy and calcium, five-digit potassium.
+    inqtest::insereInqueritos(banco, {{64, 1, QDate(2024, 3, 5), 2, 70, 35}});
+    inqtest::insereEntradas(banco, {{64, 1, inqtest::rotulo(0), Arroz, 1000}, {64, 1, inqtest::rotulo(4), Feijao, 4000},
+                                    {64, 2, inqtest::rotulo(0), Arroz, 1000}, {64, 2, inqtest::rotulo(4), Feijao, 4000}});
+    QStringList cortes;
+    comJanela(1, 64, [&](TfrmNutrientes& n) {
+        cortes << testsupport::textosCortados(&n);
+        n.btnReferencias->click(); // the other panel
+        cortes << testsupport::textosCortados(&n);
+    }, [&](TfrmEscolhaNutrientes& e) {
+        cortes << testsupport::textosCortados(&e);
+        e.btnMedia->click();
+    });
+    EXPECT_EQ(vistas, (QStringList{"frmEscolhaNutrientes", "frmNutrientes"}));
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
 }
 
 TEST_F(NutrientesTest, CancellingTheChoiceOpensNothing)

@@ -3,6 +3,7 @@
 // by a reference, modal results, and the callers' protocol.
 
 #include "PatientTestSupport.h"
+#include "TextosCabem.h"
 
 #include "app/untManutencaoCadastros.h"
 #include "app/untMenu.h"
@@ -14,6 +15,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 using pactest::Ambiente;
 
@@ -76,6 +80,81 @@ TEST_F(LookupDialog, ConfiguresEachOfTheFourTables)
     // The transaction is open from creation on.
     auto d = dialogo("FORMA_PAGTO");
     EXPECT_TRUE(d->traCadastros.inTransaction());
+}
+
+TEST_F(LookupDialog, TheDescriptionEditsAsAnOrdinaryLineOfFiftyCharacters)
+{
+    inicia();
+    auto d = dialogo("FORMA_PAGTO");
+    ui::UpperLineEdit* e = d->txtDescricao;
+    struct Caso {
+        const char* nome;
+        const char* antes;
+        std::function<void()> teclas;
+        const char* depois;
+    };
+    const auto tecla = [e](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(e, k, m); };
+    const QList<Caso> casos = {
+        {"Ctrl+A, then typing replaces the text", "CHEQUE",
+         [&] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, "pix");
+         },
+         "PIX"},
+        {"Home, then Delete removes the first letter", "CHEQUE",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_Delete);
+             tecla(Qt::Key_Delete);
+         },
+         "EQUE"},
+        {"typing in the middle inserts there", "CARTO",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_Right);
+             tecla(Qt::Key_Right);
+             tecla(Qt::Key_Right);
+             QTest::keyClicks(e, "t");
+         },
+         "CARTTO"},
+        {"a removed text does not come back", "CHEQUE",
+         [&] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             tecla(Qt::Key_Backspace);
+             QTest::keyClicks(e, "pix");
+         },
+         "PIX"},
+        {"at most 50 characters", "",
+         [&] { QTest::keyClicks(e, QString(60, QLatin1Char('a'))); },
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+    };
+    for (const Caso& c : casos) {
+        e->setText(QString::fromLatin1(c.antes));
+        c.teclas();
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.depois)) << c.nome;
+        EXPECT_EQ(e->maxLength(), 50) << c.nome;
+    }
+    // After a removal the removed description stands selected in the field:
+    // typing replaces it.
+    adiciona(*d, "VALE");
+    ui::MessageRecorder rec;
+    rec.answerNext(true);
+    d->btnRemover->click();
+    ASSERT_TRUE(e->hasSelectedText());
+    QTest::keyClicks(e, "pix");
+    EXPECT_EQ(e->text(), "PIX");
+}
+
+TEST_F(LookupDialog, EveryTextOfTheDialogFits)
+{
+    inicia();
+    for (const char* tabela : {"FORMA_PAGTO", "PLANOS_GRUPO", "PRATOPRONTO_GRUPO", "RECEITAS_GRUPO"}) {
+        auto d = dialogo(tabela);
+        adiciona(*d, QString::fromUtf8("CARTÃO DE CRÉDITO PARCELADO")); // a long description
+        d->show();
+        const QStringList cortes = testsupport::textosCortados(d.get());
+        EXPECT_TRUE(cortes.isEmpty()) << tabela << "\n" << cortes.join('\n').toStdString();
+    }
 }
 
 TEST_F(LookupDialog, AdditionsAreCleanedCheckedAndCommittedAtOnce)

@@ -166,6 +166,44 @@ TEST(ReportLayout, GroupOnNewPageAndHeadersRepeatedOnContinuation)
     EXPECT_EQ(rowsPrinted[72], "B-69");
 }
 
+TEST(ReportLayout, AGroupsHeaderKeepsWithItsFirstRow)
+{
+    // A4, margins of 10 mm: 277 mm of body. The rows of the first group end
+    // where only the header of the next (6 mm), but not its first row (5 mm
+    // more), still fits: both go to the next page. Case by case: the room
+    // left at the foot of page 1 and the page the header lands on.
+    struct Caso {
+        int linhas;          // rows of the first group (5 mm each, below its 6 mm header)
+        int paginaCabecalho; // page (0-based) the second group's header lands on
+    };
+    // 6 + 53 x 5 = 271 mm: 6 mm left, the header fits, its row does not.
+    // 6 + 52 x 5 = 266 mm: 11 mm left, both fit.
+    const Caso casos[] = {{53, 1}, {52, 0}};
+    for (const Caso& c : casos) {
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < c.linhas; ++i)
+            rows.push_back({"01/03/2024", i});
+        rows.push_back({"02/03/2024", 0});
+        rows.push_back({"02/03/2024", 1});
+        Report r("Financeiro");
+        r.addSource("t", table({"DIA", "N"}, rows));
+        ReportPage& page = r.page();
+        page.setMargins(10, 10, 10, 10);
+        DataBand& data = page.body().addData("t", 5);
+        Group& g = data.addGroup("DIA");
+        g.header.setHeight(6).addText(0, 0, 190, 6, "DATA: [DIA]");
+        data.band.addText(0, 0, 190, 5, "[DIA]-[N]");
+        const Document& doc = r.prepare();
+        ASSERT_GT(doc.pageCount(), c.paginaCabecalho) << c.linhas;
+        const Page& p = doc.pages[size_t(c.paginaCabecalho)];
+        const Item* cab = p.findText("DATA: 02/03/2024");
+        ASSERT_NE(cab, nullptr) << c.linhas;
+        const Item* linha = p.findText("02/03/2024-0");
+        ASSERT_NE(linha, nullptr) << "the first row stands on the header's page, " << c.linhas;
+        EXPECT_NEAR(linha->rect.top(), cab->rect.bottom(), kTol) << c.linhas;
+    }
+}
+
 TEST(ReportLayout, PageNOfMOverThreePages)
 {
     std::vector<QVariantList> rows;

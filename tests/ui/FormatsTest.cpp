@@ -126,6 +126,12 @@ TEST(Formats, RoundingRules)
     EXPECT_DOUBLE_EQ(roundHalfAwayFromZero(0.0049, 2), 0.0);
     EXPECT_EQ(truncateToInteger(2.99), 2);
     EXPECT_EQ(truncateToInteger(-2.99), -2);
+    // A computed value is cut or rounded as the decimal number it stands for,
+    // not as the binary double just below it.
+    const double pedido = 354 - 6.91 * 20 + 1.0 * (9.36 * 40 + 726 * 1.8); // 1896,9999999999998
+    EXPECT_EQ(truncateToInteger(pedido), 1897);
+    EXPECT_EQ(truncateToInteger(-pedido), -1897);
+    EXPECT_EQ(roundHalfEven(2.675 * 2 - 1.85), 4); // 3,4999999999999996: a half, to the even 4
 }
 
 TEST(Formats, Dates)

@@ -124,6 +124,14 @@ TEST_F(EnergiaTest, AdultWizardComputesTheRequirement)
         {"man POUCO ATIVO, keep", 1, 1, manter, 2771},
         {"woman ATIVO", 2, 2, manter, 2381},
         {"woman MUITO ATIVO, truncated", 2, 3, manter, 2697},
+        {"woman 20 y, 40 kg, 1,80 m, sedentary: exactly 1897, not 1896", 2, 0,
+         [](TfrmGETPlano& w) {
+             w.txtIdadeC->setValue(20);
+             w.txtPesoC->setValue(40);
+             w.txtEstatura->setValue(1.80);
+             EXPECT_TRUE(w.chkManter->isChecked());
+         },
+         1897},
     };
     for (const Caso& caso : casos) {
         // Each case computes afresh: no requirement stored by the case before.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TextosCabem.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
@@ -578,6 +579,9 @@ TEST_F(ExamesTest, TheWizardBuildsAnAgeChainAndGivesEveryConsultationARow)
     for (const QStringList& e : esperado) {
         EXPECT_EQ(s->txtRefExame->text(), e[0]) << c->CodigoConsulta;
         EXPECT_EQ(s->txtResExame->text(), e[1]) << c->CodigoConsulta;
+        // The result words and references whole on every tab.
+        const QStringList cortes = testsupport::textosCortadosEmCadaAba(c);
+        EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
         c->datHistorico.next();
     }
 }
@@ -587,10 +591,13 @@ TEST_F(ExamesTest, TheWizardRefusesAnIncompleteSexChainAndCancelLeavesNothing)
     ui::MessageRecorder rec;
     TfrmNovoExame* w = abreAssistente("PTH", true, true);
     EXPECT_EQ(w->cboSexo->storedText(), "MASCULINO");
+    QStringList cortes = testsupport::textosCortados(w); // the sex, "ENTRE" and the grid whole
     adiciona(w, 17, "<", "50");
     adiciona(w, 999, "<", "65");
     // The male chain is closed: the female one begins.
     EXPECT_EQ(w->cboSexo->storedText(), "FEMININO");
+    cortes << testsupport::textosCortados(w);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
     EXPECT_EQ(w->txtIdade01->value(), 0);
     EXPECT_EQ(w->txtIdade02->value(), 0);
     w->btnFinalizar->click();

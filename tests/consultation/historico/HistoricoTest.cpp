@@ -23,6 +23,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -232,6 +233,15 @@ TEST_F(HistoricoTest, ConsultationChartPrintouts)
     EXPECT_DOUBLE_EQ(paciente->at(0).x(), 68);
     EXPECT_DOUBLE_EQ(paciente->at(1).x(), 74);
     EXPECT_NEAR(paciente->at(0).y(), 40 / (1.5 * 1.5), 1e-9);
+    // Black line, small black diamonds at its points.
+    EXPECT_EQ(paciente->color(), QColor(Qt::black));
+    EXPECT_EQ(paciente->brush().color(), QColor(Qt::black));
+    EXPECT_TRUE(paciente->pointsVisible());
+    const QImage marca = paciente->lightMarker();
+    ASSERT_FALSE(marca.isNull());
+    EXPECT_LE(marca.width(), 8);
+    EXPECT_EQ(marca.pixelColor(marca.width() / 2, marca.height() / 2), QColor(Qt::black)) << "filled";
+    EXPECT_EQ(marca.pixelColor(0, 0).alpha(), 0) << "a diamond: its corners stay empty";
 }
 
 namespace {
@@ -464,4 +474,53 @@ TEST(GraficoEvolucao, EveryPointOfAManyConsultationChartIsMaroon)
     for (int i : {0, 1000, 1999})
         EXPECT_EQ(linha->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>(), QColor(128, 0, 0))
             << "point " << i;
+}
+
+TEST(GraficoEvolucao, ValueLabelsNameTheirGridLinesAndEveryDateIsLabelled)
+{
+    // Round steps over the range, and labels with the step's decimals.
+    struct Caso {
+        double minimo, maximo, passo;
+        const char* formato;
+    };
+    const Caso casos[] = {
+        {0, 1, 0.2, "%.1f"},    // before any consultation
+        {0, 28.9, 5, "%.0f"},   // BMIs 22,4 and 23,9
+        {0, 30.8, 5, "%.0f"},
+        {65, 85, 5, "%.0f"},
+        {0, 5.3, 1, "%.0f"},
+        {0, 0.37, 0.05, "%.2f"},
+    };
+    for (const Caso& c : casos) {
+        QValueAxis eixo;
+        eixo.setRange(c.minimo, c.maximo);
+        evolucao::EscalaLegivel(&eixo);
+        EXPECT_EQ(eixo.tickType(), QValueAxis::TicksDynamic) << c.maximo;
+        EXPECT_DOUBLE_EQ(eixo.tickAnchor(), 0) << c.maximo;
+        EXPECT_NEAR(eixo.tickInterval(), c.passo, 1e-12) << c.maximo;
+        EXPECT_EQ(eixo.labelFormat(), c.formato) << c.maximo;
+    }
+    // A later range is followed.
+    QValueAxis eixo;
+    evolucao::EscalaLegivel(&eixo);
+    eixo.setRange(0, 30.8);
+    EXPECT_DOUBLE_EQ(eixo.tickInterval(), 5);
+    EXPECT_EQ(eixo.labelFormat(), "%.0f");
+
+    // Twenty consultations: every date under its point, upright; the value
+    // axis on round lines.
+    QList<evolucao::Ponto> pontos;
+    for (int i = 0; i < 20; ++i)
+        pontos.append({QDate(2020, 1, 15).addMonths(i), 25.8 + i * 0.01});
+    QChart chart;
+    ASSERT_TRUE(evolucao::Monta(chart, pontos, {"IMC x Consulta", "Consultas", "Valores", false, 0}));
+    auto* x = qobject_cast<QCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
+    auto* y = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(x->count(), 20);
+    EXPECT_EQ(x->labelsAngle(), -90);
+    EXPECT_EQ(QString(x->categoriesLabels().last()).remove(QChar(0x200B)), "08/2021");
+    EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(y->tickInterval(), 5);
+    EXPECT_EQ(y->labelFormat(), "%.0f");
 }

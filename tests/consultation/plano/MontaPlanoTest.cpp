@@ -248,7 +248,12 @@ TEST_F(MontaPlanoTest, AlteringAPediatricTemplateAfterF2RefusesTheAdultType)
         "INSERT INTO PLANOS_ITENS (ITE_PLA__, ITE_REF__, ITE_ITE__, ITE_QTD__) VALUES (40, '01 - CAFÉ DA MANHÃ', 13, 2)",
     });
     TfrmMontaPlano* e = abreEditor();
-    cadastros = [](TfrmManutencaoCadastros& m) {
+    int vezes = 0;
+    cadastros = [&vezes](TfrmManutencaoCadastros& m) {
+        if (vezes++ == 0) {
+            m.btnCancelarClick(); // the first lookup is left with "Cancelar"
+            return;
+        }
         m.txtDescricao->setText("manutencao");
         m.btnAdicionarClick();
         m.btnConfirmarClick();
@@ -261,6 +266,13 @@ TEST_F(MontaPlanoTest, AlteringAPediatricTemplateAfterF2RefusesTheAdultType)
         EXPECT_EQ(w.cboTipo->currentText(), QString::fromUtf8("PEDIÁTRICO"));
         EXPECT_EQ(w.cboCardapio->currentText(), "LISTA INFANTIL");
         EXPECT_EQ(w.txtObsPlano->text(), "OBS");
+        // F2 left with "Cancelar": back in the wizard the type starts over
+        // at ADULTO all the same.
+        w.cboGrupoF2();
+        EXPECT_EQ(w.cboTipo->currentText(), "ADULTO");
+        EXPECT_EQ(w.cboCardapio->currentText(), "LISTA ADULTO");
+        w.cboTipo->setCurrentIndex(1);
+        ASSERT_EQ(w.cboTipo->currentText(), QString::fromUtf8("PEDIÁTRICO"));
         // F2: a new group; back in the wizard the type starts over at ADULTO.
         w.cboGrupoF2();
         EXPECT_EQ(w.cboGrupo->currentText(), "EMAGRECIMENTO");

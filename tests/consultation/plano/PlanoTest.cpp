@@ -482,6 +482,13 @@ TEST_F(PlanoTest, PlanReport)
                 frutas = i;
         ASSERT_NE(frutas, nullptr);
         EXPECT_EQ(frutas->style.color, caso.cor ? QColor(244, 162, 36) : QColor(Qt::black));
+        // Every text prints whole: the long name of group 1 wraps in its cell.
+        for (const report::Item* t : p.texts())
+            EXPECT_FALSE(t->cut) << t->name.toStdString() << ": " << t->text.toStdString();
+        bool arroz = false;
+        for (const report::Item* i : p.findTexts("ARROZ"))
+            arroz = arroz || (i->name == "grupo" && QString(i->text).replace('\n', ' ') == QString::fromUtf8("ARROZ, PÃO, MASSA, BATATA, MANDIOCA"));
+        EXPECT_TRUE(arroz) << "the whole name of group 1";
         const report::Item* rodape = p.findName("rodape");
         if (*caso.rodape)
             EXPECT_TRUE(rodape && rodape->text == caso.rodape);
