@@ -1,6 +1,7 @@
 #include "platform/ui/Errors.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Reconnect.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Messages.h"
 
@@ -15,6 +16,16 @@ QString registroEmUso()
     return QStringLiteral("Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes.");
 }
 
+namespace {
+// The lead of the error box of a server that stopped answering.
+QString servidorInacessivel()
+{
+    return QStringLiteral("O servidor do banco de dados não está acessível: a conexão com ele foi perdida. "
+                          "O que foi digitado continua na janela. Verifique se o servidor está ligado e a rede "
+                          "funcionando e tente novamente: o programa volta a se conectar assim que o servidor responder.");
+}
+} // namespace
+
 QString errorText(const std::exception& e)
 {
     // db::Error and settings::Error carry their text in UTF-8; so does every
@@ -24,6 +35,8 @@ QString errorText(const std::exception& e)
     // the clinician reads first what it means, the text stays for support.
     if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && dbError->kind() == db::ErrorKind::InUse)
         return text.isEmpty() ? registroEmUso() : registroEmUso() + QStringLiteral("\n\n") + text;
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && db::isConnectionLost(*dbError))
+        return servidorInacessivel() + QStringLiteral("\n\n") + text;
     return text.isEmpty() ? QStringLiteral("Erro desconhecido.") : text;
 }
 
