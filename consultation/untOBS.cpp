@@ -9,6 +9,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
 
 #include <QHBoxLayout>

@@ -81,6 +81,13 @@ protected:
         b = outra->naOutra([] { return consultatest::abreOutraConsultas(1); });
         return b;
     }
+    // A statement of the other workstation, committed.
+    void executaNaOutra(const QString& sql)
+    {
+        db::Transaction tr(secretaria);
+        db::Query::execute(tr, sql);
+        tr.commit();
+    }
     double salvo(const char* coluna)
     {
         db::Transaction leitura(secretaria, db::TransactionParams::readOnlyCommitted());
@@ -212,11 +219,7 @@ TEST_F(Estacoes, TheRecordNotesAreHeldByTheWorkstationThatOpenedThemAndNoNoteIsL
         db::Transaction leitura(secretaria, db::TransactionParams::readOnlyCommitted());
         return db::Query::scalar(leitura, "SELECT PAC_OBS__ FROM PACIENTES WHERE PAC_COD__ = 1").toString();
     };
-    {
-        db::Transaction tr(secretaria);
-        db::Query::execute(tr, "UPDATE PACIENTES SET PAC_OBS__ = 'HIPERTENSO' WHERE PAC_COD__ = 1");
-        tr.commit();
-    }
+    executaNaOutra("UPDATE PACIENTES SET PAC_OBS__ = 'HIPERTENSO' WHERE PAC_COD__ = 1");
     TfrmConsultas* a = consultatest::abreConsultas(1);
     abreOutra();
     QPointer<TfrmOBS> obsA = new TfrmOBS(a);
@@ -266,17 +269,12 @@ TEST_F(Estacoes, TheRecordNotesAreHeldByTheWorkstationThatOpenedThemAndNoNoteIsL
 
 TEST_F(Estacoes, APlanTemplatesHeaderIsEditedAsItIsNowAndHeldUntilTheEditorEnds)
 {
-    const auto executaNaOutra = [this](const QString& sql) {
-        db::Transaction tr(secretaria);
-        db::Query::execute(tr, sql);
-        tr.commit();
-    };
     executaNaOutra("INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (1, 'LISTA ADULTO', 'A')");
     executaNaOutra("INSERT INTO PLANOS (PLA_COD__, PLA_DES__, PLA_MOD__, PLA_CAR__, PLA_OBS__) "
                    "VALUES (900, 'DIETA BASE', 'A', 1, 'OBS ORIGINAL')");
     executaNaOutra("INSERT INTO PLANOS (PLA_COD__, PLA_DES__, PLA_MOD__, PLA_CAR__, PLA_OBS__) "
                    "VALUES (901, 'DIETA ANTIGA', 'A', 1, 'OBS ANTIGA')");
-    const auto salvo = [this](const char* coluna) {
+    const auto salvoPlano = [this](const char* coluna) {
         db::Transaction leitura(secretaria, db::TransactionParams::readOnlyCommitted());
         return db::Query::scalar(leitura, QStringLiteral("SELECT %1 FROM PLANOS WHERE PLA_COD__ = 900").arg(coluna)).toString();
     };
@@ -328,19 +326,14 @@ TEST_F(Estacoes, APlanTemplatesHeaderIsEditedAsItIsNowAndHeldUntilTheEditorEnds)
     }
     e->btnConfirmar->click();
     EXPECT_TRUE(rec.isEmpty()) << rec.texts().join('|').toStdString();
-    EXPECT_EQ(salvo("PLA_DES__"), "DIETA BASE 1800");
-    EXPECT_EQ(salvo("PLA_OBS__"), "OBS DA RECEPCAO");
+    EXPECT_EQ(salvoPlano("PLA_DES__"), "DIETA BASE 1800");
+    EXPECT_EQ(salvoPlano("PLA_OBS__"), "OBS DA RECEPCAO");
     delete frmMontaPlano;
     ui::processDeferredDeletes();
 }
 
 TEST_F(Estacoes, ASavedListDeletedAtTheOtherWorkstationIsRefusedAndTheMenuKeepsItsFoods)
 {
-    const auto executaNaOutra = [this](const QString& sql) {
-        db::Transaction tr(secretaria);
-        db::Query::execute(tr, sql);
-        tr.commit();
-    };
     executaNaOutra("INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (5, 'LISTA DA TARDE', 'A')");
     executaNaOutra("INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_EXC__, ITE_DES__, ITE_MOD__) VALUES (5, 1, 0, 0, 'A')");
     executaNaOutra("INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (6, 'LISTA DA NOITE', 'A')");
@@ -371,6 +364,7 @@ TEST_F(Estacoes, ASavedListDeletedAtTheOtherWorkstationIsRefusedAndTheMenuKeepsI
             ASSERT_TRUE(l->qryListas.locate("LIS_COD__", 6));
             executaNaOutra("DELETE FROM LISTAS WHERE LIS_COD__ = 6");
             l->btnConfirmar->click();
+            EXPECT_TRUE(l->isVisible()) << "stays open";
             l->btnCancelar->click();
         }
     };

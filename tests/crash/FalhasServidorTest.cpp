@@ -102,7 +102,11 @@ protected:
         testsupport::copyForServer(server, arquivo);
         direta = server.connectionString(arquivo);
         opcoes = testsupport::serverOptions(server);
-        executa(direta, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__) VALUES (7, 'HELENA PRADO', 'FEMININO')", opcoes);
+        executa(direta,
+                "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_ETN__, PAC_NAS__, PAC_PES__, PAC_FON_1, "
+                "PAC_EMA__, PAC_VAL__) VALUES (7, 'HELENA PRADO', 'FEMININO', 'BRANCO', '1979-04-02', 62, "
+                "'(11) 1111-1111', 'helena@exemplo.com', 120)",
+                opcoes);
         rede = std::make_unique<Rede>(server.port);
         pelaRede = rede->atraves(direta);
         settings::setDatabasePassword(server.password);
