@@ -81,6 +81,22 @@ protected:
         b = outra->naOutra([] { return consultatest::abreOutraConsultas(1); });
         return b;
     }
+    // A change of a row being edited, made by the other workstation: it
+    // fails at once as "in use".
+    void recusadoNaOutra(const QString& sql)
+    {
+        SCOPED_TRACE(sql.toStdString());
+        db::Transaction tr(secretaria);
+        QElapsedTimer t;
+        t.start();
+        try {
+            db::Query::execute(tr, sql);
+            ADD_FAILURE() << "a row being edited was changed elsewhere";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::InUse) << e.message().toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 2000);
+    }
     // A statement of the other workstation, committed.
     void executaNaOutra(const QString& sql)
     {
@@ -151,18 +167,7 @@ TEST_F(Estacoes, WhileOneWorkstationEditsTheOtherIsRefusedAtOnceAndNothingIsLost
     // Both "Alterar" at once: the second is refused.
     alterarRecusado(b, "second Alterar");
     // A payment written by the other workstation meanwhile fails at once too.
-    {
-        db::Transaction pagamento(secretaria);
-        QElapsedTimer t;
-        t.start();
-        try {
-            db::Query::execute(pagamento, "UPDATE CONSULTAS SET CON_VAL__ = 150 WHERE CON_COD__ = 10");
-            ADD_FAILURE() << "a consultation being edited was changed elsewhere";
-        } catch (const db::Error& e) {
-            EXPECT_EQ(e.kind(), db::ErrorKind::InUse) << e.message().toStdString();
-        }
-        EXPECT_LT(t.elapsed(), 2000);
-    }
+    recusadoNaOutra("UPDATE CONSULTAS SET CON_VAL__ = 150 WHERE CON_COD__ = 10");
     // The editing window kept its state and its value.
     EXPECT_TRUE(a->EmEdicao());
     EXPECT_DOUBLE_EQ(a->txtPesoC->value(), 78.5);
@@ -241,10 +246,7 @@ TEST_F(Estacoes, TheRecordNotesAreHeldByTheWorkstationThatOpenedThemAndNoNoteIsL
         EXPECT_TRUE(rec.last().text.startsWith(ui::registroEmUso())) << rec.last().text.toStdString();
     }
     // A change of the patient row elsewhere waits for it too.
-    {
-        db::Transaction tr(secretaria);
-        EXPECT_THROW(db::Query::execute(tr, "UPDATE PACIENTES SET PAC_OBS__ = 'OUTRA' WHERE PAC_COD__ = 1"), db::Error);
-    }
+    recusadoNaOutra("UPDATE PACIENTES SET PAC_OBS__ = 'OUTRA' WHERE PAC_COD__ = 1");
     obsA->btnConfirmar->click();
     EXPECT_EQ(obsSalvo(), "HIPERTENSO\nALERGIA A PENICILINA");
 
@@ -312,18 +314,7 @@ TEST_F(Estacoes, APlanTemplatesHeaderIsEditedAsItIsNowAndHeldUntilTheEditorEnds)
     ASSERT_TRUE(visto);
     ASSERT_TRUE(e->btnConfirmar->isEnabled());
     // Held until the editor's "Confirmar": a change elsewhere fails at once.
-    {
-        db::Transaction tr(secretaria);
-        QElapsedTimer t;
-        t.start();
-        try {
-            db::Query::execute(tr, "UPDATE PLANOS SET PLA_OBS__ = 'OUTRA' WHERE PLA_COD__ = 900");
-            ADD_FAILURE() << "a template being edited was changed elsewhere";
-        } catch (const db::Error& erro) {
-            EXPECT_EQ(erro.kind(), db::ErrorKind::InUse) << erro.message().toStdString();
-        }
-        EXPECT_LT(t.elapsed(), 2000);
-    }
+    recusadoNaOutra("UPDATE PLANOS SET PLA_OBS__ = 'OUTRA' WHERE PLA_COD__ = 900");
     e->btnConfirmar->click();
     EXPECT_TRUE(rec.isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_EQ(salvoPlano("PLA_DES__"), "DIETA BASE 1800");
