@@ -18,6 +18,7 @@
 #include "consultation/gestante/untGestante.h"
 #include "inquiry/untInquerito.h"
 #include "platform/db/Validation.h"
+#include "platform/db/Reconnect.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
@@ -122,6 +123,23 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     // the list: the rows before it are read only when shown.
     qryPacientes.setKeyOrder({QStringLiteral("PAC_NOM__"), QStringLiteral("PAC_COD__")}, QStringLiteral("GEN_PACIENTES_VERSAO"));
     MontaTela();
+    // A server that stopped answering: the status bar says so; the data
+    // layer connects again at the next statement of any window, and the
+    // panel's lists open again as after a backup.
+    connect(&BancoDeDados, &db::Database::disconnected, this, [this] {
+        if (db::isLost(BancoDeDados))
+            StatusBar1Painel2->setText(StatusConexao());
+    });
+    connect(&BancoDeDados, &db::Database::connected, this, [this] {
+        if (!db::isReconnecting(BancoDeDados))
+            return;
+        try {
+            BancoDeDadosAfterConnect();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Selko: %s\n", e.what());
+        }
+        StatusBar1Painel2->setText(QStringLiteral("CONECTADO EM : ") + BancoDeDados.connectionString());
+    });
     // Centred, unless a stored placement says otherwise (applied when shown).
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -316,6 +334,49 @@ QString TfrmMenu::CaminhoLocalPadrao()
     return QDir(base).filePath(QStringLiteral("Selko/DADOS.FDB"));
 }
 
+namespace {
+
+const QString ValorCaminho = QStringLiteral("CaminhoBD");
+const QString ValorServidor = QStringLiteral("Servidor");
+// The connection that failed when the fallback rewrote "CaminhoBD", kept
+// until its warning has been seen (a start that ends before the warning
+// is closed shows it again at the next start).
+const QString ValorCaminhoAnterior = QStringLiteral("CaminhoBDAnterior");
+
+QString TextoAviso(const QString& caminhoAtual, const QString& falhou, const QString& motivo, const QString& usada)
+{
+    QString texto = QStringLiteral("ATENÇÃO, o sistema foi configurado para acesar os dados em ") + caminhoAtual
+                    + QStringLiteral(". Caso esse não seja o caminho correto para o banco de dados verifique sua "
+                                     "conexão de rede, ou entre em contato com o seu administrador de rede.");
+    texto += QStringLiteral("\n\nA conexão \"") + falhou + QStringLiteral("\" não funcionou");
+    if (!motivo.isEmpty())
+        texto += QStringLiteral(" (") + motivo + QLatin1Char(')');
+    texto += QStringLiteral(". Os dados abertos agora são os de \"") + usada + QStringLiteral("\".");
+    return texto;
+}
+
+// The error box of a start where neither connection works: which one
+// failed, why, and where each is set.
+QString SemConexao(const QString& caminho, const QString& motivo, const QString& servidor, const QString& motivoServidor)
+{
+    const QString nome = caminho.isEmpty() ? QStringLiteral("(vazia)") : caminho;
+    QString texto = QStringLiteral("Não foi possível conectar ao banco de dados; o programa continua sem conexão.\n\n")
+                    + QStringLiteral("A conexão \"") + nome + QStringLiteral("\" não funcionou: ") + motivo
+                    + QStringLiteral("\nEla é a \"Localização do Banco de Dados\" de \"Configurar Programa\" "
+                                     "(valor \"CaminhoBD\" da chave ")
+                    + ChavePrograma + QStringLiteral(").\n\n");
+    if (servidor.trimmed().isEmpty())
+        texto += QStringLiteral("A conexão alternativa (valor \"Servidor\" da mesma chave) não está configurada.");
+    else
+        texto += QStringLiteral("A conexão alternativa \"") + servidor
+                 + QStringLiteral("\" (valor \"Servidor\" da mesma chave) também não funcionou: ") + motivoServidor;
+    texto += QStringLiteral("\n\nVerifique se o servidor está ligado e a rede funcionando, ou corrija a localização "
+                            "do banco de dados, e abra o programa novamente.");
+    return texto;
+}
+
+} // namespace
+
 void TfrmMenu::FormCreate()
 {
     // 1. The pediatric limit tables.
@@ -323,23 +384,45 @@ void TfrmMenu::FormCreate()
     // 2. Number and date formats are the application's (Brazilian Portuguese).
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // 3. The connection string of the registry.
-    const QString caminho = LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"));
+    const QString caminho = LeValorChave(ChavePrograma, ValorCaminho);
+    QString motivo;
     bool conectado = false;
     try {
         Conectar(caminho);
         conectado = true;
-    } catch (const std::exception&) {
-        // 4. The fallback: the first error is not shown.
+    } catch (const std::exception& e) {
+        // 4. The fallback; the first error is named in its warning.
+        motivo = QString::fromUtf8(e.what());
     }
-    if (!conectado) {
-        GravaValorChave(ChavePrograma, true, QStringLiteral("CaminhoBD"), CaminhoLocalPadrao());
-        const QString servidor = LeValorChave(ChavePrograma, QStringLiteral("Servidor"));
-        Conectar(servidor); // an error here reaches the error box; the panel opens unconnected
-        ui::aviso(QStringLiteral("ATENÇÃO, o sistema foi configurado para acesar os dados em ")
-                  + LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"))
-                  + QStringLiteral(". Caso esse não seja o caminho correto para o banco de dados verifique sua "
-                                   "conexão de rede, ou entre em contato com o seu administrador de rede."),
-                  this);
+    if (conectado) {
+        // A fallback of an earlier start whose warning was never closed
+        // (the program ended first): this start opened the file it wrote.
+        const QString anterior = LeValorChave(ChavePrograma, ValorCaminhoAnterior);
+        if (!anterior.isEmpty()) {
+            if (caminho == CaminhoLocalPadrao() && anterior != caminho)
+                ui::aviso(TextoAviso(caminho, anterior, QString(), caminho), this);
+            GravaValorChave(ChavePrograma, true, ValorCaminhoAnterior, QString());
+        }
+    } else {
+        // The rewrite is noted first: the warning is owed until it is seen.
+        GravaValorChave(ChavePrograma, true, ValorCaminhoAnterior, caminho);
+        GravaValorChave(ChavePrograma, true, ValorCaminho, CaminhoLocalPadrao());
+        const QString servidor = LeValorChave(ChavePrograma, ValorServidor);
+        try {
+            Conectar(servidor);
+        } catch (const std::exception& e) {
+            // Neither works: "CaminhoBD" goes back to the connection of the
+            // clinic, so that the next start tries it again instead of
+            // opening another file without a word; the panel opens without
+            // a connection and says which one failed and where it is set.
+            Desconectar();
+            GravaValorChave(ChavePrograma, true, ValorCaminho, caminho);
+            GravaValorChave(ChavePrograma, true, ValorCaminhoAnterior, QString());
+            ui::showErrorBox(SemConexao(caminho, motivo, servidor, QString::fromUtf8(e.what())));
+            return;
+        }
+        ui::aviso(TextoAviso(LeValorChave(ChavePrograma, ValorCaminho), caminho, motivo, servidor), this);
+        GravaValorChave(ChavePrograma, true, ValorCaminhoAnterior, QString());
     }
     // The hidden temporary files that a backup or restore killed part-way
     // left beside the database file.
@@ -360,6 +443,8 @@ QString TfrmMenu::StatusData() const
 
 QString TfrmMenu::StatusConexao() const
 {
+    if (db::isLost(BancoDeDados))
+        return QStringLiteral("SEM CONEXÃO COM : ") + BancoDeDados.connectionString();
     if (!BancoDeDados.isConnected())
         return {};
     return QStringLiteral("CONECTADO EM : ") + BancoDeDados.connectionString();

@@ -252,7 +252,14 @@ void TfrmConsultas::btnPorcoesClick()
 void TfrmConsultas::btnOBSClick()
 {
     JanelaPorcoesSuspensa porcoes(this);
-    ui::showModalOnce(frmOBS, this);
+    // The record opens only holding the patient row; otherwise its
+    // creation already said why.
+    TfrmOBS* obs = ui::createOnce(frmOBS, this);
+    if (!obs->Bloqueado()) {
+        delete obs;
+        return;
+    }
+    ui::showModal(obs);
 }
 
 void TfrmConsultas::btnPiramideClick()

@@ -4,10 +4,12 @@
 #include "app/untMenu.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/untConsultas.h"
+#include "platform/db/RowLock.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
 
 #include <QHBoxLayout>
@@ -106,6 +108,18 @@ void TfrmOBS::MontaModeloRelatorio()
 
 void TfrmOBS::FormCreate()
 {
+    // The record is edited from the moment it is shown: the patient row is
+    // held first, so the text shown is the latest saved one and another
+    // workstation's notes cannot be overwritten by this window's
+    // "Confirmar" (nor this window's by theirs) until it closes. A row held
+    // elsewhere ends here in the "in use" box and the window is not shown.
+    m_bloqueado = false;
+    if (!db::lockRow(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), Paciente()}})) {
+        ui::informacao(QStringLiteral("Impossível Continuar. O paciente não foi encontrado no banco de dados; "
+                                      "ele pode ter sido excluído em outra estação."), this);
+        return;
+    }
+    m_bloqueado = true;
     qryProntuario.close();
     qryProntuario.setParam(QStringLiteral("PAC_COD__"), Paciente());
     qryProntuario.open();
@@ -195,8 +209,14 @@ void TfrmOBS::btnCancelarClick()
 void TfrmOBS::btnImprimiClick()
 {
     // The text is saved whatever is pressed afterwards; the window goes on
-    // in a new transaction.
+    // in a new transaction, the row held again and the text read again
+    // from it. When another workstation took the row in between, the box
+    // says so and the window closes: its text is saved.
     Grava();
+    if (!ui::runGuarded([this] { FormCreate(); }) || !m_bloqueado) {
+        done(1);
+        return;
+    }
     ui::createOnce(frmImprimir, this);
     frmImprimir->frxRelatorio = &frxProntuario;
     ui::showModal(frmImprimir);

@@ -33,7 +33,10 @@ public:
     QPushButton* btnCancelar = nullptr;
 
     // ---- Routines and handlers
+    // Holds the patient row (db::lockRow) and loads the record from it.
     void FormCreate();
+    // True when the window holds the patient row: only then is it shown.
+    bool Bloqueado() const { return m_bloqueado; }
     // Appends the stamp of the consultation shown in the consultation window.
     void IncluiDadosConsulta();
     void txtObsKeyDown(int key);
@@ -56,6 +59,7 @@ private:
     void MontaModeloRelatorio();
     void Grava();
     int Paciente() const;
+    bool m_bloqueado = false;
 };
 
 extern TfrmOBS* frmOBS;

@@ -5,6 +5,7 @@
 #include "app/untMenu.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/untMontaPlano.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -294,19 +295,44 @@ void TfrmAssistenteMontaPlano::btnAlterarClick()
 
 void TfrmAssistenteMontaPlano::btnFecharClick()
 {
+    // A template held by "Alterar Plano Selecionado" and left unconfirmed is
+    // let go (the editor is idle: nothing else is pending in its
+    // transaction), and the editor reads what it shows again.
+    if (m_planoBloqueado) {
+        if (TfrmMontaPlano* e = editor()) {
+            e->Transacao.rollback();
+            e->AbreRegistro(e->CodigoMostrado());
+        }
+        m_planoBloqueado = false;
+    }
     done(2);
 }
 
 void TfrmAssistenteMontaPlano::btnAlterarPlanoClick()
 {
-    if (!qryPlanos.isOpen() || qryPlanos.isEmpty())
+    TfrmMontaPlano* e = editor();
+    if (!e || !qryPlanos.isOpen() || qryPlanos.isEmpty())
         return;
-    txtCodPlano->setText(qryPlanos[QStringLiteral("PLA_COD__")].asString().trimmed());
-    cboGrupo->setStoredText(qryPlanos[QStringLiteral("PLA_GRU__")].asString().trimmed());
-    txtDesPlano->setText(qryPlanos[QStringLiteral("PLA_DES__")].asString().trimmed());
+    // The list shows what was committed when the wizard opened: the header
+    // is edited from the template's row as it is now, held in the editor's
+    // transaction until its "Confirmar" or "Cancelar", so that another
+    // workstation's change of it is neither undone nor made meanwhile.
+    const int codigo = qryPlanos[QStringLiteral("PLA_COD__")].asInteger();
+    if (!db::lockRow(transacao(), QStringLiteral("PLANOS"), {{QStringLiteral("PLA_COD__"), codigo}})) {
+        AbrePlanos();
+        ui::informacao(QStringLiteral("Impossível Continuar. O plano não foi encontrado no banco de dados; "
+                                      "ele pode ter sido excluído em outra estação."), this);
+        return;
+    }
+    m_planoBloqueado = true;
+    e->AbreRegistro(codigo);
+    const db::Query& r = e->datRegistro;
+    txtCodPlano->setText(r[QStringLiteral("PLA_COD__")].asString().trimmed());
+    cboGrupo->setStoredText(r[QStringLiteral("PLA_GRU__")].asString().trimmed());
+    txtDesPlano->setText(r[QStringLiteral("PLA_DES__")].asString().trimmed());
     // "PEDIATRICO" as stored is the entry "PEDIÁTRICO": matched by the first
     // letter. Setting the type reloads the lists before the list is chosen.
-    const QString modulo = moduloDoTipo(qryPlanos[QStringLiteral("PLA_MOD__")].asString().trimmed());
+    const QString modulo = moduloDoTipo(r[QStringLiteral("PLA_MOD__")].asString().trimmed());
     int tipo = -1;
     for (int i = 0; i < cboTipo->count(); ++i)
         if (moduloDoTipo(cboTipo->itemText(i)) == modulo)
@@ -315,9 +341,9 @@ void TfrmAssistenteMontaPlano::btnAlterarPlanoClick()
         cboTipo->setCurrentIndex(tipo);
     else
         cboTipoChange();
-    cboCardapio->setCurrentIndex(cboCardapio->findText(qryPlanos[QStringLiteral("PLA_CAR__")].asString(),
+    cboCardapio->setCurrentIndex(cboCardapio->findText(r[QStringLiteral("PLA_CAR__")].asString(),
                                                        Qt::MatchExactly | Qt::MatchCaseSensitive));
-    txtObsPlano->setText(qryPlanos[QStringLiteral("PLA_OBS__")].asString().trimmed());
+    txtObsPlano->setText(r[QStringLiteral("PLA_OBS__")].asString().trimmed());
     MostraPainel(pnlCabecalho);
     txtDesPlano->setFocus();
 }

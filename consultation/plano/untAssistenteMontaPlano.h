@@ -84,6 +84,7 @@ private:
     db::Transaction& transacao() const;
     void MostraPainel(QFrame* painel);
     bool m_tiposMontados = false;
+    bool m_planoBloqueado = false; // "Alterar Plano Selecionado" holds the template's row
 };
 
 extern TfrmAssistenteMontaPlano* frmAssistenteMontaPlano;

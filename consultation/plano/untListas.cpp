@@ -1,6 +1,7 @@
 #include "consultation/plano/untListas.h"
 
 #include "app/untMenu.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Grid.h"
@@ -151,6 +152,15 @@ void TfrmListas::btnConfirmarClick()
                     ? qryListas[QStringLiteral("LIS_COD__")].asInteger() : 0;
         if (lista <= 0) {
             ui::informacao(QStringLiteral("Impossível Continuar. Lista Existente não Selecionada."), this);
+            grdListas->setFocus();
+            return;
+        }
+        // The list is held while its items are replaced: one deleted at
+        // another workstation since the grid was read is refused here,
+        // before anything is written.
+        if (!db::lockRow(Transacao, QStringLiteral("LISTAS"), {{QStringLiteral("LIS_COD__"), lista}})) {
+            FormShow();
+            ui::informacao(ListaNaoEncontrada, this);
             grdListas->setFocus();
             return;
         }

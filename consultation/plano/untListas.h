@@ -16,6 +16,12 @@ namespace ui {
 class UpperLineEdit;
 }
 
+// The refusal of a saved list that another workstation deleted meanwhile
+// (loading it, saving over it, deleting it): nothing was changed.
+inline const QString ListaNaoEncontrada = QStringLiteral(
+    "Impossível Continuar. A lista escolhida não foi encontrada no banco de dados; ela pode ter sido "
+    "excluída em outra estação. Nada foi alterado.");
+
 class TfrmListas : public ui::Dialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "consultation/plano/untListas.h"
 #include "consultation/plano/untManutencaoListas.h"
 #include "consultation/plano/untPratosProntos.h"
+#include "platform/db/RowLock.h"
 #include "platform/os/System.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
@@ -213,6 +214,13 @@ void TfrmMontaCardapio::JvXPButton2Click()
     const int r = ui::showModal(d);
     const int lista = d->Lista();
     if (r == 1) {
+        // The list is held while it is copied: one deleted at another
+        // workstation since the dialog read it would empty the menu.
+        if (!db::lockRow(Transacao, QStringLiteral("LISTAS"), {{QStringLiteral("LIS_COD__"), lista}})) {
+            Atualiza();
+            ui::informacao(ListaNaoEncontrada, this);
+            return;
+        }
         db::Query::execute(Transacao, QStringLiteral("DELETE FROM CONSULTAS_CARDAPIO WHERE CAR_CON__ = :CONSULTA"),
                            {{QStringLiteral("CONSULTA"), Consulta}});
         db::Query::execute(Transacao,
@@ -236,8 +244,14 @@ void TfrmMontaCardapio::JvXPButton3Click()
     const int lista = d->Lista();
     if (r == 1) {
         // Its items go with it (cascade); templates that name it keep the code.
-        db::Query::execute(Transacao, QStringLiteral("DELETE FROM LISTAS WHERE LIS_COD__ = :LISTA"),
-                           {{QStringLiteral("LISTA"), lista}});
+        db::Query excluir(Transacao, QStringLiteral("DELETE FROM LISTAS WHERE LIS_COD__ = :LISTA"));
+        excluir.setParam(QStringLiteral("LISTA"), lista);
+        excluir.exec();
+        if (excluir.rowsAffected() == 0) {
+            Atualiza();
+            ui::informacao(ListaNaoEncontrada, this);
+            return;
+        }
     }
     Atualiza();
 }

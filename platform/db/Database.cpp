@@ -2,6 +2,7 @@
 #include "platform/db/Charset.h"
 
 #include "platform/db/KeyPositions.h"
+#include "platform/db/Reconnect.h"
 #include "platform/db/Status.h"
 
 #include <firebird/Interface.h>
@@ -159,7 +160,7 @@ ErrorKind classify(const std::vector<intptr_t>& codes)
         return ErrorKind::Truncation;
     if (has(isc_convert_error))
         return ErrorKind::Conversion;
-    if (has(isc_network_error) || has(isc_net_connect_err) || has(isc_net_read_err) || has(isc_io_error)
+    if (has(isc_network_error) || has(isc_net_connect_err) || has(isc_net_read_err) || has(isc_net_write_err) || has(isc_io_error)
         || has(isc_unavailable) || has(isc_login) || has(isc_bad_db_format) || has(isc_conn_lost)
         || has(isc_lost_db_connection) || has(isc_shutdown) || has(isc_att_shutdown))
         return ErrorKind::Connection;
@@ -462,6 +463,7 @@ void Database::attach(const QString& connectionString, const ConnectOptions& opt
         dpb = nullptr;
         m_attachment = att;
         m_connectionString = connectionString;
+        detail::rememberOptions(*this, options);
     } catch (const FbException& e) {
         if (dpb)
             dpb->dispose();
@@ -472,6 +474,7 @@ void Database::attach(const QString& connectionString, const ConnectOptions& opt
 
 void Database::close()
 {
+    detail::closing(*this);
     if (!m_attachment)
         return;
     emit aboutToDisconnect();
@@ -578,6 +581,8 @@ void Transaction::start()
 {
     if (m_tra)
         return;
+    if (m_db)
+        detail::reconnectIfLost(*m_db);
     if (!m_db || !m_db->attachment())
         usage(QStringLiteral("The database is not connected."));
     Status st;
@@ -614,7 +619,7 @@ void Transaction::start()
     } catch (const FbException& e) {
         if (tpb)
             tpb->dispose();
-        throw toError(e);
+        throw m_db ? detail::noteError(*m_db, toError(e)) : toError(e);
     }
     emit started();
 }
@@ -653,7 +658,7 @@ void Transaction::finish(bool commit)
             m_tra->rollback(&st);
         m_tra = nullptr; // commit and rollback release the interface
     } catch (const FbException& e) {
-        throw toError(e);
+        throw m_db ? detail::noteError(*m_db, toError(e)) : toError(e);
     }
     emit ended();
 }
@@ -669,7 +674,7 @@ void Transaction::commitRetaining()
     try {
         m_tra->commitRetaining(&st);
     } catch (const FbException& e) {
-        throw toError(e);
+        throw m_db ? detail::noteError(*m_db, toError(e)) : toError(e);
     }
 }
 
@@ -682,7 +687,7 @@ void Transaction::rollbackRetaining()
     try {
         m_tra->rollbackRetaining(&st);
     } catch (const FbException& e) {
-        throw toError(e);
+        throw m_db ? detail::noteError(*m_db, toError(e)) : toError(e);
     }
 }
 
@@ -1095,7 +1100,7 @@ void Query::prepare()
         d->stmt = m_tr->database().attachment()->prepare(&st, tra, 0, text.constData(), kDialect,
                                                            IStatement::PREPARE_PREFETCH_METADATA);
     } catch (const FbException& e) {
-        throw toError(e);
+        throw detail::noteError(m_tr->database(), toError(e));
     }
 }
 
@@ -1409,7 +1414,7 @@ void Query::open()
     } catch (const FbException& e) {
         if (rs) rs->release();
         d->clearRows();
-        throw toError(e);
+        throw detail::noteError(m_tr->database(), toError(e));
     }
     d->fetchTo(kFirstRows); // closes the cursor itself when it fails
     d->reported = d->rows;
@@ -1449,7 +1454,7 @@ void Query::exec()
         const ISC_UINT64 affected = d->stmt->getAffectedRecords(&st);
         m_rowsAffected = int(affected);
     } catch (const FbException& e) {
-        throw toError(e);
+        throw detail::noteError(m_tr->database(), toError(e));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Errors.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Reconnect.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Messages.h"
 
@@ -16,6 +17,13 @@ QString registroEmUso()
 }
 
 namespace {
+// The lead of the error box of a server that stopped answering.
+QString servidorInacessivel()
+{
+    return QStringLiteral("O servidor do banco de dados não está acessível: a conexão com ele foi perdida. "
+                          "O que foi digitado continua na janela. Verifique se o servidor está ligado e a rede "
+                          "funcionando e tente novamente: o programa volta a se conectar assim que o servidor responder.");
+}
 
 // The server's codes (iberror.h) of a character its character set cannot
 // hold and of a text longer than its column.
@@ -30,6 +38,8 @@ QString leadFor(const std::exception& e, const QString& text)
     const auto* dbError = dynamic_cast<const db::Error*>(&e);
     if (dbError && dbError->kind() == db::ErrorKind::InUse)
         return registroEmUso();
+    if (dbError && db::isConnectionLost(*dbError))
+        return servidorInacessivel();
     // The operating system's word for a full disk, whoever passes it on
     // (the server writing the file, a backup, a report).
     if (text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)

@@ -47,13 +47,15 @@ TEST(MenuConnection, ScenariosOfTheFallback)
         QString usado;       // the connection string in the status bar
         bool warning;        // the "ATENÇÃO" box naming the new CaminhoBD
         bool errorBox;       // the second attempt's error in the error box
-        bool caminhoReescrito;
+        bool caminhoReescrito; // left rewritten to the local default
     };
     const Case cases[] = {
         {"good CaminhoBD", good.path(), "", true, good.path(), false, false, false},
         {"bad CaminhoBD, good Servidor", bad, good.path(), true, good.path(), true, false, true},
-        {"both bad", bad, bad, false, "", false, true, true},
-        {"both empty", "", "", false, "", false, true, true},
+        // Neither works: "CaminhoBD" is put back, so the next start tries
+        // the clinic's connection again instead of another file.
+        {"both bad", bad, bad, false, "", false, true, false},
+        {"both empty", "", "", false, "", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

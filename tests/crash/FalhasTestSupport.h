@@ -9,6 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace falhas {
 
 // The helper (auxiliar_falhas), run until the point the test waits for,
@@ -27,6 +33,35 @@ private:
     void leLinha(const QString& linha);
     QProcess m_p;
     QList<int> m_confirmados;
+};
+
+// The test server as a workstation reaches it through the network: a port
+// of 127.0.0.1 that forwards every connection to the server's. desliga()
+// is the server going away for the workstations (the port stops
+// answering and every open connection is cut, as when the server stops or
+// the network cable is pulled); liga() is the server back on the same
+// port. The server itself and the other tests' connections go on.
+class Rede {
+public:
+    explicit Rede(int portaServidor);
+    ~Rede();
+    int porta() const { return m_porta; }
+    // "127.0.0.1/<porta>:<path>" for a connection string of the server.
+    QString atraves(const QString& conexaoServidor) const;
+    void desliga();
+    void liga();
+
+private:
+    void escuta();
+    void laco();
+    void fechaTudo();
+    int m_portaServidor;
+    int m_porta = 0;
+    int m_escuta = -1;
+    std::vector<std::pair<int, int>> m_pares; // workstation side, server side
+    std::mutex m_mutex;
+    std::atomic<bool> m_fim{false};
+    std::thread m_thread;
 };
 
 int conta(db::Database& banco, const QString& sql);
