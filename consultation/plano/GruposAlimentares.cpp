@@ -5,10 +5,13 @@
 
 namespace plano {
 
-namespace {
+// The energy of one portion by group number, adult and pediatric: REF_CAL__
+// of the delivered exchange groups (db/data/REFERENCIAS.csv), compiled in at
+// build time (GeraCaloriasPorcao.cmake).
+extern const int CaloriasPorcaoAdulto[QtdGrupos];
+extern const int CaloriasPorcaoPediatrico[QtdGrupos];
 
-const int kCaloriasAdulto[QtdGrupos] = {150, 55, 70, 15, 120, 190, 73, 110};
-const int kCaloriasPediatrico[QtdGrupos] = {75, 20, 35, 8, 120, 65, 37, 55};
+namespace {
 
 QString valorConfiguracao(const db::Query& config, const QString& coluna)
 {
@@ -37,7 +40,7 @@ int CaloriasPorcao(int numero, bool pediatrico)
 {
     if (numero < 1 || numero > QtdGrupos)
         return 0;
-    return pediatrico ? kCaloriasPediatrico[numero - 1] : kCaloriasAdulto[numero - 1];
+    return pediatrico ? CaloriasPorcaoPediatrico[numero - 1] : CaloriasPorcaoAdulto[numero - 1];
 }
 
 QString NomeGrupo(int codigo, const db::Query& config)

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -399,4 +400,265 @@ TEST_F(PediatriaTest, EveryTextOfThePediatricWindowFits)
     c->ReclassificaPediatria();
     const QStringList cortes = testsupport::textosCortadosEmCadaAba(c);
     EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
+}
+
+// Every band of every classified row at its edges: the last and the first
+// age of two neighbouring bands, and each limit with the value on it and
+// just past it (a hundredth for the fields with decimals, one for the whole
+// numbers), by sex where the band depends on it.
+TEST_F(PediatriaTest, EveryBandAtItsAgeAndValueEdges)
+{
+    // Value field, reference field and light of a row, by their names, and
+    // the handler that classifies it when the field is left.
+    struct Linha {
+        const char* valor;
+        const char* referencia;
+        const char* luz;
+        void (TfrmConsultas::*sai)();
+    };
+    const QMap<QString, Linha> linhas = {
+        {"IMC", {"txtIMC1", "txtIMCN", "ledIMC", &T::txtIMC1Exit}},
+        {"PT", {"txtPT1", "txtPTN", "ledPT", &T::txtPT1Exit}},
+        {"CMB", {"txtCMB1", "txtCMBN", "ledCMB", &T::txtCMB1Exit}},
+        {"AMB", {"txtAMB1", "txtAMBN", "ledAMB", &T::txtAMB1Exit}},
+        {"CA", {"txtCA1", "txtCAN", "ledCA", &T::txtCA1Exit}},
+        {"Glicemia", {"txtGlicemia1", "txtGlicemiaN", "ledGlicemia", &T::txtGlicemia1Exit}},
+        {"Glicemia120", {"txtGlicemia1201", "txtGlicemia120N", "ledGlicemia120", &T::txtGlicemia1201Exit}},
+        {"Insulina", {"txtInsulina1", "txtInsulinaN", "ledInsulina", &T::txtInsulina1Exit}},
+        {"Colesterol", {"txtColesterol1", "txtColesterolN", "ledColesterol", &T::txtColesterol1Exit}},
+        {"HDL", {"txtHDL1", "txtHDLN", "ledHDL", &T::txtHDL1Exit}},
+        {"LDL", {"txtLDL1", "txtLDLN", "ledLDL", &T::txtLDL1Exit}},
+        {"Trigli", {"txtTrigli1", "txtTrigliN", "ledTrigli", &T::txtTrigli1Exit}},
+        {"TSH", {"txtTSH1", "txtTSHN", "ledTSH", &T::txtTSH1Exit}},
+        {"T4L", {"txtT4L1", "txtT4LN", "ledT4L", &T::txtT4L1Exit}},
+        {"Acido", {"txtAcido1", "txtAcidoN", "ledAcido", &T::txtAcido1Exit}},
+        {"Casteli1", {"txtCasteli1_1", "txtCasteli1_N", "ledCasteli1", &T::txtCasteli1_1Exit}},
+        {"Casteli2", {"txtCasteli2_1", "txtCasteli2_N", "ledCasteli2", &T::txtCasteli2_1Exit}},
+        {"Ferritina", {"txtFerritina1", "txtFerritinaN", "ledFerritina", &T::txtFerritina1Exit}},
+        {"Hemoglobina", {"txtHemoglobina1", "txtHemoglobinaN", "ledHemoglobina", &T::txtHemoglobina1Exit}},
+        {"Homocisteina", {"txtHomocisteina1", "txtHomocisteinaN", "ledHomocisteina", &T::txtHomocisteina1Exit}},
+        {"PCR", {"txtPCR1", "txtPCRN", "ledPCR", &T::txtPCR1Exit}},
+    };
+    struct Caso {
+        const char* linha;
+        int paciente; // 1 boy, 2 girl
+        int idade;
+        double valor;
+        const char* texto;
+        bool acende;
+    };
+    const Caso casos[] = {
+        // BMI: empty up to 18; from 19 "19,1 a 25" (M), "18,1 a 24" (F).
+        {"IMC", 1, 18, 30, "", false},
+        {"IMC", 1, 19, 19.1, "19,1 a 25", false},
+        {"IMC", 1, 19, 19.09, "19,1 a 25", true},
+        {"IMC", 1, 19, 25, "19,1 a 25", false},
+        {"IMC", 1, 19, 25.01, "19,1 a 25", true},
+        {"IMC", 2, 18, 30, "", false},
+        {"IMC", 2, 19, 18.1, "18,1 a 24", false},
+        {"IMC", 2, 19, 18.09, "18,1 a 24", true},
+        {"IMC", 2, 19, 24, "18,1 a 24", false},
+        {"IMC", 2, 19, 24.01, "18,1 a 24", true},
+        // Age-indexed limits (the boy's row at 1: triceps 14, circumference
+        // 147, area 1720; the girl's at 74: 34, 279, 6214).
+        {"PT", 1, 1, 14, "< 14", false},
+        {"PT", 1, 1, 15, "< 14", true},
+        {"PT", 2, 74, 34, "< 34", false},
+        {"PT", 2, 74, 35, "< 34", true},
+        {"CMB", 1, 1, 147, "< 147", false},
+        {"CMB", 1, 1, 148, "< 147", true},
+        {"CMB", 2, 74, 279, "< 279", false},
+        {"CMB", 2, 74, 280, "< 279", true},
+        {"AMB", 1, 1, 1720, "< 1720", false},
+        {"AMB", 1, 1, 1721, "< 1720", true},
+        {"AMB", 2, 74, 6214, "< 6214", false},
+        {"AMB", 2, 74, 6215, "< 6214", true},
+        // Abdominal: empty 1 to 4; the table 5 to 17; 94 (M) and 80 (F) from 18.
+        {"CA", 1, 4, 100, "", false},
+        {"CA", 1, 5, 59, "< 59", false},
+        {"CA", 1, 5, 59.01, "< 59", true},
+        {"CA", 1, 17, 90, "< 90", false},
+        {"CA", 1, 17, 90.01, "< 90", true},
+        {"CA", 1, 18, 94, "< 94", false},
+        {"CA", 1, 18, 94.01, "< 94", true},
+        {"CA", 2, 4, 100, "", false},
+        {"CA", 2, 5, 57.01, "< 57", true},
+        {"CA", 2, 17, 86, "< 86", false},
+        {"CA", 2, 17, 86.01, "< 86", true},
+        {"CA", 2, 18, 80, "< 80 ", false},
+        {"CA", 2, 18, 80.01, "< 80 ", true},
+        // Fasting insulin: INDEF. 1 to 6, the table 7 to 18, 12 from 19.
+        {"Insulina", 1, 6, 30, "INDEF.", false},
+        {"Insulina", 1, 7, 7.5, "< 7,5", false},
+        {"Insulina", 1, 7, 7.51, "< 7,5", true},
+        {"Insulina", 1, 18, 8, "< 8", false},
+        {"Insulina", 1, 18, 8.01, "< 8", true},
+        {"Insulina", 1, 19, 12, "< 12", false},
+        {"Insulina", 1, 19, 12.01, "< 12", true},
+        {"Insulina", 2, 7, 4.11, "< 4,1", true},
+        {"Insulina", 2, 18, 12.01, "< 12", true},
+        // Fasting glycaemia: INDEF. below 2, then 100.
+        {"Glicemia", 1, 1, 150, "INDEF.", false},
+        {"Glicemia", 1, 2, 100, "< 100", false},
+        {"Glicemia", 1, 2, 100.01, "< 100", true},
+        // Glycaemia 120 min: 120 from 2 to 20, 200 from 21.
+        {"Glicemia120", 1, 1, 250, "INDEF.", false},
+        {"Glicemia120", 1, 2, 120, "< 120", false},
+        {"Glicemia120", 1, 2, 120.01, "< 120", true},
+        {"Glicemia120", 1, 20, 120.01, "< 120", true},
+        {"Glicemia120", 1, 21, 200, "< 200", false},
+        {"Glicemia120", 1, 21, 200.01, "< 200", true},
+        // Total cholesterol: 170 from 2 to 20, 200 from 21.
+        {"Colesterol", 1, 1, 250, "INDEF.", false},
+        {"Colesterol", 1, 2, 170, "< 170", false},
+        {"Colesterol", 1, 2, 170.01, "< 170", true},
+        {"Colesterol", 1, 20, 170.01, "< 170", true},
+        {"Colesterol", 1, 21, 200, "< 200", false},
+        {"Colesterol", 1, 21, 200.01, "< 200", true},
+        // HDL: "INDEF" below 2; from 2 lit for 0 < value < 45.
+        {"HDL", 1, 1, 30, "INDEF", false},
+        {"HDL", 1, 2, 45, "> 45", false},
+        {"HDL", 1, 2, 44.99, "> 45", true},
+        {"HDL", 1, 2, 0, "> 45", false},
+        // LDL: 130 from 2.
+        {"LDL", 1, 1, 200, "INDEF.", false},
+        {"LDL", 1, 2, 130, "< 130", false},
+        {"LDL", 1, 2, 130.01, "< 130", true},
+        // Triglycerides: 130 from 2 to 20, 150 from 21.
+        {"Trigli", 1, 1, 200, "INDEF.", false},
+        {"Trigli", 1, 2, 130, "< 130", false},
+        {"Trigli", 1, 2, 130.01, "< 130", true},
+        {"Trigli", 1, 20, 130.01, "< 130", true},
+        {"Trigli", 1, 21, 150, "< 150", false},
+        {"Trigli", 1, 21, 150.01, "< 150", true},
+        // TSH: 0,25 to 6,50 from 2 to 20, 0,40 to 5,00 from 21.
+        {"TSH", 1, 1, 9, "INDEF.", false},
+        {"TSH", 1, 2, 0.25, "0,25 a 6,50", false},
+        {"TSH", 1, 2, 0.24, "0,25 a 6,50", true},
+        {"TSH", 1, 2, 6.5, "0,25 a 6,50", false},
+        {"TSH", 1, 2, 6.51, "0,25 a 6,50", true},
+        {"TSH", 1, 2, 0, "0,25 a 6,50", false},
+        {"TSH", 1, 20, 0.3, "0,25 a 6,50", false},
+        {"TSH", 1, 21, 0.3, "0,40 a 5,00", true},
+        {"TSH", 1, 21, 0.4, "0,40 a 5,00", false},
+        {"TSH", 1, 21, 0.39, "0,40 a 5,00", true},
+        {"TSH", 1, 21, 5, "0,40 a 5,00", false},
+        {"TSH", 1, 21, 5.01, "0,40 a 5,00", true},
+        // Free T4: 1,40 to 3,80 from 2.
+        {"T4L", 1, 1, 9, "INDEF.", false},
+        {"T4L", 1, 2, 1.4, "1,40 a 3,80", false},
+        {"T4L", 1, 2, 1.39, "1,40 a 3,80", true},
+        {"T4L", 1, 2, 3.8, "1,40 a 3,80", false},
+        {"T4L", 1, 2, 3.81, "1,40 a 3,80", true},
+        {"T4L", 1, 2, 0, "1,40 a 3,80", false},
+        // Uric acid: INDEF. below 20; 3,40 to 7,20 (M), 2,40 to 6,00 (F).
+        {"Acido", 1, 19, 9, "INDEF.", false},
+        {"Acido", 1, 20, 3.4, "3,40 a 7,20", false},
+        {"Acido", 1, 20, 3.39, "3,40 a 7,20", true},
+        {"Acido", 1, 20, 7.2, "3,40 a 7,20", false},
+        {"Acido", 1, 20, 7.21, "3,40 a 7,20", true},
+        {"Acido", 1, 20, 0, "3,40 a 7,20", false},
+        {"Acido", 2, 19, 9, "INDEF.", false},
+        {"Acido", 2, 20, 2.4, "2,40 a 6,00", false},
+        {"Acido", 2, 20, 2.39, "2,40 a 6,00", true},
+        {"Acido", 2, 20, 6, "2,40 a 6,00", false},
+        {"Acido", 2, 20, 6.01, "2,40 a 6,00", true},
+        // Castelli 1: INDEF. below 20; 4,9 (M), 4,3 (F).
+        {"Casteli1", 1, 19, 9, "INDEF.", false},
+        {"Casteli1", 1, 20, 4.9, "< 4,9", false},
+        {"Casteli1", 1, 20, 4.91, "< 4,9", true},
+        {"Casteli1", 2, 19, 9, "INDEF.", false},
+        {"Casteli1", 2, 20, 4.3, "< 4,3", false},
+        {"Casteli1", 2, 20, 4.31, "< 4,3", true},
+        // Castelli 2: INDEF. below 20; 3,3 (M), 2,9 (F).
+        {"Casteli2", 1, 19, 9, "INDEF.", false},
+        {"Casteli2", 1, 20, 3.3, "< 3,3", false},
+        {"Casteli2", 1, 20, 3.31, "< 3,3", true},
+        {"Casteli2", 2, 19, 9, "INDEF.", false},
+        {"Casteli2", 2, 20, 2.9, "< 2,9", false},
+        {"Casteli2", 2, 20, 2.91, "< 2,9", true},
+        // Ferritin: from 2 lit for 0 < value < 12.
+        {"Ferritina", 1, 1, 5, "INDEF.", false},
+        {"Ferritina", 1, 2, 12, "> 12", false},
+        {"Ferritina", 1, 2, 11.99, "> 12", true},
+        {"Ferritina", 1, 2, 0, "> 12", false},
+        // Haemoglobin: "> 11,5" from 2 to 10; from 11 13,50 to 18,00 (M),
+        // 11,50 to 15,40 (F).
+        {"Hemoglobina", 1, 1, 5, "INDEF.", false},
+        {"Hemoglobina", 1, 2, 11.5, "> 11,5", false},
+        {"Hemoglobina", 1, 2, 11.49, "> 11,5", true},
+        {"Hemoglobina", 1, 2, 0, "> 11,5", false},
+        {"Hemoglobina", 1, 10, 12, "> 11,5", false},
+        {"Hemoglobina", 1, 11, 12, "13,50 a 18,00", true},
+        {"Hemoglobina", 1, 11, 13.5, "13,50 a 18,00", false},
+        {"Hemoglobina", 1, 11, 13.49, "13,50 a 18,00", true},
+        {"Hemoglobina", 1, 11, 18, "13,50 a 18,00", false},
+        {"Hemoglobina", 1, 11, 18.01, "13,50 a 18,00", true},
+        {"Hemoglobina", 1, 11, 0, "13,50 a 18,00", false},
+        {"Hemoglobina", 2, 10, 16, "> 11,5", false},
+        {"Hemoglobina", 2, 11, 16, "11,50 a 15,40", true},
+        {"Hemoglobina", 2, 11, 11.5, "11,50 a 15,40", false},
+        {"Hemoglobina", 2, 11, 11.49, "11,50 a 15,40", true},
+        {"Hemoglobina", 2, 11, 15.4, "11,50 a 15,40", false},
+        {"Hemoglobina", 2, 11, 15.41, "11,50 a 15,40", true},
+        // Homocysteine and ultra-sensitive CRP: INDEF. up to 20.
+        {"Homocisteina", 1, 20, 40, "INDEF.", false},
+        {"Homocisteina", 1, 21, 31, "< 31", false},
+        {"Homocisteina", 1, 21, 31.01, "< 31", true},
+        {"PCR", 1, 20, 9, "INDEF.", false},
+        {"PCR", 1, 21, 3, "< 3", false},
+        {"PCR", 1, 21, 3.01, "< 3", true},
+    };
+    for (int paciente : {1, 2}) {
+        TfrmConsultas* c = consultatest::abreConsultas(paciente);
+        c->PageControl1->setCurrentWidget(c->tabAntropometria);
+        for (const Caso& caso : casos) {
+            if (caso.paciente != paciente)
+                continue;
+            const Linha l = linhas.value(QString::fromLatin1(caso.linha));
+            auto* valor = c->findChild<ui::NumberEdit*>(QString::fromLatin1(l.valor));
+            auto* referencia = c->findChild<QLineEdit*>(QString::fromLatin1(l.referencia));
+            auto* luz = c->findChild<QLabel*>(QString::fromLatin1(l.luz));
+            ASSERT_TRUE(valor && referencia && luz) << caso.linha;
+            const std::string nome = std::string(caso.linha) + (paciente == 1 ? ", boy " : ", girl ") +
+                                     std::to_string(caso.idade) + " y, " + QString::number(caso.valor).toStdString();
+            idade(c, caso.idade);
+            valor->setValue(caso.valor);
+            referencia->setText("?");
+            (c->*l.sai)();
+            EXPECT_EQ(referencia->text(), QString::fromUtf8(caso.texto)) << nome;
+            EXPECT_EQ(acesa(luz), caso.acende) << nome;
+        }
+        consultatest::fechaConsultas();
+    }
+}
+
+// The basal expenditure at the edges of its age bands: none below 3 years
+// (the field keeps what it showed), then 3 to 9, 10 to 17, 18 and over, for
+// 12 kg.
+TEST_F(PediatriaTest, BasalExpenditureAtTheEdgesOfItsAgeBands)
+{
+    struct Caso {
+        int paciente;
+        int idade;
+        const char* geb; // "-": keeps the value shown before
+    };
+    const Caso casos[] = {
+        {1, 2, "-"}, {1, 3, "767"}, {1, 9, "767"}, {1, 10, "861"}, {1, 17, "861"}, {1, 18, "863"},
+        {2, 2, "-"}, {2, 3, "769"}, {2, 9, "769"}, {2, 10, "892"}, {2, 17, "892"}, {2, 18, "672"},
+    };
+    for (int paciente : {1, 2}) {
+        TfrmConsultas* c = editando(paciente);
+        for (const Caso& caso : casos) {
+            if (caso.paciente != paciente)
+                continue;
+            c->txtPeso1->setValue(0);
+            idade(c, caso.idade);
+            c->txtGEB1->setValue(1);
+            c->txtPeso1->setValue(12);
+            EXPECT_EQ(mostrado(c->txtGEB1), QString::fromUtf8(std::string_view(caso.geb) == "-" ? "1" : caso.geb))
+                << (paciente == 1 ? "boy " : "girl ") << caso.idade;
+        }
+        consultatest::fechaConsultas();
+    }
 }

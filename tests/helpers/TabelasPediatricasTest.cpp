@@ -44,6 +44,59 @@ TEST(TabelasReferenciaPediatrica, ValuesOfTheTables)
     EXPECT_DOUBLE_EQ(*t.InsulinaJejum(2, 14), 14.9);
 }
 
+// Every cell of the five tables, as the reference tables print them: the
+// long tables one column per year from 1 to 18, then one per adult band.
+TEST(TabelasReferenciaPediatrica, EveryCellOfEveryTable)
+{
+    // Ages 1..18, 19-24, 25-34, 35-44, 45-54, 55-64, 65-74.
+    const int circunferencia[2][24] = {
+        {147, 150, 153, 159, 169, 177, 190, 187, 202, 221, 230, 241, 245, 264, 272, 296, 312, 324, 321, 326, 327, 326, 320, 306},
+        {143, 147, 152, 157, 165, 171, 176, 194, 198, 197, 223, 220, 240, 247, 244, 249, 257, 245, 249, 264, 272, 274, 280, 279},
+    };
+    const int area[2][24] = {
+        {1720, 1787, 1853, 2008, 2285, 2493, 2886, 2788, 3257, 3882, 4226, 4640, 4794, 5530, 5900, 6980, 7726, 8355, 8200, 8436, 8488, 8458, 8149, 7453},
+        {1621, 1727, 1846, 1958, 2159, 2323, 2469, 2996, 3112, 3093, 3953, 3847, 4568, 4850, 4756, 4946, 5251, 4767, 4940, 5541, 5877, 5964, 6247, 6214},
+    };
+    const int triceps[2][24] = {
+        {14, 14, 14, 12, 14, 13, 15, 13, 17, 18, 20, 22, 22, 21, 18, 16, 16, 20, 20, 20, 20, 20, 19, 19},
+        {14, 15, 14, 14, 15, 14, 16, 18, 20, 23, 24, 23, 26, 26, 25, 26, 30, 26, 30, 34, 35, 36, 36, 34},
+    };
+    // Ages 5..17.
+    const int abdominal[2][13] = {
+        {59, 61, 61, 75, 77, 88, 90, 89, 95, 99, 99, 97, 90},
+        {57, 60, 64, 73, 73, 75, 83, 83, 94, 96, 88, 93, 86},
+    };
+    // Ages 7..18.
+    const double insulina[2][12] = {
+        {7.5, 7.9, 8.3, 8.7, 10.4, 12.2, 13.0, 13.7, 12.6, 11.4, 9.1, 8.0},
+        {4.1, 6.7, 9.3, 12.0, 12.6, 13.3, 14.1, 14.9, 14.3, 13.7, 12.6, 12.0},
+    };
+    const auto coluna = [](int idade) {
+        if (idade <= 18)
+            return idade - 1;
+        if (idade <= 24)
+            return 18;
+        return 19 + (idade - 25) / 10; // 25-34, 35-44, ..., 65-74
+    };
+    TTabelasReferenciaPediatrica t;
+    t.Preencher();
+    for (int linha : {1, 2}) {
+        const int s = linha - 1;
+        for (int idade = 1; idade <= 74; ++idade) {
+            const int c = coluna(idade);
+            EXPECT_EQ(t.CircunferenciaMuscularBraco(linha, idade), circunferencia[s][c]) << linha << " " << idade;
+            EXPECT_EQ(t.AreaMuscularBraco(linha, idade), area[s][c]) << linha << " " << idade;
+            EXPECT_EQ(t.PregaCutaneaTriceps(linha, idade), triceps[s][c]) << linha << " " << idade;
+        }
+        for (int idade = 5; idade <= 17; ++idade)
+            EXPECT_EQ(t.CircunferenciaAbdominal(linha, idade), abdominal[s][idade - 5]) << linha << " " << idade;
+        for (int idade = 7; idade <= 18; ++idade) {
+            ASSERT_TRUE(t.InsulinaJejum(linha, idade)) << linha << " " << idade;
+            EXPECT_DOUBLE_EQ(*t.InsulinaJejum(linha, idade), insulina[s][idade - 7]) << linha << " " << idade;
+        }
+    }
+}
+
 TEST(TabelasReferenciaPediatrica, SexRowByTheFirstLetter)
 {
     EXPECT_EQ(TTabelasReferenciaPediatrica::LinhaSexo("MASCULINO"), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "inquiry/Nutrientes.h"
 #include "inquiry/TabelasDRI.h"
 #include "inquiry/untInclusaoInquerito.h"
@@ -176,4 +177,52 @@ TEST(Nutrients, OneTableDrivesCaptionsAndLegend)
         inicio += nutrientes::ColunasLegenda[c];
     }
     EXPECT_EQ(inicio, 66);
+}
+
+// Every value of the 21 tables at every age, from the table by life-stage
+// band: one value when both sexes share it, else the male value, a slash and
+// the female one. Ages from 71 on take the last band.
+TEST(TabelasDRI, EveryValueOfEveryBandAndSex)
+{
+    // index | 1-3 | 4-8 | 9-13 | 14-18 | 19-30 | 31-50 | 51-70 | 71 and older
+    const QList<QStringList> linhas = testsupport::linhasTabela(R"(
+    | 1 protein | 0,87 | 0,76 | 0,76 | 0,73 / 0,71 | 0,66 | 0,66 | 0,66 | 0,66 |
+    | 2 phosphorus | 380 | 405 | 1055 | 1055 | 580 | 580 | 580 | 580 |
+    | 3 zinc | 2,5 | 4 | 7 | 8,5 / 7,3 | 9,4 / 6,8 | 9,4 / 6,8 | 9,4 / 6,8 | 9,4 / 6,8 |
+    | 4 selenium | 17 | 23 | 35 | 45 | 45 | 45 | 45 | 45 |
+    | 5 thiamin | 0,4 | 0,5 | 0,7 | 1 / 0,9 | 1 / 0,9 | 1 / 0,9 | 1 / 0,9 | 1 / 0,9 |
+    | 6 vitamin B6 | 0,4 | 0,5 | 0,8 | 1,1 / 1 | 1,1 | 1,1 | 1,4 / 1,3 | 1,4 / 1,3 |
+    | 7 vitamin A | 210 | 275 | 445 / 420 | 630 / 485 | 625 / 500 | 625 / 500 | 625 / 500 | 625 / 500 |
+    | 8 carbohydrate | 100 | 100 | 100 | 100 | 100 | 100 | 100 | 100 |
+    | 9 magnesium | 65 | 110 | 200 | 340 / 300 | 330 / 255 | 350 / 265 | 350 / 265 | 350 / 265 |
+    | 10 copper | 260 | 340 | 540 | 685 | 700 | 700 | 700 | 700 |
+    | 11 iodine | 65 | 65 | 73 | 95 | 95 | 95 | 95 | 95 |
+    | 12 riboflavin | 0,4 | 0,5 | 0,8 | 1,1 / 0,9 | 1,1 / 0,9 | 1,1 / 0,9 | 1,1 / 0,9 | 1,1 / 0,9 |
+    | 13 folate | 120 | 160 | 250 | 330 | 320 | 320 | 320 | 320 |
+    | 14 vitamin D | 10 | 10 | 10 | 10 | 10 | 10 | 10 | 10 |
+    | 15 calcium | 500 | 800 | 1100 | 1100 | 800 | 800 | 800 / 1000 | 1000 |
+    | 16 iron | 3 | 4,1 | 5,9 / 5,7 | 7,7 / 7,9 | 6 / 8,1 | 6 / 8,1 | 6 / 5 | 6 / 5 |
+    | 17 molybdenum | 13 | 17 | 26 | 33 | 34 | 34 | 34 | 34 |
+    | 18 vitamin C | 13 | 22 | 39 | 63 / 56 | 75 / 60 | 75 / 60 | 75 / 60 | 75 / 60 |
+    | 19 niacin | 5 | 6 | 9 | 12 / 11 | 12 / 11 | 12 / 11 | 12 / 11 | 12 / 11 |
+    | 20 vitamin B12 | 0,7 | 1 | 1,5 | 2 | 2 | 2 | 2 | 2 |
+    | 21 vitamin E | 5 | 6 | 9 | 12 | 12 | 12 | 12 | 12 |
+)");
+    ASSERT_EQ(linhas.size(), dri::QtdReferencias);
+    const int inicio[] = {1, 4, 9, 14, 19, 31, 51, 71, 200}; // each band's first age
+    for (const QStringList& l : linhas) {
+        ASSERT_EQ(l.size(), 9) << l.join('|').toStdString();
+        const int indice = l[0].section(' ', 0, 0).toInt();
+        for (int faixa = 0; faixa < 8; ++faixa) {
+            const QStringList valores = l[faixa + 1].split(" / ");
+            for (int idade = inicio[faixa]; idade < inicio[faixa + 1] && idade <= 120; ++idade) {
+                const std::string nome = l[0].toStdString() + ", age " + std::to_string(idade);
+                const double masculino = QString(valores.first()).replace(',', '.').toDouble();
+                const double feminino = QString(valores.last()).replace(',', '.').toDouble();
+                // Protein is per kg of body weight: 1 kg gives the table's value.
+                EXPECT_DOUBLE_EQ(dri::Referencia(indice, QStringLiteral("MASCULINO"), idade, 1), masculino) << nome;
+                EXPECT_DOUBLE_EQ(dri::Referencia(indice, QStringLiteral("FEMININO"), idade, 1), feminino) << nome;
+            }
+        }
+    }
 }

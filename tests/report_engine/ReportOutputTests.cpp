@@ -5,6 +5,7 @@
 
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -246,8 +246,9 @@ TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
     auto r = threePages();
     PreviewWindow w(r->prepare());
     w.setPdfFileName("Histórico - MARIA SILVA.pdf");
-    QString proposed, message;
+    QString proposed;
     const QString target = dir.filePath("escolhido");
+    ui::MessageRecorder rec; // the success notice
     ModalAnswers answers({
         [&](QWidget* m) {
             auto* fd = qobject_cast<QFileDialog*>(m);
@@ -262,17 +263,13 @@ TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
             name->setText("escolhido");
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
         },
-        [&](QWidget* m) {
-            if (auto* box = qobject_cast<QMessageBox*>(m))
-                message = box->text();
-            QMetaObject::invokeMethod(m, "accept", Qt::QueuedConnection);
-        },
     });
     w.exportPdf();
     EXPECT_TRUE(answers.done());
     EXPECT_TRUE(proposed.endsWith("Histórico - MARIA SILVA.pdf")) << proposed.toStdString();
     EXPECT_TRUE(proposed.startsWith(QDir::homePath()));
-    EXPECT_EQ(message, "Relatório Exportado com Sucesso.");
+    EXPECT_EQ(rec.texts(), QStringList{"Relatório Exportado com Sucesso."});
+    EXPECT_EQ(rec.captions(), QStringList{"Informação"});
     EXPECT_EQ(rt::pdfPageCount(target + ".pdf"), 3);
 }
 

@@ -325,3 +325,79 @@ TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
     EXPECT_EQ(p.exitCode(), 3);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi atualizado"));
 }
+
+// Every delivered table that has a generator of its own (GEN_<TABLE>_ID):
+// after the installation step, in a file of an earlier build that had none of
+// its rows and a generator still at 0, the generator stands at or above the
+// highest key the step added, and a row inserted the way the program inserts
+// it (the key from the generator, or from the table's trigger) commits.
+TEST_F(Upgrade, AfterTheInstallationStepEveryGeneratorIsPastItsTablesKeys)
+{
+    testsupport::TempDatabase entregue;
+    testsupport::TempDatabase copia;
+    // The delivered tables with a generator and their key column.
+    struct Tabela {
+        QString nome, chave;
+    };
+    QList<Tabela> tabelas;
+    {
+        auto d = entregue.connect();
+        db::Transaction tr(*d, db::TransactionParams::readOnlyCommitted());
+        db::Query q(tr, "SELECT TRIM(R.RDB$RELATION_NAME) AS TABELA, TRIM(S.RDB$FIELD_NAME) AS CHAVE "
+                        "FROM RDB$RELATIONS R "
+                        "JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
+                        " AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                        "JOIN RDB$GENERATORS G ON TRIM(G.RDB$GENERATOR_NAME) = 'GEN_' || TRIM(R.RDB$RELATION_NAME) || '_ID' "
+                        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const Tabela t{q["TABELA"].asString(), q["CHAVE"].asString()};
+            if (t.nome != "CONFIGURACOES" && count(*d, "SELECT COUNT(*) FROM " + t.nome) > 0)
+                tabelas.append(t);
+        }
+    }
+    QStringList nomes;
+    for (const Tabela& t : tabelas)
+        nomes << t.nome;
+    // Every delivered table whose rows the program adds to from a generator.
+    ASSERT_EQ(nomes, QStringList({"LISTAS", "LISTAS_ITENS"}));
+    {
+        // The earlier build: none of those rows, every generator at 0.
+        auto d = copia.connect();
+        for (auto it = tabelas.crbegin(); it != tabelas.crend(); ++it)
+            exec(*d, "DELETE FROM " + it->nome);
+        for (const Tabela& t : tabelas)
+            d->executeImmediate("SET GENERATOR GEN_" + t.nome + "_ID TO 0");
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binaryDir() + "/bin/selko-instalar", {"--entregue", entregue.path(), copia.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    for (const QString& arquivo : {entregue.path(), copia.path()}) {
+        db::Database d;
+        d.open(arquivo);
+        for (const Tabela& t : tabelas) {
+            const qint64 maior = scalar(d, "SELECT MAX(" + t.chave + ") FROM " + t.nome).toLongLong();
+            const qint64 gerador = scalar(d, "SELECT GEN_ID(GEN_" + t.nome + "_ID, 0) FROM RDB$DATABASE").toLongLong();
+            EXPECT_GE(gerador, maior) << arquivo.toStdString() << ": " << t.nome.toStdString();
+        }
+        // A saved list takes its key from the generator before its insert;
+        // its items take theirs from the table's trigger.
+        const auto insere = [&d] {
+            db::Transaction tr(d);
+            const QVariant lista = db::Query::scalar(tr, "SELECT GEN_ID(GEN_LISTAS_ID, 1) FROM RDB$DATABASE");
+            db::Query::execute(tr, "INSERT INTO LISTAS (LIS_COD__, LIS_DES__, LIS_MOD__) VALUES (:K, 'LISTA NOVA', 'A')",
+                               {{"K", lista}});
+            for (int item : {1, 2, 3})
+                db::Query::execute(tr, "INSERT INTO LISTAS_ITENS (ITE_LIS__, ITE_ITE__, ITE_MOD__) VALUES (:L, :I, 'A')",
+                                   {{"L", lista}, {"I", item}});
+            tr.commit();
+        };
+        EXPECT_NO_THROW(insere()) << arquivo.toStdString();
+    }
+}

@@ -5,12 +5,36 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "TestSupport.h"
+
 #ifdef SELKO_HAS_UI
 #include "platform/ui/Errors.h"
+#include "platform/ui/Messages.h"
 using TestApplication = ui::Application; // errors reaching the event loop end in the error box, as in the program
 #else
 using TestApplication = QApplication;
 #endif
+
+namespace {
+
+#ifdef SELKO_HAS_UI
+// Outside a ui::MessageRecorder no box is expected: one that shows anyway
+// fails the running test at once and is answered as Esc would answer it, so
+// a test that meets an unexpected box ends instead of waiting on it.
+class UnexpectedBoxes : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        ui::setMessageAnswerer([](const ui::MessageRequest& r) {
+            ADD_FAILURE() << "unexpected message box \"" << r.caption.toStdString() << "\": "
+                          << r.text.toStdString();
+            return r.escapeButton;
+        });
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { ui::setMessageAnswerer({}); }
+};
+#endif
+
+} // namespace
 
 // One QApplication for the whole test binary. Windows are drawn offscreen
 // unless the caller chose a platform (a test under Xvfb sets "xcb"), and the
@@ -28,6 +52,12 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", (userHome.path() + "/data").toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+#ifdef SELKO_HAS_UI
+    listeners.Append(new UnexpectedBoxes);
+#endif
+    // SELKO_TEST_SECONDS=<n>: every test bounded to n seconds (see limitaTempo).
+    testsupport::instalaLimiteDeTempo(listeners, qEnvironmentVariableIntValue("SELKO_TEST_SECONDS"));
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,9 @@
 // Helpers shared by the tests: a private copy of the delivered database file
 // for each test, and paths of the source and build trees.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +19,19 @@ QString sourceDir();
 QString binaryDir();
 // The delivered DADOS.FDB that the build made.
 QString templateDatabase();
+
+// Bounds the running test: still running `segundos` from now (a lock wait
+// that never ends, a modal window nobody answers), it stops the whole test
+// binary with the test's name, long before CTest's time-out. Tests of two
+// workstations call it first thing. Ends with the test.
+void limitaTempo(int segundos);
+// Installed by the tests' main(): the limit of every test (0: none).
+void instalaLimiteDeTempo(::testing::TestEventListeners& listeners, int segundosPorTeste);
+
+// The cells of a table written as text, one row a line: "| 3 | 14,3 | 1162 |"
+// gives {"3", "14,3", "1162"}. Lines that do not begin with "|" and the rule
+// "|---|" are left out.
+QList<QStringList> linhasTabela(const char* texto);
 
 // A fresh copy of the delivered database in a temporary folder, removed with
 // the object.

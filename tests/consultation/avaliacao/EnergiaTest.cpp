@@ -168,6 +168,54 @@ TEST_F(EnergiaTest, AdultWizardComputesTheRequirement)
     }
 }
 
+// Each activity factor of each sex, through both equations, keeping the
+// weight:
+//   "MASCULINO": 662 - 9.53 A + F (15.91 W + 539.6 H), F = 1.00 1.11 1.25 1.48
+//   other sex:  354 - 6.91 A + F (9.36 W + 726 H),     F = 1.00 1.12 1.27 1.45
+// truncated. The patients differ so that a change of one unit in the last
+// digit of any factor or coefficient changes at least one result.
+TEST_F(EnergiaTest, EveryActivityFactorOfBothEquations)
+{
+    struct Caso {
+        const char* sexo;
+        int nivel;
+        int idade;
+        double peso, estatura;
+        int kcal;
+    };
+    const Caso casos[] = {
+        {"MASCULINO", 0, 23, 73, 1.52, 2424},  // 2424,43
+        {"MASCULINO", 1, 55, 62, 1.68, 2239},  // 2239,02
+        {"MASCULINO", 2, 46, 63, 1.84, 2717},  // 2717,61
+        {"MASCULINO", 3, 27, 118, 1.69, 4532}, // 4532,86
+        {"FEMININO", 0, 55, 68, 1.56, 1742},   // 1742,99
+        {"FEMININO", 1, 57, 118, 1.90, 2742},  // 2742,08
+        {"FEMININO", 2, 32, 92.5, 1.56, 2670}, // 2670,80
+        {"FEMININO", 3, 55, 53, 1.86, 2651},   // 2651,29
+    };
+    TfrmConsultas* c = editando(1);
+    for (const Caso& caso : casos) {
+        const std::string nome = std::string(caso.sexo) + " level " + std::to_string(caso.nivel);
+        QString resultado;
+        abre<TfrmGETPlano>(c, [&](TfrmGETPlano& w) {
+            w.txtSexo->setStoredText(QString::fromUtf8(caso.sexo));
+            w.txtIdadeC->setValue(caso.idade);
+            w.txtPesoC->setValue(caso.peso);
+            w.txtEstatura->setValue(caso.estatura);
+            w.txtAtividadeF->setCurrentIndex(caso.nivel);
+            botao(w, ui::WizardButton::Next)->click();
+            ASSERT_EQ(w.JvWizard1->currentPage(), w.pagObjetivo) << nome;
+            w.chkManter->click(); // selects it, or selects it again
+            ASSERT_TRUE(w.chkManter->isChecked()) << nome;
+            botao(w, ui::WizardButton::Next)->click();
+            ASSERT_EQ(w.JvWizard1->currentPage(), w.pagResultado) << nome;
+            resultado = w.txtValorFinal->text();
+            botao(w, ui::WizardButton::Cancel)->click();
+        });
+        EXPECT_EQ(resultado, QString::number(caso.kcal)) << nome;
+    }
+}
+
 TEST_F(EnergiaTest, PageOneChecksInOrder)
 {
     TfrmConsultas* c = editando(1);

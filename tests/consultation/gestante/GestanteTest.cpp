@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TestSupport.h"
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/untEscolheModuloF.h"
@@ -133,10 +134,20 @@ TEST_F(GestanteTest, StartingWritesTheFollowUpAndItsFortyOneWeeksCommitted)
         EXPECT_NEAR(comprometido("SELECT PES_ESP_K FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W",
                                  {{"K", g->CodigoAcompanhamento}, {"W", s.w}}).toDouble(), s.kg, 1e-9) << s.w;
     }
-    for (int w = 0; w <= 40; ++w)
-        EXPECT_NEAR(comprometido("SELECT PES_ESP_K FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W",
-                                 {{"K", g->CodigoAcompanhamento}, {"W", w}}).toDouble(),
-                    TfrmEstatura::P[w] * 11.52 / 100, 1e-9) << w;
+    // The expected share of the total gain reached by each week, percent,
+    // and the gain it gives for 1,60 m (11,52 kg in all).
+    const double partes[41] = {0,    0,    0,    0,    0,    0.5,  1,    1.5,  2,    4,    6,    8,    10,   12.5,
+                               15,   17.5, 20,   25,   30,   35,   40,   42.5, 45,   47.5, 50,   55,   60,   65,
+                               70,   72.5, 75,   77.5, 80,   82.5, 85,   87.5, 90,   92.5, 95,   97.5, 100};
+    for (int w = 0; w <= 40; ++w) {
+        const QList<QPair<QString, QVariant>> kw = {{"K", g->CodigoAcompanhamento}, {"W", w}};
+        EXPECT_NEAR(comprometido("SELECT PES_ESP_P FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W", kw)
+                        .toDouble(),
+                    partes[w], 1e-9) << w;
+        EXPECT_NEAR(comprometido("SELECT PES_ESP_K FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = :W", kw)
+                        .toDouble(),
+                    partes[w] * 11.52 / 100, 1e-9) << w;
+    }
     EXPECT_EQ(comprometido("SELECT SUM(PES_REA__) FROM GESTANTES_PESOS WHERE PES_GES__ = :K", k).toDouble(), 0);
 
     // The window shows it.
@@ -624,4 +635,60 @@ TEST_F(GestanteTest, TheReferenceWizardKeepsItsPageWhileTheProgramRuns)
     EXPECT_EQ(t->item(0, 4)->text(), "30,1");
     EXPECT_EQ(t->item(32, 2)->text(), "25,0   29,1") << "week 40";
     EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// Every cell of the reference wizard's BMI-by-gestational-week table, the
+// pairs of numbers apart by blanks.
+TEST(Seguimento, TheBmiByGestationalWeekTable)
+{
+    // Week | low weight, BMI up to | adequate | overweight | obesity, BMI from
+    const QList<QStringList> linhas = testsupport::linhasTabela(R"(
+    | 6 | 19,9 | 20,0 to 24,9 | 25,0 to 30,0 | 30,1 |
+    | 8 | 20,1 | 20,2 to 25,0 | 25,1 to 30,1 | 30,2 |
+    | 10 | 20,2 | 20,3 to 25,2 | 25,3 to 30,2 | 30,3 |
+    | 11 | 20,3 | 20,4 to 25,3 | 25,4 to 30,3 | 30,4 |
+    | 12 | 20,4 | 20,5 to 25,4 | 25,5 to 30,3 | 30,4 |
+    | 13 | 20,6 | 20,7 to 25,6 | 25,7 to 30,4 | 30,5 |
+    | 14 | 20,7 | 20,8 to 25,7 | 25,8 to 30,5 | 30,6 |
+    | 15 | 20,8 | 20,9 to 25,8 | 25,9 to 30,6 | 30,7 |
+    | 16 | 21,0 | 21,1 to 25,9 | 26,0 to 30,7 | 30,8 |
+    | 17 | 21,1 | 21,2 to 26,0 | 26,1 to 30,8 | 30,9 |
+    | 18 | 21,2 | 21,3 to 26,1 | 26,2 to 30,9 | 31,0 |
+    | 19 | 21,4 | 21,5 to 26,2 | 26,3 to 30,9 | 31,0 |
+    | 20 | 21,5 | 21,6 to 26,3 | 26,4 to 31,0 | 31,1 |
+    | 21 | 21,7 | 21,8 to 26,4 | 26,5 to 31,1 | 31,2 |
+    | 22 | 21,8 | 21,9 to 26,6 | 26,7 to 31,2 | 31,3 |
+    | 23 | 22,0 | 22,1 to 26,8 | 26,9 to 31,3 | 31,4 |
+    | 24 | 22,2 | 22,3 to 26,9 | 27,0 to 31,5 | 31,6 |
+    | 25 | 22,4 | 22,5 to 27,0 | 27,1 to 31,6 | 31,7 |
+    | 26 | 22,6 | 22,7 to 27,2 | 27,3 to 31,7 | 31,8 |
+    | 27 | 22,7 | 22,8 to 27,3 | 27,4 to 31,8 | 31,9 |
+    | 28 | 22,9 | 23,0 to 27,5 | 27,6 to 31,9 | 32,0 |
+    | 29 | 23,1 | 23,2 to 27,6 | 27,7 to 32,0 | 32,1 |
+    | 30 | 23,3 | 23,4 to 27,8 | 27,9 to 32,1 | 32,2 |
+    | 31 | 23,4 | 23,5 to 27,9 | 28,0 to 32,2 | 32,3 |
+    | 32 | 23,6 | 23,7 to 28,0 | 28,1 to 32,3 | 32,4 |
+    | 33 | 23,8 | 23,9 to 28,1 | 28,2 to 32,4 | 32,5 |
+    | 34 | 23,9 | 24,0 to 28,3 | 28,4 to 32,5 | 32,6 |
+    | 35 | 24,1 | 24,2 to 28,4 | 28,5 to 32,6 | 32,7 |
+    | 36 | 24,2 | 24,3 to 28,5 | 28,6 to 32,7 | 32,8 |
+    | 37 | 24,4 | 24,5 to 28,7 | 28,8 to 32,8 | 32,9 |
+    | 38 | 24,5 | 24,6 to 28,8 | 28,9 to 32,9 | 33,0 |
+    | 39 | 24,7 | 24,8 to 28,9 | 29,0 to 33,0 | 33,1 |
+    | 40 | 24,9 | 25,0 to 29,1 | 29,2 to 33,1 | 33,2 |
+    | 41 | 25,0 | 25,1 to 29,2 | 29,3 to 33,2 | 33,3 |
+    | 42 | 25,0 | 25,1 to 29,2 | 29,3 to 33,2 | 33,3 |
+)");
+    ASSERT_EQ(linhas.size(), 35);
+    TfrmSeguimento s;
+    ASSERT_EQ(s.tblIMC->rowCount(), linhas.size());
+    ASSERT_EQ(s.tblIMC->columnCount(), 5);
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < 5; ++c) {
+            const QStringList esperado = linhas[r][c].split(" to ");
+            QTableWidgetItem* item = s.tblIMC->item(r, c);
+            ASSERT_NE(item, nullptr) << r << " " << c;
+            EXPECT_EQ(item->text().split(' ', Qt::SkipEmptyParts), esperado)
+                << "week " << linhas[r][0].toStdString() << ", column " << c << ": " << item->text().toStdString();
+        }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TestSupport.h"
 #include "app/untMenu.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"
@@ -30,6 +31,8 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTest>
+
+#include <tuple>
 
 using apptest::Paciente;
 using consultatest::contaComprometido;
@@ -286,6 +289,43 @@ TEST_F(PlanoTest, PediatricCaptionsAndCodes)
     EXPECT_EQ(c->GraficoPlano->TextoBarra(0), "90,53 %");
     EXPECT_EQ(c->GraficoPlano->TextoBarra(1), "1,23 %");
     EXPECT_EQ(c->GraficoPlano->TextoBarra(2), "8,23 %");
+}
+
+// The energy line of every group panel, in both modules, and what one
+// portion of each group adds to the plan's total (REFERENCIAS).
+TEST_F(PlanoTest, EveryGroupCaptionGivesTheEnergyOfOnePortion)
+{
+    // group | adult kcal | pediatric kcal
+    const QList<QStringList> energias = testsupport::linhasTabela(R"(
+        | 01 | 150 | 75 |
+        | 02 | 55 | 20 |
+        | 03 | 70 | 35 |
+        | 04 | 15 | 8 |
+        | 05 | 120 | 120 |
+        | 06 | 190 | 65 |
+        | 07 | 73 | 37 |
+        | 08 | 110 | 55 |
+    )");
+    ASSERT_EQ(energias.size(), 8);
+    for (const auto& [paciente, modulo, coluna] : {std::tuple{1, "A", 1}, std::tuple{2, "P", 2}}) {
+        TfrmConsultas* c = novaConsulta(paciente, modulo, false);
+        TfrmPorcionamento* p = porcoes(c);
+        ASSERT_NE(p, nullptr);
+        for (int n = 1; n <= 8; ++n) {
+            const QString kcal = energias[n - 1][coluna];
+            const QStringList legenda = p->Grupos->TextoLegenda(n).split('\r');
+            ASSERT_EQ(legenda.size(), 2) << modulo << " " << n;
+            EXPECT_TRUE(legenda[0].startsWith("GRUPO " + energias[n - 1][0] + " - ")) << legenda[0].toStdString();
+            EXPECT_EQ(legenda[1], QString::fromUtf8("1 PORÇÃO = %1 CALORIAS").arg(kcal)) << modulo << " group " << n;
+            // One portion at breakfast: the meal's total is that energy.
+            escolhe(p, kCafe, 1);
+            p->Grupos->BotaoAdiciona(n)->click();
+            EXPECT_EQ(c->dtsPlano.groupCaption(0), kCafe + " -> TOTAL DE CALORIAS: " + kcal + ",00") << modulo << " group " << n;
+            p->Grupos->BotaoRemove(n)->click();
+        }
+        FechaJanelaPorcoes();
+        consultatest::fechaConsultas();
+    }
 }
 
 TEST_F(PlanoTest, AdultPlanCopiedIntoAPediatricConsultation)
