@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,62 @@ bool lessKey(const QVariant& a, const QVariant& b)
         return toText(a) < toText(b);
     return o == QPartialOrdering::Less;
 }
+
+// The distinct keys met so far, numbered in the order met. Dates, texts and
+// numbers are found through a hash of what makes two keys the same for
+// sameKey (numbers by value whatever their type); keys of other kinds are
+// compared one by one, as each key is with them.
+class KeyList {
+public:
+    int indexOf(const QVariant& key)
+    {
+        const QString hashed = hashText(key);
+        if (!hashed.isNull()) {
+            if (const auto it = m_hashed.constFind(hashed); it != m_hashed.cend())
+                return it.value();
+            for (const int i : m_others)
+                if (sameKey(keys[size_t(i)], key))
+                    return i;
+            m_hashed.insert(hashed, int(keys.size()));
+        } else {
+            const auto it = std::find_if(keys.begin(), keys.end(), [&](const QVariant& k) { return sameKey(k, key); });
+            if (it != keys.end())
+                return int(it - keys.begin());
+            m_others.push_back(int(keys.size()));
+        }
+        keys.push_back(key);
+        return int(keys.size()) - 1;
+    }
+    std::vector<QVariant> keys;
+
+private:
+    static QString hashText(const QVariant& k)
+    {
+        if (k.isNull())
+            return {};
+        switch (k.typeId()) {
+        case QMetaType::QString:
+            return QStringLiteral("s") + k.toString();
+        case QMetaType::QDate:
+            return QStringLiteral("d") + QString::number(k.toDate().toJulianDay());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: {
+            const double v = k.toDouble();
+            constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers up to it are exact as doubles
+            if (k.typeId() != QMetaType::Double && std::abs(v) > kExact)
+                return {};
+            return QStringLiteral("n") + QString::number(v == 0 ? 0.0 : v, 'g', 17);
+        }
+        default:
+            return {};
+        }
+    }
+    QHash<QString, int> m_hashed;
+    std::vector<int> m_others;
+};
 
 } // namespace
 
@@ -1086,7 +1143,9 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     Scope s = outer;
     s.rows.push_back(Scope::RowRef{src, ct.source, -1, 0});
 
-    std::vector<QVariant> rowKeys, colKeys;
+    KeyList rowList, colList;
+    const std::vector<QVariant>& rowKeys = rowList.keys;
+    const std::vector<QVariant>& colKeys = colList.keys;
     struct Rec { int row, col; QVariant value; };
     std::vector<Rec> recs;
     const int n = src->rowCount();
@@ -1097,14 +1156,8 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         const Context c = ctx(s);
         const QVariant rk = ct.rowKey ? ct.rowKey(c) : QVariant();
         const QVariant ck = ct.columnKey ? ct.columnKey(c) : QVariant();
-        auto ri = std::find_if(rowKeys.begin(), rowKeys.end(), [&](const QVariant& k) { return sameKey(k, rk); });
-        int rowIndex = int(ri - rowKeys.begin());
-        if (ri == rowKeys.end())
-            rowKeys.push_back(rk);
-        auto ci = std::find_if(colKeys.begin(), colKeys.end(), [&](const QVariant& k) { return sameKey(k, ck); });
-        int colIndex = int(ci - colKeys.begin());
-        if (ci == colKeys.end())
-            colKeys.push_back(ck);
+        const int rowIndex = rowList.indexOf(rk);
+        const int colIndex = colList.indexOf(ck);
         recs.push_back(Rec{rowIndex, colIndex, ct.cellValue ? ct.cellValue(c) : QVariant()});
     }
     if (recs.empty())
@@ -1221,6 +1274,10 @@ const Document& Report::prepare()
             entry.second->refresh();
     if (m_beforePrepare)
         m_beforePrepare(*this);
+    // With the data fetched, an earlier prepare's pages go before new ones
+    // are laid out: a long report prepared again is not held twice.
+    m_document = Document{};
+    m_prepared = false;
     const QDateTime clock = m_fixedClock.isValid() ? m_fixedClock : QDateTime::currentDateTime();
 
     Engine first(*this, clock, 0);
