@@ -1191,10 +1191,18 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     }
     std::vector<double> colW(C, ct.columnWidth);
     if (ct.columnWidth <= 0) {
+        // Values recur: each is measured once.
+        QHash<QString, double> widths;
+        auto cellWidth = [&](const QString& t) {
+            auto it = widths.constFind(t);
+            if (it == widths.cend())
+                it = widths.insert(t, detail::textWidth(t, ct.cellStyle.font));
+            return it.value();
+        };
         for (size_t c = 0; c < C; ++c) {
             double w = detail::textWidth(colTexts[c], ct.columnHeaderStyle.font) + 2 * ct.columnHeaderStyle.padX;
             for (size_t r = 0; r < R; ++r)
-                w = std::max(w, detail::textWidth(cells[r * C + c], ct.cellStyle.font) + 2 * ct.cellStyle.padX);
+                w = std::max(w, cellWidth(cells[r * C + c]) + 2 * ct.cellStyle.padX);
             colW[c] = std::clamp(w + 1.0, ct.minColumnWidth, std::max(ct.minColumnWidth, ct.maxColumnWidth));
         }
     }
@@ -1222,6 +1230,19 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         return st;
     };
     const TextStyle rowStyle = styled(ct.rowHeaderStyle), colStyle = styled(ct.columnHeaderStyle), cellStyle = styled(ct.cellStyle);
+    // Labels repeat in every part and values recur: each text is laid out
+    // once per style and width, and its item copied to its place.
+    QHash<QString, Item> laidOut;
+    auto cellItem = [&](const QString& text, const TextStyle& st, double x, double w, double h) {
+        const QString key = QString::number(&st == &rowStyle ? 0 : &st == &colStyle ? 1 : 2) + QChar(0x1f)
+                            + QString::number(w, 'g', 17) + QChar(0x1f) + QString::number(h, 'g', 17) + QChar(0x1f) + text;
+        auto it = laidOut.constFind(key);
+        if (it == laidOut.cend())
+            it = laidOut.insert(key, textItem(text, st, QRectF(0, 0, w, h), Stretch::Fixed, false));
+        Item item = it.value();
+        item.translate(x, 0);
+        return item;
+    };
 
     if (ct.gapBefore > 0)
         place(BandOut{ct.gapBefore, {}}, false, {});
@@ -1239,7 +1260,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
             out.height = headerH;
             double x = ct.x + rowHeaderW;
             for (size_t c = c0; c < c1; ++c) {
-                out.items.push_back(textItem(colTexts[c], colStyle, QRectF(x, 0, colW[c], headerH), Stretch::Fixed, false));
+                out.items.push_back(cellItem(colTexts[c], colStyle, x, colW[c], headerH));
                 x += colW[c];
             }
             return out;
@@ -1251,10 +1272,10 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         for (size_t r = 0; r < R; ++r) {
             BandOut out;
             out.height = rowH;
-            out.items.push_back(textItem(rowTexts[r], rowStyle, QRectF(ct.x, 0, rowHeaderW, rowH), Stretch::Fixed, false));
+            out.items.push_back(cellItem(rowTexts[r], rowStyle, ct.x, rowHeaderW, rowH));
             double x = ct.x + rowHeaderW;
             for (size_t c = c0; c < c1; ++c) {
-                out.items.push_back(textItem(cells[r * C + c], cellStyle, QRectF(x, 0, colW[c], rowH), Stretch::Fixed, false));
+                out.items.push_back(cellItem(cells[r * C + c], cellStyle, x, colW[c], rowH));
                 x += colW[c];
             }
             place(std::move(out), false, {});
