@@ -91,6 +91,22 @@ private:
     std::vector<int> m_others;
 };
 
+// A cross-tab's text laid out in one of its styles and sizes.
+struct LaidCell {
+    QString text;
+    const void* style;
+    double width, height;
+    bool operator==(const LaidCell& o) const
+    {
+        return style == o.style && width == o.width && height == o.height && text == o.text;
+    }
+};
+
+size_t qHash(const LaidCell& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style, k.width, k.height);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1232,10 +1248,9 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     const TextStyle rowStyle = styled(ct.rowHeaderStyle), colStyle = styled(ct.columnHeaderStyle), cellStyle = styled(ct.cellStyle);
     // Labels repeat in every part and values recur: each text is laid out
     // once per style and width, and its item copied to its place.
-    QHash<QString, Item> laidOut;
+    QHash<LaidCell, Item> laidOut;
     auto cellItem = [&](const QString& text, const TextStyle& st, double x, double w, double h) {
-        const QString key = QString::number(&st == &rowStyle ? 0 : &st == &colStyle ? 1 : 2) + QChar(0x1f)
-                            + QString::number(w, 'g', 17) + QChar(0x1f) + QString::number(h, 'g', 17) + QChar(0x1f) + text;
+        const LaidCell key{text, &st, w, h};
         auto it = laidOut.constFind(key);
         if (it == laidOut.cend())
             it = laidOut.insert(key, textItem(text, st, QRectF(0, 0, w, h), Stretch::Fixed, false));
