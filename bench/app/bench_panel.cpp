@@ -54,6 +54,26 @@ QString numero(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
+// "Iniciar o Selko" pressed on the start window: ms to the panel shown and painted.
+double iniciar(TfrmInicial& inicial)
+{
+    inicial.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    inicial.btnSelko->click();
+    QCoreApplication::processEvents(); // painted
+    return t.nsecsElapsed() / 1e6;
+}
+
+void fecha()
+{
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    TfrmMenu* m = frmMenu;
+    frmMenu = nullptr;
+    delete m;
+}
+
 // In a child process: one cold opening of the panel, or its floor.
 int filho(const QString& modo, const QString& banco, int argc, char** argv)
 {
@@ -75,18 +95,13 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
         // and the same keystroke once they are read.
         const QString letra = qEnvironmentVariable("SELKO_BENCH_LETRA", QStringLiteral("Z"));
         TfrmInicial inicial;
-        inicial.show();
-        QCoreApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        inicial.btnSelko->click();
-        QCoreApplication::processEvents();
-        const double painel = t.nsecsElapsed() / 1e6;
+        const double painel = iniciar(inicial);
         if (!frmMenu || !frmMenu->isVisible()) {
             std::fprintf(stderr, "the panel was not shown\n");
             return 1;
         }
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         frmMenu->txtBusca->setText(letra);
         QCoreApplication::processEvents();
         const double logo = t.nsecsElapsed() / 1e6;
@@ -98,30 +113,18 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
         QCoreApplication::processEvents();
         const double assentada = t.nsecsElapsed() / 1e6;
         std::printf("%.3f %.3f %.3f\n", painel, logo, assentada);
-        frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-        TfrmMenu* m = frmMenu;
-        frmMenu = nullptr;
-        delete m;
+        fecha();
         return 0;
     }
     TfrmMenu::TempoSplash = 0; // the splash's fixed half second is not the panel's work
     TfrmInicial inicial;
-    inicial.show();
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    inicial.btnSelko->click();
-    QCoreApplication::processEvents(); // painted
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = iniciar(inicial);
     if (!frmMenu || !frmMenu->isVisible() || frmMenu->dtsPacientes.rowCount() == 0) {
         std::fprintf(stderr, "the panel did not show the list\n");
         return 1;
     }
     std::printf("%.3f\n", ms);
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    TfrmMenu* m = frmMenu;
-    frmMenu = nullptr;
-    delete m;
+    fecha();
     return 0;
 }
 
@@ -149,14 +152,6 @@ double amostraFilho(const QString& programa, const QString& modo, const QString&
 {
     const QList<double> v = amostrasFilho(programa, modo, banco);
     return v.isEmpty() ? 0 : v.first();
-}
-
-void fecha()
-{
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    TfrmMenu* m = frmMenu;
-    frmMenu = nullptr;
-    delete m;
 }
 
 } // namespace
@@ -226,16 +221,11 @@ int main(int argc, char** argv)
         }
         for (int i = 0; i < kAmostras && parte("abrir"); ++i) {
             TfrmInicial inicial;
-            inicial.show();
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            inicial.btnSelko->click();
-            QCoreApplication::processEvents();
-            quente.junta(t.nsecsElapsed() / 1e6);
+            quente.junta(iniciar(inicial));
             fecha();
             db::Database database;
-            t.restart();
+            QElapsedTimer t;
+            t.start();
             database.open(banco);
             bench::floorFetch(database, kLista, nullptr, linhasIniciais());
             pisoQuente.junta(t.nsecsElapsed() / 1e6);

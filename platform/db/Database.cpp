@@ -723,8 +723,6 @@ constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
-constexpr int kNearCount = 2048;      // rows counted before a locate waits for the kept keys being read
-constexpr int kKeysWaitMs = 5000;     // how long it waits for them at most
 constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 
@@ -780,7 +778,6 @@ struct Query::Impl {
     QList<QVariant> jumpKey;       // the key of row `jumpRow`
     std::unique_ptr<Query> first;  // the first row of a prefix after a key
     std::unique_ptr<Query> count;  // rows between two keys
-    std::unique_ptr<Query> countNear; // the same, up to kNearCount
     std::unique_ptr<Query> tail;
     std::unique_ptr<Query> spare;  // the next tail, while it is read
     std::unique_ptr<Query> below;
@@ -868,7 +865,6 @@ struct Query::Impl {
     {
         first.reset();
         count.reset();
-        countNear.reset();
         tail.reset();
         spare.reset();
         below.reset();
@@ -2116,29 +2112,6 @@ int Query::locateByKey(int from, const QString& condition, const QList<QPair<QSt
         m << i.first->field(i.keyColumns[k]).value();
     i.first->close();
     int target = positionOfKey(m, from);
-    if (target < from && i.reader && !i.reader->finished()) {
-        // The kept keys are still being read (the list just opened): a
-        // count of the many rows before a far match would go through the
-        // connection that reading uses and take longer than waiting for it.
-        // A near match is counted.
-        if (!i.countNear)
-            i.countNear = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS R FROM ")
-                                                             .arg(kNearCount)
-                                                         + tablesOf(i.keyBase) + QStringLiteral(" WHERE ")
-                                                         + keyCondition(QStringLiteral(">"), QStringLiteral("KA"))
-                                                         + QStringLiteral(" AND ")
-                                                         + keyCondition(QStringLiteral("<"), QStringLiteral("KM"))
-                                                         + QStringLiteral(") N"));
-        bind(*i.countNear, QStringLiteral("KA"), a);
-        bind(*i.countNear, QStringLiteral("KM"), m);
-        i.countNear->open();
-        const int near = i.countNear->field(0).asInteger();
-        i.countNear->close();
-        if (near < kNearCount)
-            target = from + near;
-        else if (i.reader->wait(kKeysWaitMs))
-            target = positionOfKey(m, from);
-    }
     if (target < from)
         target = from + rowsBetweenKeys(a, m); // the anchor is row from - 1
     const int between = target - from;
