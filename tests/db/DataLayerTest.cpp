@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <optional>
 
 using namespace db;
 
@@ -672,6 +673,21 @@ protected:
     // The panel's code search ("Código"), keystroke by keystroke, likewise.
     void codesAsReadingEveryRow(const QString& versionGenerator);
 
+    // The list read row by row and the same list in its key order, with a
+    // table model, in one read-only transaction.
+    struct Listas {
+        Listas(Database& database, const QString& versionGenerator)
+            : tr(database, TransactionParams::readOnlyCommitted()), plain(tr, kLista), keyed(tr, kLista)
+        {
+            keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
+            model.emplace(keyed);
+            model->addColumn("ITE_NOM__", "Nome");
+        }
+        Transaction tr;
+        Query plain, keyed;
+        std::optional<QueryModel> model;
+    };
+
     // A version of the list as the patients' list has one: grown by every
     // change of its order, at the change and at its commit.
     void addVersion()
@@ -707,12 +723,10 @@ TEST_F(KeyedList, KeptKeyPositionsFindTheSameRowsAsReadingEveryRow)
 
 void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
 {
-    Transaction tr(database, TransactionParams::readOnlyCommitted());
-    Query plain(tr, kLista);
-    Query keyed(tr, kLista);
-    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
-    QueryModel model(keyed);
-    model.addColumn("ITE_NOM__", "Nome");
+    Listas listas(database, versionGenerator);
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
     int replaced = 0;
     QObject::connect(&keyed, &Query::rowsReplaced, [&] { ++replaced; });
     QObject::connect(&keyed, &Query::currentChanged, [&](int row) { ASSERT_LT(row, model.rowCount()); });
@@ -798,12 +812,10 @@ void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
         Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (2147483647, 'ZZ2')");
         tr.commit();
     }
-    Transaction tr(database, TransactionParams::readOnlyCommitted());
-    Query plain(tr, kLista);
-    Query keyed(tr, kLista);
-    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
-    QueryModel model(keyed);
-    model.addColumn("ITE_NOM__", "Nome");
+    Listas listas(database, versionGenerator);
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
     // The codes of rows at the start, in the middle and at the end of the
     // name order, typed whole; then texts that begin no code or many.
     plain.open();
