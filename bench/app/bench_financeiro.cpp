@@ -128,8 +128,8 @@ int main(int argc, char** argv)
         bench::Amostras pico;
         pico.junta(bench::memoriaKb("VmHWM:") / 1024.0);
         bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", 0, {},
-                     m.paginas >= 5000 ? QStringLiteral("< 150 MB at 5,000 pages") : QString(),
-                     m.paginas >= 5000 ? int(pico.mediana() < 150) : -1);
+                     m.paginas >= 4000 ? QStringLiteral("< 150 MB at about 5,000 pages") : QString(),
+                     m.paginas >= 4000 ? int(pico.mediana() < 150) : -1);
     }
     frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
     TfrmMenu* m = frmMenu;
