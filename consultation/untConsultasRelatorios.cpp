@@ -248,8 +248,7 @@ void TfrmConsultas::btnGraficoClick()
 
 void TfrmConsultas::btnImprimeHistoricoClick()
 {
-    MontaRelatoriosEvolucao();
-    datRelHistorico->refresh();
+    MontaRelatoriosEvolucao(); // the report fills its table as it is prepared
     if (!datHistorico.isOpen() || datHistorico.isEmpty()) {
         ui::informacao(QStringLiteral("Não existe nenhum item no Histórico atual."), this);
         return;

@@ -1,6 +1,10 @@
-// The financial search over 200,000 paid consultations: time from "Imprimir
-// Pesquisa" for one month (every payment form) to the prepared report, as
-// the output dialog gets it, with the index on the payment date and without.
+// The financial search over five years of paid consultations (about 40,000
+// a year) of 5,000 realistic patients (bench/common/Pacientes.h), each
+// consultation with its measures, activity and payment: from "Imprimir
+// Pesquisa" to the prepared report, as the output dialog gets it, for one
+// month, one year and five years, with the process's peak memory after the
+// year and after the five years (each prepared twice); the floor is the
+// search's statement run alone. Prints rows of bench/run's table.
 //
 //   bench_financeiro [consultations]
 
@@ -14,6 +18,9 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Windows.h"
+
+#include "bench/common/Pacientes.h"
+#include "bench/common/Tabela.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,22 +74,21 @@ int main(int argc, char** argv)
     {
         db::Database database;
         database.open(path);
+        bench::inserePacientes(database, 1, [&](int p) { return p <= pacientes; });
         db::Transaction tr(database);
         db::Query::execute(tr, "INSERT INTO FORMA_PAGTO (DESCRICAO) VALUES ('CHEQUE')");
-        db::Query pac(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_VAL__) VALUES (:COD, :NOM, 'FEMININO', 150)");
-        for (int i = 1; i <= pacientes; ++i) {
-            pac.setParam("COD", i);
-            pac.setParam("NOM", QStringLiteral("PACIENTE %1").arg(i, 6, 10, QChar('0')));
-            pac.exec();
-        }
-        // Paid consultations spread over five years: about 3,300 a month.
-        db::Query con(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_DAT_B, "
-                          "CON_VAL__, CON_FOR_P) VALUES (:COD, :PAC, :DAT, 'A', 70, :DAT, :VAL, :FOR)");
+        // Paid consultations spread over five years from 2010 on.
+        db::Query con(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
+                          "CON_IMC__, CON_FIS__, CON_GET__, CON_CAB__, CON_PBR__, CON_IDA__, CON_DAT_B, CON_VAL__, CON_FOR_P) "
+                          "VALUES (:COD, :PAC, :DAT, 'A', :PES, 1.65, :IMC, 'ATIVO', 1800, 88, 29, 40, :DAT, :VAL, :FOR)");
         const QDate inicio(2010, 1, 1);
         for (int i = 1; i <= consultas; ++i) {
+            const double peso = 55 + i % 41;
             con.setParam("COD", i);
             con.setParam("PAC", 1 + i % pacientes);
             con.setParam("DAT", inicio.addDays((i * 1826LL) / consultas));
+            con.setParam("PES", peso);
+            con.setParam("IMC", CalculaIMC(peso, 1.65));
             con.setParam("VAL", QVariant::fromValue(db::Money::fromDouble(100 + i % 90)));
             con.setParam("FOR", i % 3 ? "DINHEIRO" : "CHEQUE");
             con.exec();
@@ -93,25 +99,38 @@ int main(int argc, char** argv)
     TfrmMenu::TempoSplash = 0;
     ui::createOnce(frmMenu);
 
-    auto mede = [] {
-        TfrmPesquisas* janela = ui::createOnce(frmPesquisas, static_cast<QWidget*>(frmMenu));
-        janela->txtFinanceiroI->setDate(QDate(2012, 6, 1));
-        janela->txtFinanceiroF->setDate(QDate(2012, 6, 30));
-        imprime(janela); // warm the cache
-        const Medida m = imprime(janela);
-        delete janela;
-        return m;
+    struct Periodo {
+        const char* nome;
+        QDate inicial, final;
+        int vezes;
     };
-    const Medida comIndice = mede();
-    frmMenu->BancoDeDados.executeImmediate("DROP INDEX IX_CONSULTAS_PAGAMENTO");
-    const Medida semIndice = mede();
-
-    std::printf("paid consultations:                       %d\n", consultas);
-    std::printf("one month: payments / pages               %d / %d\n", comIndice.linhas, comIndice.paginas);
-    std::printf("\"Imprimir Pesquisa\" to the prepared report: %8.1f ms  (target < 1000 ms)\n", comIndice.ms);
-    std::printf("  of which the statement, run once:        %8.1f ms\n", comIndice.consulta);
-    std::printf("the same without the payment-date index:  %8.1f ms  (statement %.1f ms)\n", semIndice.ms,
-                semIndice.consulta);
+    const Periodo periodos[] = {{"one month", {2012, 6, 1}, {2012, 6, 30}, 5},
+                                {"one year", {2012, 1, 1}, {2012, 12, 31}, 5},
+                                {"five years", {2010, 1, 1}, {2014, 12, 31}, 5}};
+    for (const Periodo& p : periodos) {
+        TfrmPesquisas* janela = ui::createOnce(frmPesquisas, static_cast<QWidget*>(frmMenu));
+        janela->txtFinanceiroI->setDate(p.inicial);
+        janela->txtFinanceiroF->setDate(p.final);
+        bench::Amostras tempo, piso;
+        Medida m;
+        for (int i = 0; i < p.vezes; ++i) {
+            m = imprime(janela);
+            tempo.junta(m.ms);
+            piso.junta(m.consulta);
+        }
+        delete janela;
+        const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments, %4 pages")
+                                  .arg(p.nome).arg(consultas).arg(m.linhas).arg(m.paginas);
+        const bool longo = m.paginas >= 1000;
+        bench::linha("financial search: 'Imprimir Pesquisa' to the report prepared", dados, tempo, "ms", piso.mediana(),
+                     "the search's statement alone", longo ? QStringLiteral("first page shown < 1 s") : QStringLiteral("< 1 s"),
+                     int(tempo.mediana() < 1000));
+        bench::Amostras pico;
+        pico.junta(bench::memoriaKb("VmHWM:") / 1024.0);
+        bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", 0, {},
+                     m.paginas >= 4000 ? QStringLiteral("< 150 MB at about 5,000 pages") : QString(),
+                     m.paginas >= 4000 ? int(pico.mediana() < 150) : -1);
+    }
     frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
     TfrmMenu* m = frmMenu;
     frmMenu = nullptr;

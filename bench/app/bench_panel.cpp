@@ -11,8 +11,11 @@
 // Each against its floor: the same statement fetched directly on Firebird's
 // own interface. Prints rows of bench/run's table.
 //
-//   bench_panel [--pacientes 50000,200000] [--pasta DIR] [--banco FILE]
-//   (--banco: that database as filled by an earlier run, instead of filling)
+//   bench_panel [--pacientes 50000,200000] [--pasta DIR] [--banco FILE] [--guarda FILE]
+//               [--so abrir,busca,codigo,lista]
+//   (--banco: that database as filled by an earlier run, instead of filling;
+//   --guarda: keeps a copy of the database filled at each size, FILE-SIZE.fdb;
+//   --so: only those parts)
 
 #include "app/untInicial.h"
 #include "app/untMenu.h"
@@ -51,6 +54,26 @@ QString numero(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
+// "Iniciar o Selko" pressed on the start window: ms to the panel shown and painted.
+double iniciar(TfrmInicial& inicial)
+{
+    inicial.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    inicial.btnSelko->click();
+    QCoreApplication::processEvents(); // painted
+    return t.nsecsElapsed() / 1e6;
+}
+
+void fecha()
+{
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    TfrmMenu* m = frmMenu;
+    frmMenu = nullptr;
+    delete m;
+}
+
 // In a child process: one cold opening of the panel, or its floor.
 int filho(const QString& modo, const QString& banco, int argc, char** argv)
 {
@@ -66,47 +89,69 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
         std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
         return 0;
     }
+    if (modo == "tecla") {
+        // The splash as shipped, then the first name-search keystroke typed
+        // as soon as the panel is shown (its kept keys still being read),
+        // and the same keystroke once they are read.
+        const QString letra = qEnvironmentVariable("SELKO_BENCH_LETRA", QStringLiteral("Z"));
+        TfrmInicial inicial;
+        const double painel = iniciar(inicial);
+        if (!frmMenu || !frmMenu->isVisible()) {
+            std::fprintf(stderr, "the panel was not shown\n");
+            return 1;
+        }
+        QElapsedTimer t;
+        t.start();
+        frmMenu->txtBusca->setText(letra);
+        QCoreApplication::processEvents();
+        const double logo = t.nsecsElapsed() / 1e6;
+        frmMenu->qryPacientes.waitForKeyPositions(30000);
+        frmMenu->txtBusca->clear();
+        QCoreApplication::processEvents();
+        t.restart();
+        frmMenu->txtBusca->setText(letra);
+        QCoreApplication::processEvents();
+        const double assentada = t.nsecsElapsed() / 1e6;
+        std::printf("%.3f %.3f %.3f\n", painel, logo, assentada);
+        fecha();
+        return 0;
+    }
     TfrmMenu::TempoSplash = 0; // the splash's fixed half second is not the panel's work
     TfrmInicial inicial;
-    inicial.show();
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    inicial.btnSelko->click();
-    QCoreApplication::processEvents(); // painted
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = iniciar(inicial);
     if (!frmMenu || !frmMenu->isVisible() || frmMenu->dtsPacientes.rowCount() == 0) {
         std::fprintf(stderr, "the panel did not show the list\n");
         return 1;
     }
     std::printf("%.3f\n", ms);
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    TfrmMenu* m = frmMenu;
-    frmMenu = nullptr;
-    delete m;
+    fecha();
     return 0;
 }
 
-double amostraFilho(const QString& programa, const QString& modo, const QString& banco)
+// The figures a child process prints (ms), none when it failed.
+QList<double> amostrasFilho(const QString& programa, const QString& modo, const QString& banco)
 {
     QProcess p;
     p.start(programa, {"--filho", modo, "--banco", banco});
     p.waitForFinished(-1);
-    bool ok = false;
-    const double ms = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
-    if (!ok || p.exitCode() != 0) {
-        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(modo), p.readAllStandardError().constData());
-        return 0;
+    QList<double> v;
+    for (const QString& x : QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ')) {
+        bool ok = false;
+        v << x.toDouble(&ok);
+        if (!ok)
+            v.clear();
     }
-    return ms;
+    if (v.isEmpty() || p.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(modo), p.readAllStandardError().constData());
+        return {};
+    }
+    return v;
 }
 
-void fecha()
+double amostraFilho(const QString& programa, const QString& modo, const QString& banco)
 {
-    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
-    TfrmMenu* m = frmMenu;
-    frmMenu = nullptr;
-    delete m;
+    const QList<double> v = amostrasFilho(programa, modo, banco);
+    return v.isEmpty() ? 0 : v.first();
 }
 
 } // namespace
@@ -135,6 +180,7 @@ int main(int argc, char** argv)
     QFile::copy(QStringLiteral(SELKO_TEMPLATE_DB), banco);
     QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
     GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
+    const int splash = TfrmMenu::TempoSplash; // as shipped
     TfrmMenu::TempoSplash = 0;
 
     // --banco FILE: a database already filled (by an earlier run), at its own size.
@@ -144,6 +190,9 @@ int main(int argc, char** argv)
         QFile::copy(pronto, banco);
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
     }
+    const QStringList partes = opcao("--so", {}).split(',', Qt::SkipEmptyParts);
+    auto parte = [&](const char* nome) { return partes.isEmpty() || partes.contains(QLatin1String(nome)); };
+    const QString guarda = opcao("--guarda", {});
     int proximo = 1;
     for (const QString& tamanho : opcao("--pacientes", "50000,200000").split(',')) {
         const int pacientes = tamanho.toInt();
@@ -160,34 +209,74 @@ int main(int argc, char** argv)
             proximo = bench::inserePacientes(database, proximo, [&](int p) { return p <= pacientes; });
             std::fprintf(stderr, "%d patients filled in %.0f s\n", proximo - 1, t.elapsed() / 1000.0);
         }
+        if (!guarda.isEmpty())
+            QFile::copy(banco, guarda + "-" + tamanho + ".fdb");
         const QString dados = numero(proximo - 1) + " patients";
 
         // 1. From "Iniciar o Selko" to the panel shown.
         bench::Amostras frio, pisoFrio, quente, pisoQuente;
-        for (int i = 0; i < kAmostras; ++i) {
+        for (int i = 0; i < kAmostras && parte("abrir"); ++i) {
             frio.junta(amostraFilho(programa, "abrir", banco));
             pisoFrio.junta(amostraFilho(programa, "piso", banco));
         }
-        bench::linha("panel shown from 'Iniciar o Selko', first in a process", dados, frio, "ms",
-                     pisoFrio.mediana(), "engine start, connect, first rows fetched", "< 500 ms", frio.mediana() < 500);
-        for (int i = 0; i < kAmostras; ++i) {
+        for (int i = 0; i < kAmostras && parte("abrir"); ++i) {
             TfrmInicial inicial;
-            inicial.show();
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            inicial.btnSelko->click();
-            QCoreApplication::processEvents();
-            quente.junta(t.nsecsElapsed() / 1e6);
+            quente.junta(iniciar(inicial));
             fecha();
             db::Database database;
-            t.restart();
+            QElapsedTimer t;
+            t.start();
             database.open(banco);
             bench::floorFetch(database, kLista, nullptr, linhasIniciais());
             pisoQuente.junta(t.nsecsElapsed() / 1e6);
         }
-        bench::linha("panel shown from 'Iniciar o Selko', warm", dados, quente, "ms", pisoQuente.mediana(),
-                     "connect, first rows fetched", "< 500 ms", quente.mediana() < 500);
+        if (parte("abrir")) {
+            bench::linha("panel shown from 'Iniciar o Selko', first in a process", dados, frio, "ms", pisoFrio.mediana(),
+                         "engine start, connect, first rows fetched", "< 500 ms", frio.mediana() < 500);
+            bench::linha("panel shown from 'Iniciar o Selko', warm", dados, quente, "ms", pisoQuente.mediana(),
+                         "connect, first rows fetched", "< 500 ms", quente.mediana() < 500);
+        }
+
+        // As shipped: the splash, and the first keystroke typed at once
+        // (the kept keys still being read) against the same key settled;
+        // floor: the statements it runs, directly (the list's first rows,
+        // the first row of the letter, the rows before it counted).
+        if (parte("busca")) {
+            // (The children open the database alone: this process has it closed.)
+            QString letra;
+            {
+                db::Database database;
+                database.open(banco);
+                db::Transaction tr(database);
+                letra = db::Query::scalar(tr, "SELECT FIRST 1 PAC_NOM__ FROM PACIENTES ORDER BY PAC_NOM__ DESC").toString().left(1);
+            }
+            qputenv("SELKO_BENCH_LETRA", letra.toLocal8Bit());
+            bench::Amostras comSplash, logo, assentada, piso;
+            for (int i = 0; i < kAmostras; ++i) {
+                const QList<double> v = amostrasFilho(programa, "tecla", banco);
+                if (v.size() == 3) {
+                    comSplash.junta(v[0]);
+                    logo.junta(v[1]);
+                    assentada.junta(v[2]);
+                }
+                db::Database database;
+                database.open(banco);
+                const QByteArray primeira = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_NOM__ STARTING WITH '%1' "
+                                                           "ORDER BY PAC_NOM__, PAC_COD__ ROWS 1").arg(letra).toLatin1();
+                const QByteArray antes = QStringLiteral("SELECT COUNT(*) FROM PACIENTES WHERE PAC_NOM__ < '%1'").arg(letra).toLatin1();
+                piso.junta(bench::floorFetch(database, kLista, nullptr, linhasIniciais())
+                           + bench::floorFetch(database, primeira.constData()) + bench::floorFetch(database, antes.constData()));
+            }
+            bench::linha("panel shown from 'Iniciar o Selko' with the splash as shipped, first in a process", dados, comSplash,
+                         "ms", pisoFrio.mediana() + splash, "the floor above and the splash",
+                         QStringLiteral("the %1 ms splash + < 500 ms").arg(splash), comSplash.mediana() < splash + 500);
+            const QString d = dados + ", the letter of the last name ('" + letra + "')";
+            bench::linha("first search keystroke at once after the panel appears (kept keys still read)", d, logo, "ms",
+                         piso.mediana(), "its statements run directly", "<= 1.5x the same key settled",
+                         !logo.vazia() && logo.mediana() <= 1.5 * assentada.mediana());
+            bench::linha("the same keystroke once the kept keys are read", d, assentada, "ms", piso.mediana(),
+                         "its statements run directly", "< 20 ms", assentada.mediana() < 20);
+        }
 
         // 2. The name search, typing two names of the list.
         TfrmInicial inicial;
@@ -209,6 +298,8 @@ int main(int argc, char** argv)
         }
         menu->ReabrePacientes();
         for (const Nome& n : nomes) {
+            if (!parte("busca"))
+                break;
             bench::Amostras primeira, seguintes, piso;
             int achada = 0;
             for (int i = 0; i < kAmostras; ++i) {
@@ -236,7 +327,7 @@ int main(int argc, char** argv)
         // in the background. The first keystroke at once after the change
         // counts the rows before its match; one after a pause of 4 s does not.
         bench::Amostras logo, depois;
-        for (int i = 0; i < kAmostras; ++i) {
+        for (int i = 0; i < kAmostras && parte("busca"); ++i) {
             for (bench::Amostras* a : {&logo, &depois}) {
                 {
                     db::Database outra;
@@ -262,16 +353,63 @@ int main(int argc, char** argv)
             }
         }
         const QString ultimo = dados + ", the last name";
-        bench::linha("first search keystroke at once after another workstation changed the list", ultimo, logo, "ms", 0, {},
-                     "< 20 ms", logo.mediana() < 20);
-        bench::linha("first search keystroke 4 s after another workstation changed the list", ultimo, depois, "ms", 0, {},
-                     "< 20 ms", depois.mediana() < 20);
+        if (parte("busca")) {
+            bench::linha("first search keystroke at once after another workstation changed the list", ultimo, logo, "ms", 0,
+                         {}, "< 20 ms", logo.mediana() < 20);
+            bench::linha("first search keystroke 4 s after another workstation changed the list", ultimo, depois, "ms", 0, {},
+                         "< 20 ms", depois.mediana() < 20);
+        }
         menu->txtBusca->clear();
+        QCoreApplication::processEvents();
+
+        // The code search ("Código"): the code of a patient late in name
+        // order (the last row, and one at nine tenths of the list) typed a
+        // digit at a time on the list as the panel has it, its kept keys
+        // read. Floor: that patient's row fetched directly by its code.
+        for (const int linha : {total - 1, total * 9 / 10}) {
+            if (!parte("codigo"))
+                break;
+            menu->qryPacientes.setRecNo(linha);
+            const int codigo = menu->qryPacientes["PAC_COD__"].asInteger();
+            const QString texto = QString::number(codigo);
+            bench::Amostras achou, teclas, piso;
+            bool erro = false;
+            for (int i = 0; i < kAmostras; ++i) {
+                menu->ReabrePacientes();
+                menu->qryPacientes.waitForKeyPositions(30000);
+                menu->txtCodigo->clear();
+                QCoreApplication::processEvents();
+                for (int k = 1; k <= texto.size(); ++k) {
+                    QElapsedTimer t;
+                    t.start();
+                    menu->txtCodigo->setText(texto.left(k));
+                    QCoreApplication::processEvents();
+                    const double ms = t.nsecsElapsed() / 1e6;
+                    teclas.junta(ms);
+                    if (k == texto.size())
+                        achou.junta(ms);
+                }
+                if (menu->qryPacientes["PAC_COD__"].asInteger() != codigo || menu->qryPacientes.recNo() != linha)
+                    erro = true;
+                db::Database database;
+                database.open(banco);
+                const QByteArray sql = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = %1").arg(codigo).toLatin1();
+                piso.junta(bench::floorFetch(database, sql.constData()));
+            }
+            if (erro)
+                std::fprintf(stderr, "the code search did not find patient %d at row %d\n", codigo, linha + 1);
+            const QString d = dados + QStringLiteral(", code %1 at row %2 of the name order").arg(codigo).arg(numero(linha + 1));
+            bench::linha("code search: the keystroke that completes the code", d, achou, "ms", piso.mediana(),
+                         "that row fetched directly by its code", "< 20 ms", achou.mediana() < 20);
+            bench::linha("code search: every keystroke of the code", d, teclas, "ms", piso.mediana(),
+                         "that row fetched directly by its code", "< 20 ms", teclas.mediana() < 20);
+        }
+        menu->txtCodigo->clear();
         fecha();
 
         // 3. The whole list through the data layer against the direct fetch.
         bench::Amostras camada, direto;
-        {
+        if (parte("lista")) {
             db::Database database;
             database.open(banco);
             bench::floorFetch(database, kLista); // the page cache holds the file
@@ -293,8 +431,9 @@ int main(int argc, char** argv)
                 direto.junta(bench::floorFetch(database, kLista));
             }
         }
-        bench::linha("whole list read through the data layer and its model", dados, camada, "ms", direto.mediana(),
-                     "same rows fetched directly", "<= 1.2x the floor", camada.mediana() <= 1.2 * direto.mediana());
+        if (parte("lista"))
+            bench::linha("whole list read through the data layer and its model", dados, camada, "ms", direto.mediana(),
+                         "same rows fetched directly", "<= 1.2x the floor", camada.mediana() <= 1.2 * direto.mediana());
     }
     return 0;
 }

@@ -1,17 +1,23 @@
 // The consultation window of patients with 20, 200 and 2,000 consultations
-// (each with its plan, menu and exam rows), among realistic patients
+// (each with its plan and exam rows), among realistic patients
 // (bench/common/Pacientes.h): the time from the control panel's "Consultas"
 // to the window shown with the latest consultation (the first opening in
-// the process apart from the later ones), and the time of a move to the
-// next consultation in the list (loading it, and painting). Prints rows of
-// bench/run's table.
+// the process, at the first size asked for, apart from the later ones), the
+// time of a move to the next consultation in the list (loading it, and
+// painting), and both history printouts (the consultation window's own and
+// the history window's general report) from their button to the report
+// prepared, as the output dialog gets it. Prints rows of bench/run's table.
 //
-//   bench_consultas [--consultas 20,200,2000]
+//   bench_consultas [--consultas 2000,20,200]
 
+#include "app/untImprimir.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
+#include "consultation/historico/untHistorico.h"
 #include "consultation/untEscolheModuloF.h"
+#include "platform/report/Document.h"
+#include "platform/report/Report.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Windows.h"
@@ -94,7 +100,7 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    QStringList tamanhos = QStringList{"20", "200", "2000"};
+    QStringList tamanhos = QStringList{"2000", "20", "200"};
     const QStringList args = app.arguments();
     if (const int i = args.indexOf("--consultas"); i >= 0 && i + 1 < args.size())
         tamanhos = args[i + 1].split(',');
@@ -135,12 +141,17 @@ int main(int argc, char** argv)
 
     for (size_t k = 0; k < pacientes.size(); ++k) {
         const int consultas = tamanhos[int(k)].toInt();
-        bench::Amostras primeira, seguintes, mover;
+        bench::Amostras primeira, seguintes, mover, proprio, geral;
         QElapsedTimer t;
         bool erro = false;
+        int paginas = 0;
         ui::ScopedModalRunner runner([&](QDialog& d) {
             if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
                 f->btnAdulto->click(); // "Utilizar Módulo Normal"
+                return;
+            }
+            if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
+                paginas = imp->frxRelatorio->prepare().pageCount();
                 return;
             }
             auto* c = qobject_cast<TfrmConsultas*>(&d);
@@ -168,6 +179,17 @@ int main(int argc, char** argv)
                         erro = true;
                 }
             }
+            // Both history printouts, from their buttons.
+            QElapsedTimer r;
+            r.start();
+            c->btnImprimeHistorico->click();
+            proprio.junta(r.nsecsElapsed() / 1e6);
+            TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+            r.restart();
+            h->btnRelGeral->click();
+            geral.junta(r.nsecsElapsed() / 1e6);
+            delete h;
+            frmHistorico = nullptr;
             c->btnFecharClick();
         });
         for (int i = 0; i < kAberturas; ++i) {
@@ -196,6 +218,13 @@ int main(int argc, char** argv)
                      "its consultations fetched directly", alvo, consultas >= 2000 ? int(seguintes.mediana() < 300) : -1);
         bench::linha("move to the next consultation", dados + QStringLiteral(", %1 moves").arg(mover.v.size()), mover,
                      "ms", 0, {}, "< 20 ms", mover.mediana() < 20);
+        const QString relatorio = QStringLiteral("%1 consultations (%2 pages of the general report)").arg(consultas).arg(paginas);
+        bench::linha("consultation window's history printout ('Hiostórico', 31 measures), button to report prepared",
+                     relatorio, proprio, "ms", piso, "its consultations fetched directly", "< 500 ms at 2,000",
+                     consultas >= 2000 ? int(proprio.mediana() < 500) : -1);
+        bench::linha("history window's general report ('Histórico'), button to report prepared", relatorio, geral, "ms", piso,
+                     "its consultations fetched directly", "< 500 ms at 2,000, linear",
+                     consultas >= 2000 ? int(geral.mediana() < 500) : -1);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     frmMenu = nullptr;

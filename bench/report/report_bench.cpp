@@ -106,9 +106,8 @@ int mede(int wantedPages, int times, const QString& pdfPath)
             std::fprintf(stderr, "page numbers are wrong\n");
             return 1;
         }
-        if (i == 0)
-            peakKb = bench::memoriaKb("VmHWM:"); // one report prepared and written
     }
+    peakKb = bench::memoriaKb("VmHWM:"); // the process's peak, the report prepared and written again and again
     std::printf("%d", pages);
     for (double v : perPage)
         std::printf(" %.4f", v);
@@ -149,7 +148,7 @@ int main(int argc, char** argv)
                      porPagina, "ms", 0, {}, "< 5 ms a page", porPagina.mediana() < 5);
         bench::Amostras memoria;
         memoria.junta(pico);
-        bench::linha("report: peak memory of the process", QStringLiteral("%1 pages").arg(pages), memoria, "MB", 0, {},
+        bench::linha("report: peak memory of the process, prepared and written five times", QStringLiteral("%1 pages").arg(pages), memoria, "MB", 0, {},
                      pages >= 1000 ? QStringLiteral("< 150 MB") : QString(), pages >= 1000 ? int(pico < 150) : -1);
     }
     QFile::remove(pdfPath);

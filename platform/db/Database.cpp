@@ -737,6 +737,7 @@ struct OutColumn {
 constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
+constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
 constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 
@@ -1652,6 +1653,38 @@ inline bool textCellMatches(const char* cell, const QByteArray& key, bool partia
     return std::memcmp(cell + 2, key.constData(), size_t(key.size())) == 0;
 }
 
+// The whole numbers of [-limit - 1, limit] whose decimal text begins with
+// `text`, one range per number of digits ("12": 12, 120-129, 1200-1299 and
+// so on); none when no number's text begins so ("A", "01", "-0").
+std::vector<std::pair<qint64, qint64>> numbersBeginningWith(const QString& text, qint64 limit)
+{
+    std::vector<std::pair<qint64, qint64>> ranges;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 19 || (digits[0] == u'0' && (negative || digits.size() > 1)))
+        return ranges;
+    using Wide = __int128;
+    const Wide bound = negative ? Wide(limit) + 1 : Wide(limit);
+    Wide low = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return ranges;
+        low = low * 10 + (c.unicode() - u'0');
+    }
+    if (low == 0) {
+        ranges.emplace_back(0, 0);
+        return ranges;
+    }
+    for (Wide width = 1; low <= bound; low *= 10, width *= 10) {
+        const Wide high = std::min(low + width - 1, bound);
+        if (negative)
+            ranges.emplace_back(qint64(-high), qint64(-low));
+        else
+            ranges.emplace_back(qint64(low), qint64(high));
+    }
+    return ranges;
+}
+
 } // namespace
 
 bool Query::locate(const QString& fieldName, const QVariant& value, int options)
@@ -1721,25 +1754,60 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
             return value.isNull();
         return f.value() == value;
     };
-    // A prefix of the key's first column, or a whole number of one of the
-    // key's columns (a code): through the index past the rows read, instead
-    // of reading every row up to the match.
-    const bool isKey = d->keyColumns.contains(column.info.name.toUpper());
-    const bool keyedPrefix = raw && partial && !key.isEmpty() && isKey && d->keyColumns.first() == column.info.name.toUpper();
-    const bool keyedCode = !partial && !ci && isKey && !value.isNull() && (t == FieldType::Integer || t == FieldType::BigInt)
-                           && column.info.scale == 0;
-    if (keyedPrefix || keyedCode) {
+    // A prefix of the key's first column, a whole number of one of the
+    // key's columns (a code) or the beginning of one: through the index past
+    // the rows read, instead of reading every row up to the match.
+    const QString columnName = column.info.name.toUpper();
+    const bool isKey = d->keyColumns.contains(columnName);
+    const bool keyedPrefix = raw && partial && !key.isEmpty() && isKey && d->keyColumns.first() == columnName;
+    const bool codeColumn = !ci && isKey && (t == FieldType::Integer || t == FieldType::BigInt) && column.info.scale == 0;
+    const bool keyedCode = !partial && codeColumn && !value.isNull();
+    std::vector<std::pair<qint64, qint64>> codes;
+    if (partial && codeColumn && !wanted.isEmpty() && wanted != QStringLiteral("-")) {
+        const unsigned sqlType = column.sqlType & ~1u;
+        codes = numbersBeginningWith(wanted, sqlType == SQL_SHORT ? 32767 : sqlType == SQL_LONG ? 2147483647 : INT64_MAX);
+        if (codes.empty()) {
+            hold.reset();
+            return found(-1); // no code is written so
+        }
+    }
+    if (keyedPrefix || keyedCode || !codes.empty()) {
         int r = start;
         for (; d->present(r); ++r)
             if (matches(r)) {
                 hold.reset();
                 return found(r);
             }
+        // The beginning of a code: a short one matches many rows, one of
+        // them near; the next rows are read on as a walk would read them.
+        if (!codes.empty()) {
+            for (const int end = r + kCodeRowsReadOn; r < end && hasRow(r); ++r)
+                if (matches(r)) {
+                    hold.reset();
+                    return found(r);
+                }
+        }
         if (r >= d->known() && !d->moreAtEnd()) {
             hold.reset();
             return found(-1);
         }
-        const int row = locateByKey(r, column.info.name.toUpper(), keyedPrefix ? QVariant(wanted) : value, keyedPrefix);
+        QString condition;
+        QList<QPair<QString, QVariant>> params;
+        if (!codes.empty()) {
+            // One index range per length of the code.
+            QStringList between;
+            for (size_t k = 0; k < codes.size(); ++k) {
+                const QString n = QString::number(k + 1);
+                between << QStringLiteral("%1 BETWEEN :KL%2 AND :KH%2").arg(columnName, n);
+                params << qMakePair(QStringLiteral("KL") + n, QVariant(codes[k].first))
+                       << qMakePair(QStringLiteral("KH") + n, QVariant(codes[k].second));
+            }
+            condition = QStringLiteral("(") + between.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+        } else {
+            condition = columnName + (keyedPrefix ? QStringLiteral(" STARTING WITH :KP") : QStringLiteral(" = :KP"));
+            params << qMakePair(QStringLiteral("KP"), keyedPrefix ? QVariant(wanted) : value);
+        }
+        const int row = locateByKey(r, condition, params, !codes.empty());
         if (row != kLocateLinear) {
             hold.reset();
             return found(row);
@@ -1768,18 +1836,23 @@ QString Query::keyCondition(const QString& op, const QString& prefix) const
     auto param = [&](int i) { return QStringLiteral(":") + prefix + QString::number(i + 1); };
     if (k.size() == 1)
         return k[0] + ' ' + op + ' ' + param(0);
-    auto plain = [&](int i) {
-        const FieldType t = d->cols[size_t(fieldIndex(k[i]))].info.type;
-        if (t == FieldType::Text || t == FieldType::FixedText)
-            return QStringLiteral("(%1 || '')").arg(k[i]);
-        if (t == FieldType::Integer || t == FieldType::BigInt || t == FieldType::Double || t == FieldType::Numeric)
-            return QStringLiteral("(%1 + 0)").arg(k[i]);
-        return k[i];
-    };
+    auto plain = [&](int i) { return keyExpression(i); };
     QString lex = plain(int(k.size()) - 1) + ' ' + op + ' ' + param(int(k.size()) - 1);
     for (int i = int(k.size()) - 2; i >= 0; --i)
         lex = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))").arg(plain(i), strict, param(i), lex);
     return QStringLiteral("%1 %2 %3 AND %4").arg(k[0], after ? QStringLiteral(">=") : QStringLiteral("<="), param(0), lex);
+}
+
+// Key column `i` as an expression of the same value that no index serves.
+QString Query::keyExpression(int i) const
+{
+    const QString& c = d->keyColumns[i];
+    const FieldType t = d->cols[size_t(fieldIndex(c))].info.type;
+    if (t == FieldType::Text || t == FieldType::FixedText)
+        return QStringLiteral("(%1 || '')").arg(c);
+    if (t == FieldType::Integer || t == FieldType::BigInt || t == FieldType::Double || t == FieldType::Numeric)
+        return QStringLiteral("(%1 + 0)").arg(c);
+    return c;
 }
 
 QString Query::keyOrderText(bool descending) const
@@ -1994,14 +2067,14 @@ int Query::rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& hi
 }
 
 // Finds the first row from `from` on (rows before it read, `from` itself
-// not) whose key column `column` begins with (`prefix`) or is `wanted`,
-// through the database:
+// not) that meets `condition` (on one key column, with `params`), through
+// the database:
 // the first such row after the last row read, and its position by counting
 // the rows in between. Near rows are read on as usual; far ones are entered
 // in the middle, the rows between read when used. Returns the row, -1
 // when none matches, kLocateLinear when the rows must be read one by one
 // (a NULL key, a list that changed while it was being looked at).
-int Query::locateByKey(int from, const QString& column, const QVariant& wanted, bool prefix)
+int Query::locateByKey(int from, const QString& condition, const QList<QPair<QString, QVariant>>& params, bool sorted)
 {
     Impl& i = *d;
     const int n = int(i.keyColumns.size());
@@ -2016,11 +2089,18 @@ int Query::locateByKey(int from, const QString& column, const QVariant& wanted, 
     const QString asc = keyOrderText(false);
     // No row up to the anchor matches (the rows up to `from` were read,
     // those before a search's start match not even its shorter key): the
-    // first match of the list is the one, and the prefix or the value alone
-    // bounds the index walk.
-    const QString firstSql = i.keyBase + QStringLiteral(" WHERE ") + column
-                             + (prefix ? QStringLiteral(" STARTING WITH :KP") : QStringLiteral(" = :KP"))
-                             + QStringLiteral(" ORDER BY ") + asc + QStringLiteral(" ROWS 1");
+    // first match of the list is the one, and the condition alone bounds
+    // the index walk. `sorted`: the few rows that meet it are sorted rather
+    // than the whole list walked in its order up to the first of them.
+    QString order = asc;
+    if (sorted) {
+        QStringList expressions;
+        for (int k = 0; k < n; ++k)
+            expressions << keyExpression(k);
+        order = expressions.join(QStringLiteral(", "));
+    }
+    const QString firstSql = i.keyBase + QStringLiteral(" WHERE ") + condition + QStringLiteral(" ORDER BY ") + order
+                             + QStringLiteral(" ROWS 1");
     if (i.first && i.first->sql() != firstSql)
         i.first->setSql(firstSql);
     if (!i.first) {
@@ -2035,7 +2115,8 @@ int Query::locateByKey(int from, const QString& column, const QVariant& wanted, 
         for (int k = 0; k < n; ++k)
             q.setParam(prefixName + QString::number(k + 1), values[k]);
     };
-    i.first->setParam(QStringLiteral("KP"), wanted);
+    for (const auto& [name, value] : params)
+        i.first->setParam(name, value);
     i.first->open();
     if (i.first->isEmpty()) {
         i.first->close();

@@ -294,8 +294,9 @@ public:
     bool locate(const QString& field, const QVariant& value, int options = 0);
     // The statement lists one table's rows in the order of a unique key with
     // an index (`SELECT ... FROM table ORDER BY c1, c2`, nothing between):
-    // a partial-key locate on c1, or a locate of a whole number in one of
-    // the key's columns (a code), past the rows read then finds its row
+    // a partial-key locate on c1, a locate of a whole number in one of the
+    // key's columns (a code) or a partial-key one of the beginning of such
+    // a number (of its decimal text), past the rows read then finds its row
     // through the index and counts the rows before it, which are read only
     // when used (a descending index on the key makes the rows just before
     // the match quick too). Rows keep their numbers; when rows already
@@ -356,7 +357,7 @@ private:
     void moveTo(int row);
     void reportFetched();
     void fillGap(int row, bool all);
-    int locateByKey(int from, const QString& column, const QVariant& wanted, bool prefix);
+    int locateByKey(int from, const QString& condition, const QList<QPair<QString, QVariant>>& params, bool sorted);
     int positionOfKey(const QList<QVariant>& key, int from);
     int rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& high);
     void keepKeyPositions();
@@ -364,6 +365,7 @@ private:
     void readKeyPositions();
     std::optional<qint64> listVersion();
     QString keyCondition(const QString& op, const QString& prefix) const;
+    QString keyExpression(int column) const;
     QString keyOrderText(bool descending) const;
     std::unique_ptr<Impl> d;
     Transaction* m_tr;

@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,78 @@ bool lessKey(const QVariant& a, const QVariant& b)
     if (o == QPartialOrdering::Unordered)
         return toText(a) < toText(b);
     return o == QPartialOrdering::Less;
+}
+
+// The distinct keys met so far, numbered in the order met. Dates, texts and
+// numbers are found through a hash of what makes two keys the same for
+// sameKey (numbers by value whatever their type); keys of other kinds are
+// compared one by one, as each key is with them.
+class KeyList {
+public:
+    int indexOf(const QVariant& key)
+    {
+        const QString hashed = hashText(key);
+        if (!hashed.isNull()) {
+            if (const auto it = m_hashed.constFind(hashed); it != m_hashed.cend())
+                return it.value();
+            for (const int i : m_others)
+                if (sameKey(keys[size_t(i)], key))
+                    return i;
+            m_hashed.insert(hashed, int(keys.size()));
+        } else {
+            const auto it = std::find_if(keys.begin(), keys.end(), [&](const QVariant& k) { return sameKey(k, key); });
+            if (it != keys.end())
+                return int(it - keys.begin());
+            m_others.push_back(int(keys.size()));
+        }
+        keys.push_back(key);
+        return int(keys.size()) - 1;
+    }
+    std::vector<QVariant> keys;
+
+private:
+    static QString hashText(const QVariant& k)
+    {
+        if (k.isNull())
+            return {};
+        switch (k.typeId()) {
+        case QMetaType::QString:
+            return QStringLiteral("s") + k.toString();
+        case QMetaType::QDate:
+            return QStringLiteral("d") + QString::number(k.toDate().toJulianDay());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: {
+            const double v = k.toDouble();
+            constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers up to it are exact as doubles
+            if (k.typeId() != QMetaType::Double && std::abs(v) > kExact)
+                return {};
+            return QStringLiteral("n") + QString::number(v == 0 ? 0.0 : v, 'g', 17);
+        }
+        default:
+            return {};
+        }
+    }
+    QHash<QString, int> m_hashed;
+    std::vector<int> m_others;
+};
+
+// A cross-tab's text laid out in one of its styles and sizes.
+struct LaidCell {
+    QString text;
+    const void* style;
+    double width, height;
+    bool operator==(const LaidCell& o) const
+    {
+        return style == o.style && width == o.width && height == o.height && text == o.text;
+    }
+};
+
+size_t qHash(const LaidCell& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style, k.width, k.height);
 }
 
 } // namespace
@@ -1114,7 +1187,9 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     Scope s = outer;
     s.rows.push_back(Scope::RowRef{src, ct.source, -1, 0});
 
-    std::vector<QVariant> rowKeys, colKeys;
+    KeyList rowList, colList;
+    const std::vector<QVariant>& rowKeys = rowList.keys;
+    const std::vector<QVariant>& colKeys = colList.keys;
     struct Rec { int row, col; QVariant value; };
     std::vector<Rec> recs;
     const int n = src->rowCount();
@@ -1125,14 +1200,8 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         const Context c = ctx(s);
         const QVariant rk = ct.rowKey ? ct.rowKey(c) : QVariant();
         const QVariant ck = ct.columnKey ? ct.columnKey(c) : QVariant();
-        auto ri = std::find_if(rowKeys.begin(), rowKeys.end(), [&](const QVariant& k) { return sameKey(k, rk); });
-        int rowIndex = int(ri - rowKeys.begin());
-        if (ri == rowKeys.end())
-            rowKeys.push_back(rk);
-        auto ci = std::find_if(colKeys.begin(), colKeys.end(), [&](const QVariant& k) { return sameKey(k, ck); });
-        int colIndex = int(ci - colKeys.begin());
-        if (ci == colKeys.end())
-            colKeys.push_back(ck);
+        const int rowIndex = rowList.indexOf(rk);
+        const int colIndex = colList.indexOf(ck);
         recs.push_back(Rec{rowIndex, colIndex, ct.cellValue ? ct.cellValue(c) : QVariant()});
     }
     if (recs.empty())
@@ -1166,10 +1235,18 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
     }
     std::vector<double> colW(C, ct.columnWidth);
     if (ct.columnWidth <= 0) {
+        // Values recur: each is measured once.
+        QHash<QString, double> widths;
+        auto cellWidth = [&](const QString& t) {
+            auto it = widths.constFind(t);
+            if (it == widths.cend())
+                it = widths.insert(t, detail::textWidth(t, ct.cellStyle.font));
+            return it.value();
+        };
         for (size_t c = 0; c < C; ++c) {
             double w = detail::textWidth(colTexts[c], ct.columnHeaderStyle.font) + 2 * ct.columnHeaderStyle.padX;
             for (size_t r = 0; r < R; ++r)
-                w = std::max(w, detail::textWidth(cells[r * C + c], ct.cellStyle.font) + 2 * ct.cellStyle.padX);
+                w = std::max(w, cellWidth(cells[r * C + c]) + 2 * ct.cellStyle.padX);
             colW[c] = std::clamp(w + 1.0, ct.minColumnWidth, std::max(ct.minColumnWidth, ct.maxColumnWidth));
         }
     }
@@ -1197,6 +1274,18 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         return st;
     };
     const TextStyle rowStyle = styled(ct.rowHeaderStyle), colStyle = styled(ct.columnHeaderStyle), cellStyle = styled(ct.cellStyle);
+    // Labels repeat in every part and values recur: each text is laid out
+    // once per style and width, and its item copied to its place.
+    QHash<LaidCell, Item> laidOut;
+    auto cellItem = [&](const QString& text, const TextStyle& st, double x, double w, double h) {
+        const LaidCell key{text, &st, w, h};
+        auto it = laidOut.constFind(key);
+        if (it == laidOut.cend())
+            it = laidOut.insert(key, textItem(text, st, QRectF(0, 0, w, h), Stretch::Fixed, false));
+        Item item = it.value();
+        item.translate(x, 0);
+        return item;
+    };
 
     if (ct.gapBefore > 0)
         place(BandOut{ct.gapBefore, {}}, false, {});
@@ -1214,7 +1303,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
             out.height = headerH;
             double x = ct.x + rowHeaderW;
             for (size_t c = c0; c < c1; ++c) {
-                out.items.push_back(textItem(colTexts[c], colStyle, QRectF(x, 0, colW[c], headerH), Stretch::Fixed, false));
+                out.items.push_back(cellItem(colTexts[c], colStyle, x, colW[c], headerH));
                 x += colW[c];
             }
             return out;
@@ -1226,10 +1315,10 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         for (size_t r = 0; r < R; ++r) {
             BandOut out;
             out.height = rowH;
-            out.items.push_back(textItem(rowTexts[r], rowStyle, QRectF(ct.x, 0, rowHeaderW, rowH), Stretch::Fixed, false));
+            out.items.push_back(cellItem(rowTexts[r], rowStyle, ct.x, rowHeaderW, rowH));
             double x = ct.x + rowHeaderW;
             for (size_t c = c0; c < c1; ++c) {
-                out.items.push_back(textItem(cells[r * C + c], cellStyle, QRectF(x, 0, colW[c], rowH), Stretch::Fixed, false));
+                out.items.push_back(cellItem(cells[r * C + c], cellStyle, x, colW[c], rowH));
                 x += colW[c];
             }
             place(std::move(out), false, {});
@@ -1249,6 +1338,10 @@ const Document& Report::prepare()
             entry.second->refresh();
     if (m_beforePrepare)
         m_beforePrepare(*this);
+    // With the data fetched, an earlier prepare's pages go before new ones
+    // are laid out: a long report prepared again is not held twice.
+    m_document = Document{};
+    m_prepared = false;
     const QDateTime clock = m_fixedClock.isValid() ? m_fixedClock : QDateTime::currentDateTime();
 
     Engine first(*this, clock, 0);

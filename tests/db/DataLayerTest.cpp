@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <optional>
 
 using namespace db;
 
@@ -669,6 +670,23 @@ protected:
     // The panel's search, keystroke by keystroke, and codes located, on a
     // list with the key order against the same list read row by row.
     void searchAsReadingEveryRow(const QString& versionGenerator);
+    // The panel's code search ("Código"), keystroke by keystroke, likewise.
+    void codesAsReadingEveryRow(const QString& versionGenerator);
+
+    // The list read row by row and the same list in its key order, with a
+    // table model, in one read-only transaction.
+    struct Listas {
+        Listas(Database& database, const QString& versionGenerator)
+            : tr(database, TransactionParams::readOnlyCommitted()), plain(tr, kLista), keyed(tr, kLista)
+        {
+            keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
+            model.emplace(keyed);
+            model->addColumn("ITE_NOM__", "Nome");
+        }
+        Transaction tr;
+        Query plain, keyed;
+        std::optional<QueryModel> model;
+    };
 
     // A version of the list as the patients' list has one: grown by every
     // change of its order, at the change and at its commit.
@@ -705,12 +723,10 @@ TEST_F(KeyedList, KeptKeyPositionsFindTheSameRowsAsReadingEveryRow)
 
 void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
 {
-    Transaction tr(database, TransactionParams::readOnlyCommitted());
-    Query plain(tr, kLista);
-    Query keyed(tr, kLista);
-    keyed.setKeyOrder({"ITE_NOM__", "ITE_COD__"}, versionGenerator);
-    QueryModel model(keyed);
-    model.addColumn("ITE_NOM__", "Nome");
+    Listas listas(database, versionGenerator);
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
     int replaced = 0;
     QObject::connect(&keyed, &Query::rowsReplaced, [&] { ++replaced; });
     QObject::connect(&keyed, &Query::currentChanged, [&](int row) { ASSERT_LT(row, model.rowCount()); });
@@ -769,6 +785,66 @@ void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
         ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
         if (found)
             ASSERT_EQ(keyed["ITE_COD__"].asInteger(), code.toInt());
+    }
+}
+
+// The beginning of a code typed a digit at a time finds the first row in
+// name order whose code's text begins so, as reading every row does.
+TEST_F(KeyedList, CodeSearchFindsTheSameRowsAsReadingEveryRow)
+{
+    codesAsReadingEveryRow({});
+}
+
+TEST_F(KeyedList, CodeSearchWithKeptKeyPositionsFindsTheSameRowsAsReadingEveryRow)
+{
+    addVersion();
+    codesAsReadingEveryRow("GEN_ITENS_VERSAO");
+}
+
+void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
+{
+    {
+        // A code 0 and negative ones, late in name order.
+        Transaction tr(database);
+        Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (0, 'ZZ0')");
+        Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (-15, 'ZZ1')");
+        Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (-150, 'ZY')");
+        Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (2147483647, 'ZZ2')");
+        tr.commit();
+    }
+    Listas listas(database, versionGenerator);
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
+    // The codes of rows at the start, in the middle and at the end of the
+    // name order, typed whole; then texts that begin no code or many.
+    plain.open();
+    QStringList typed;
+    for (const int row : {3, 1500, kMuitas / 2, kMuitas - 40, kMuitas + 3}) {
+        plain.setRecNo(row);
+        ASSERT_EQ(plain.recNo(), row);
+        typed << plain["ITE_COD__"].asString();
+    }
+    typed << "2147483647" << "21474836470" << "-15" << "-1" << "0" << "00" << "01" << "-0" << "-" << "A" << "1A"
+          << "99999999999999999999999";
+    for (const QString& code : std::as_const(typed)) {
+        plain.open();
+        keyed.open();
+        if (!versionGenerator.isEmpty())
+            ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+        // A digit at a time, as the field changes; then one taken back.
+        QStringList keystrokes;
+        for (int k = 1; k <= code.size(); ++k)
+            keystrokes << code.left(k);
+        keystrokes << code.left(code.size() - 1);
+        for (const QString& text : std::as_const(keystrokes)) {
+            SCOPED_TRACE(text.toStdString());
+            const bool found = plain.locate("ITE_COD__", text, LocatePartialKey);
+            ASSERT_EQ(keyed.locate("ITE_COD__", text, LocatePartialKey), found);
+            ASSERT_EQ(keyed.recNo(), plain.recNo());
+            ASSERT_EQ(keyed["ITE_COD__"].asInteger(), plain["ITE_COD__"].asInteger());
+            ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+        }
     }
 }
 

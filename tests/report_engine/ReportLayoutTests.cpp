@@ -584,6 +584,40 @@ TEST(ReportLayout, ColourOfARowByItsFoodGroup)
     }
 }
 
+// A long report prepared again (its earlier pages let go first) gives the
+// same pages, page for page, in the same document.
+TEST(ReportLayout, ALongReportPreparedAgainHasTheSamePages)
+{
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 6000; ++i)
+        rows.push_back({QString("LINHA %1").arg(i), i});
+    Report r("Longo");
+    r.addSource("t", table({"NOME", "VALOR"}, rows));
+    ReportPage& page = r.page();
+    page.pageHeader().setHeight(10).addText(150, 0, 40, 6, "Página [Page] de [TotalPages]");
+    page.body().addData("t", 5).band.addText(0, 0, 100, 5, "[NOME] [VALOR]");
+    auto snapshot = [](const Document& d) {
+        std::vector<QStringList> pages;
+        for (const Page& p : d.pages) {
+            QStringList items;
+            for (const Item& i : p.items)
+                items << QString("%1 %2,%3 %4x%5").arg(i.text).arg(i.rect.x()).arg(i.rect.y()).arg(i.rect.width()).arg(i.rect.height());
+            pages.push_back(items);
+        }
+        return pages;
+    };
+    const Document& first = r.prepare();
+    const std::vector<QStringList> before = snapshot(first);
+    ASSERT_GT(before.size(), 100u);
+    const Document& again = r.prepare();
+    EXPECT_EQ(&again, &first);
+    const std::vector<QStringList> after = snapshot(again);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t p = 0; p < before.size(); ++p)
+        ASSERT_EQ(after[p], before[p]) << "page " << p + 1;
+    EXPECT_TRUE(again.pages.back().findText(QString("Página %1 de %1").arg(before.size())));
+}
+
 TEST(ReportLayout, PrepareFetchesTheDataAgainEachTime)
 {
     int loads = 0;

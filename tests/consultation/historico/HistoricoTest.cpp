@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -98,7 +99,117 @@ QLineSeries* serie(QChart* chart, const QString& nome)
     return nullptr;
 }
 
+// A printed cross table read back from its pages: each part's header of
+// dates (the texts of one line that are all dates), the measure labels of
+// the rows under it in printing order, and every cell by label and date
+// (a cell is the text whose left edge is its date's).
+struct TabelaImpressa {
+    QList<QStringList> rotulos; // per part
+    QStringList datas;          // every part's, in printing order
+    QHash<QString, QHash<QString, QString>> celulas;
+};
+
+TabelaImpressa leTabela(const report::Document& d)
+{
+    static const QRegularExpression data(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    TabelaImpressa t;
+    for (const report::Page& p : d.pages) {
+        // Lines of the page by their top, left to right.
+        QMap<qint64, QList<const report::Item*>> linhas;
+        for (const report::Item* i : p.texts())
+            linhas[qRound64(i->rect.top() * 100)].append(i);
+        QList<const report::Item*> cabecalho;
+        for (QList<const report::Item*>& linha : linhas) {
+            std::sort(linha.begin(), linha.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+            if (std::all_of(linha.begin(), linha.end(), [](auto* i) { return data.match(i->text).hasMatch(); })) {
+                cabecalho = linha;
+                t.rotulos.append(QStringList());
+                for (const report::Item* i : linha)
+                    t.datas << i->text;
+                continue;
+            }
+            if (cabecalho.isEmpty() || std::abs(linha.first()->rect.right() - cabecalho.first()->rect.left()) > 0.01)
+                continue; // not a row of the table
+            const QString rotulo = linha.first()->text;
+            t.rotulos.last() << rotulo;
+            for (const report::Item* i : linha.mid(1))
+                for (const report::Item* h : std::as_const(cabecalho))
+                    if (std::abs(h->rect.left() - i->rect.left()) < 0.01 && !i->text.isEmpty())
+                        t.celulas[rotulo][h->text] = i->text;
+        }
+    }
+    return t;
+}
+
+// A report table's cross table as it is meant to print: the measures in the
+// order written, the dates ascending, a date's later value kept.
+TabelaImpressa esperada(const report::MemoryTable& tabela)
+{
+    TabelaImpressa t;
+    QStringList rotulos;
+    QList<QDate> dias;
+    for (int r = 0; r < tabela.rowCount(); ++r) {
+        const QString rotulo = tabela.value(r, QStringLiteral("EXAME")).toString();
+        const QDate dia = tabela.value(r, QStringLiteral("DATA")).toDate();
+        if (!rotulos.contains(rotulo))
+            rotulos << rotulo;
+        if (!dias.contains(dia))
+            dias << dia;
+        const QString valor = tabela.value(r, QStringLiteral("VALOR")).toString();
+        if (!valor.isEmpty())
+            t.celulas[rotulo][dia.toString("dd/MM/yyyy")] = valor;
+        else if (t.celulas.contains(rotulo))
+            t.celulas[rotulo].remove(dia.toString("dd/MM/yyyy"));
+    }
+    t.celulas.removeIf([](const auto& linha) { return linha.value().isEmpty(); });
+    std::sort(dias.begin(), dias.end());
+    for (const QDate& dia : std::as_const(dias))
+        t.datas << dia.toString("dd/MM/yyyy");
+    t.rotulos << rotulos;
+    return t;
+}
+
 } // namespace
+
+// Both printed histories of a patient with 20 consultations (two of them on
+// one date, their codes out of date order): one row per measure in the order
+// written, in every part of the table; the dates ascending across the
+// parts; each cell the value of its measure and date.
+TEST_F(HistoricoTest, BothPrintedHistoriesHoldEveryCellOfTheirTable)
+{
+    QList<Consulta> lista;
+    for (int i = 0; i < 20; ++i)
+        lista.append({200 - i, 2, QDate(2010, 1, 5).addMonths(i % 19), "A", 60.0 + i * 0.5, 1.70 + (i % 3) * 0.01});
+    consultatest::insereConsultas(banco, lista);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+    h->MontaRelatorio();
+    const report::Document& geral = h->frxHistorico.prepare();
+    const TabelaImpressa lidaGeral = leTabela(geral), esperadaGeral = esperada(*h->datRelHistorico);
+    ASSERT_EQ(h->datRelHistorico->rowCount(), 20 * 19);
+    EXPECT_EQ(esperadaGeral.datas.size(), 19);
+
+    ui::ScopedModalRunner runner([](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
+            imp->frxRelatorio->prepare();
+    });
+    c->btnImprimeHistorico->click();
+    const report::Document& consulta = c->frxHistorico.prepare();
+    const TabelaImpressa lidaConsulta = leTabela(consulta), esperadaConsulta = esperada(*c->datRelHistorico);
+    EXPECT_EQ(c->datRelHistorico->rowCount(), 20 * 31);
+
+    for (const auto& [lida, certa] : {std::pair(&lidaGeral, &esperadaGeral), std::pair(&lidaConsulta, &esperadaConsulta)}) {
+        EXPECT_EQ(lida->datas, certa->datas);
+        ASSERT_FALSE(lida->rotulos.isEmpty());
+        for (const QStringList& parte : lida->rotulos)
+            EXPECT_EQ(parte, certa->rotulos.first());
+        EXPECT_EQ(lida->celulas, certa->celulas);
+    }
+    // Of the two consultations of 05/01/2010 the later in the list's order
+    // (by date, then code: code 200, weight 60) shows.
+    EXPECT_EQ(lidaGeral.celulas.value("Peso").value("05/01/2010"), "60");
+    EXPECT_EQ(lidaGeral.celulas.value("Peso").value("05/02/2010"), "60,5");
+}
 
 TEST_F(HistoricoTest, TwoConsultationsOnOneDateShareAPrintedColumnAndTheLaterOneShows)
 {
