@@ -1,5 +1,5 @@
-// The installation step of a workstation (scripts/run.sh runs it at every
-// start):
+// The installation step of a workstation (Selko runs the same step at every
+// start, db/Instalacao.h; this tool serves a file on a Firebird server):
 //
 //   selko-instalar [--entregue <delivered DADOS.FDB>] <DADOS.FDB or host:path>
 //
@@ -15,55 +15,10 @@
 // 3 the database could not be brought up to date (Selko still starts; the
 // message says why, and the next start tries again).
 
-#include "db/Upgrade.h"
-#include "platform/db/Database.h"
-#include "platform/settings/Settings.h"
+#include "db/Instalacao.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QFileInfo>
 #include <cstdio>
-
-namespace {
-
-// The installation-settings group of one database (a connection string may
-// hold characters a settings key may not).
-QString grupoAtualizacao(const QString& conexao)
-{
-    return QStringLiteral("AtualizacaoBanco/")
-        + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-}
-
-int atualiza(const QString& entregue, const QString& conexao)
-{
-    try {
-        db::Database origem;
-        origem.open(entregue);
-        db::Database destino;
-        db::ConnectOptions opcoes;
-        if (!db::ConnectionString::parse(conexao).isEmbedded())
-            opcoes.password = settings::databasePassword();
-        destino.open(conexao, opcoes);
-
-        const QString grupo = grupoAtualizacao(conexao);
-        dbbuild::UpgradeRecord anterior = settings::installationValues(grupo);
-        anterior.remove(QStringLiteral("Banco"));
-        const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(origem, destino, anterior);
-        for (const QString& linha : r.lines)
-            std::printf("Atualização do banco de dados: %s\n", linha.toUtf8().constData());
-        QMap<QString, QString> registro = r.record;
-        registro.insert(QStringLiteral("Banco"), conexao);
-        settings::setInstallationValues(grupo, registro);
-        return 0;
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "O banco de dados %s não foi atualizado: %s\n", conexao.toUtf8().constData(), e.what());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "O banco de dados %s não foi atualizado: %s\n", conexao.toUtf8().constData(), e.what());
-    }
-    return 3;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,19 +33,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: selko-instalar [--entregue <DADOS.FDB entregue>] <caminho do DADOS.FDB>\n");
         return 2;
     }
-    QString conexao = args.at(0);
-    if (db::ConnectionString::parse(conexao).isEmbedded()) {
-        conexao = QFileInfo(conexao).absoluteFilePath();
-        const QString chave = QStringLiteral("SOFTWARE\\Selko\\Selko10");
-        try {
-            if (settings::readString(chave, QStringLiteral("CaminhoBD")).trimmed().isEmpty()) {
-                settings::writeString(chave, true, QStringLiteral("CaminhoBD"), conexao);
-                std::printf("Conexão configurada: %s\n", conexao.toLocal8Bit().constData());
-            }
-        } catch (const settings::Error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return 1;
-        }
-    }
-    return entregue.isEmpty() ? 0 : atualiza(entregue, conexao);
+    const dbbuild::ResultadoInstalacao r = dbbuild::instalaBanco(entregue, args.at(0), false);
+    for (const QString& linha : r.linhas)
+        std::printf("%s\n", linha.toUtf8().constData());
+    if (!r.erro.isEmpty())
+        std::fprintf(stderr, "%s\n", r.erro.toUtf8().constData());
+    return static_cast<int>(r.resultado);
 }

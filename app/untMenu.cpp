@@ -1,4 +1,5 @@
 #include "app/untMenu.h"
+#include "app/SegundaCopia.h"
 
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
@@ -325,6 +326,16 @@ void TfrmMenu::FormCreate()
     try {
         Conectar(caminho);
         conectado = true;
+    } catch (const db::Error& e) {
+        // A file on this computer that another copy of the program holds
+        // (the embedded engine opens a file for one process): that copy is
+        // brought forward and this one ends, touching neither the file nor
+        // the settings.
+        if (segundacopia::ArquivoEmUsoNesteComputador(caminho, e)) {
+            segundacopia::EncerraPorOutraCopia(this);
+            return;
+        }
+        // 4. The fallback: the first error is not shown.
     } catch (const std::exception&) {
         // 4. The fallback: the first error is not shown.
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
 
 #include <QLibraryInfo>
@@ -71,6 +72,7 @@ void showCurrentException()
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    applyDesignLook(*this);
     setProcessFormats();
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),

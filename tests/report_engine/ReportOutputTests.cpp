@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -274,6 +277,58 @@ TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
     EXPECT_TRUE(proposed.startsWith(QDir::homePath()));
     EXPECT_EQ(message, "Relatório Exportado com Sucesso.");
     EXPECT_EQ(rt::pdfPageCount(target + ".pdf"), 3);
+}
+
+// With no printer installed, "Imprimir" says so and offers the PDF export
+// under the report's own name (report and patient), and an existing file is
+// not replaced without asking.
+TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this computer has a printer";
+    QTemporaryDir dir;
+    const QString existente = dir.filePath("Receita - MARIA SILVA.pdf");
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    auto r = threePages();
+    PreviewWindow w(r->prepare());
+    w.setPdfFileName(existente);
+    QString pergunta, proposto, substituir;
+    ModalAnswers answers({
+        [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_TRUE(box);
+            pergunta = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole)
+                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) {
+            auto* fd = qobject_cast<QFileDialog*>(m);
+            ASSERT_TRUE(fd);
+            proposto = fd->selectedFiles().value(0);
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) {
+            // Qt's own question before replacing a file: "No" keeps it.
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_TRUE(box);
+            substituir = box->text();
+            QMetaObject::invokeMethod(box->button(QMessageBox::No), "click", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) { QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection); },
+    });
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(pergunta, "Nenhuma impressora está instalada neste computador.\nDeseja salvar o relatório em um arquivo PDF?");
+    EXPECT_EQ(proposto, existente);
+    EXPECT_FALSE(substituir.isEmpty());
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
 }
 
 TEST(ReportPreview, ShowPreviewIsModalAndCloses)
