@@ -13,9 +13,10 @@ BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
   xdg-utils)
 # GoogleTest, isql-fb and gbak of the tests, the X server and tools of the
 # screenshots, the GTK theme of the dark-desktop screenshot, the entries'
-# validator of the installation test.
+# validator of the installation test, the CUPS server and PDF printer of the
+# print test.
 TEST_PKGS=(libgtest-dev firebird3.0-utils xvfb xauth xdotool python3-aiosmtpd poppler-utils imagemagick
-  firebird3.0-server openssl ca-certificates qt6-gtk-platformtheme desktop-file-utils)
+  firebird3.0-server openssl ca-certificates qt6-gtk-platformtheme desktop-file-utils cups cups-pdf)
 
 want=("${BUILD_PKGS[@]}")
 if [[ "${1:-}" == "--tests" ]]; then want+=("${TEST_PKGS[@]}"); fi

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -20,11 +19,34 @@ QFont designFont()
 
 QPalette designPalette()
 {
-    // The light palette of the Fusion style; every role of every group is
-    // set explicitly, so nothing of the desktop's palette shows through.
-    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    const QPalette base = fusion ? fusion->standardPalette() : QPalette(QColor(239, 239, 239));
-    delete fusion;
+    // The Fusion style's light palette, written out: the style's own
+    // standard palette follows the desktop's colour scheme. Every role of
+    // every group is set explicitly, so nothing of the desktop shows through.
+    const QColor fundo(239, 239, 239);
+    const QColor escuro = fundo.darker(150);
+    const QColor meio = fundo.darker(130);
+    const QColor sombra = escuro.darker(135);
+    const QColor textoInativo(190, 190, 190);
+    QPalette base(Qt::black, fundo, fundo.lighter(150), escuro, meio, Qt::black, Qt::white);
+    base.setBrush(QPalette::Midlight, meio.lighter(110));
+    base.setBrush(QPalette::Button, fundo);
+    base.setBrush(QPalette::Shadow, sombra);
+    base.setBrush(QPalette::HighlightedText, Qt::white);
+    base.setBrush(QPalette::ToolTipBase, QColor(255, 255, 220));
+    base.setBrush(QPalette::ToolTipText, Qt::black);
+    base.setBrush(QPalette::Link, QColor(0, 0, 255));
+    base.setBrush(QPalette::LinkVisited, QColor(255, 0, 255));
+    base.setBrush(QPalette::AlternateBase, QColor(247, 247, 247));
+    base.setBrush(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    base.setBrush(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    base.setBrush(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    base.setBrush(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    base.setBrush(QPalette::Disabled, QPalette::Text, textoInativo);
+    base.setBrush(QPalette::Disabled, QPalette::WindowText, textoInativo);
+    base.setBrush(QPalette::Disabled, QPalette::ButtonText, textoInativo);
+    base.setBrush(QPalette::Disabled, QPalette::Base, fundo);
+    base.setBrush(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    base.setBrush(QPalette::Disabled, QPalette::Shadow, sombra.lighter(150));
     QPalette p;
     for (int g = 0; g < QPalette::NColorGroups; ++g) {
         const auto group = static_cast<QPalette::ColorGroup>(g);
@@ -42,8 +64,25 @@ void applyDesignLook(QApplication& app)
         QApplication::setStyle(fusion); // the application owns it
     // Set explicitly, the palette and the font stay when the desktop's theme
     // changes while the program runs.
-    QApplication::setPalette(designPalette());
-    QApplication::setFont(designFont());
+    const QPalette palette = designPalette();
+    const QFont font = designFont();
+    QApplication::setPalette(palette);
+    QApplication::setFont(font);
+    // A desktop theme gives some classes of widgets palettes and fonts of
+    // their own (labels, line edits, lists, headers, menus...), which an
+    // application-wide palette or font does not replace: these classes take
+    // the program's too.
+    static const char* const classes[] = {
+        "QAbstractButton", "QToolButton", "QCheckBox", "QRadioButton", "QPushButton", "QComboBox",
+        "QComboMenuItem", "QHeaderView", "QAbstractItemView", "QListView", "QTreeView", "QTableView",
+        "QMessageBoxLabel", "QTipLabel", "QTabBar", "QTabWidget", "QLabel", "QGroupBox", "QMenu",
+        "QMenuBar", "QStatusBar", "QTextEdit", "QPlainTextEdit", "QTextControl", "QLineEdit",
+        "QSpinBox", "QAbstractSpinBox", "QDockWidgetTitle", "QMdiSubWindowTitleBar", "QToolBox",
+        "QToolBar", "QProgressBar", "QWizard"};
+    for (const char* c : classes) {
+        QApplication::setPalette(palette, c);
+        QApplication::setFont(font, c);
+    }
     Q_UNUSED(app);
 }
 

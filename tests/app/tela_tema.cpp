@@ -11,6 +11,7 @@
 
 #include "app/untMenu.h"
 #include "app/untPaciente.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Windows.h"
 
@@ -125,11 +126,12 @@ int main(int argc, char** argv)
     if (menu->lblClinica->text().trimmed().isEmpty())
         menu->lblClinica->setText(QStringLiteral("CLÍNICA BEM NUTRIR"));
     menu->show();
+    menu->txtCodigo->setText(QStringLiteral("27"));
     espera(800);
     confereContraste(menu->lblClinica, QStringLiteral("painel: nome da clínica"));
     confereContraste(filho<QLabel>(menu, "lblDica"), QStringLiteral("painel: dica da busca"));
     confereContraste(menu->StatusBar1Painel1, QStringLiteral("painel: barra de status"));
-    confereContraste(menu->txtBusca, QStringLiteral("painel: busca"));
+    confereContraste(menu->txtCodigo, QStringLiteral("painel: código"));
     if (auto* grade = filho<QTableView>(menu, "grdResultado")) {
         const int coluna = grade->model()->columnCount() - 1; // "Fone"
         const QString fone = grade->model()->index(0, coluna).data().toString();

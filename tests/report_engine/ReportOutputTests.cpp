@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPrinterInfo>
 #include <QLabel>
@@ -21,7 +24,9 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -329,6 +334,67 @@ TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
     QFile f(existente);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+}
+
+// Printed through CUPS to a PDF printer whose default paper is Letter
+// (cups.sh starts a CUPS server of its own with such a printer and sets
+// SELKO_CUPS_SAIDA to the folder the printer writes to): after the print
+// dialog the job keeps the report's own paper and orientation, A4 portrait
+// with 5 mm margins and A4 landscape, and its pages are those of the
+// exported PDF, header, "Página N de M" and footer included.
+TEST(ReportPrint, ThroughCupsToALetterPrinterTheJobKeepsTheReportsPages)
+{
+    const QString saida = qEnvironmentVariable("SELKO_CUPS_SAIDA");
+    if (saida.isEmpty())
+        GTEST_SKIP() << "no CUPS server of the tests (cups.sh)";
+    ASSERT_FALSE(QPrinterInfo::availablePrinters().isEmpty());
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().defaultPageSize().id(), QPageSize::Letter);
+    QTemporaryDir dir;
+    auto r = threePages();
+    r->page().setMargins(5, 5, 5, 5);
+    ReportPage& paisagem = r->addPage();
+    paisagem.setPaper(QPageSize::A4, QPageLayout::Landscape).setMargins(5, 5, 5, 5);
+    paisagem.pageHeader().setHeight(10).addText(0, 0, 287, 10, "QUADRO EM PAISAGEM");
+    paisagem.pageFooter().setHeight(10).addText(0, 0, 287, 10, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    paisagem.body().addBand(20).addText(0, 0, 100, 10, "CONTEUDO DO QUADRO");
+    const Document& doc = r->prepare();
+    const QString exportado = dir.filePath("exportado.pdf");
+    ASSERT_TRUE(doc.writePdf(exportado));
+    const int paginas = rt::pdfPageCount(exportado);
+    ASSERT_EQ(paginas, 4);
+
+    const QStringList existentes = QDir(saida).entryList({"*.pdf"}, QDir::Files);
+    const QSet<QString> antes(existentes.begin(), existentes.end());
+    PreviewWindow w(doc);
+    QString erro;
+    ModalAnswers answers({[&](QWidget* m) {
+        // The print dialog as the printer's defaults fill it: Letter.
+        QMetaObject::invokeMethod(m, "accept", Qt::QueuedConnection);
+    }});
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+
+    QString impresso;
+    QElapsedTimer t;
+    t.start();
+    while (impresso.isEmpty() && t.elapsed() < 60000) {
+        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
+            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
+                impresso = QDir(saida).filePath(f);
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
+    QThread::msleep(500); // the printer finishes writing
+    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        EXPECT_EQ(rt::pdfPageSize(impresso, p), rt::pdfPageSize(exportado, p)) << "page " << p;
+        const QString texto = rt::pdfText(impresso, p, p);
+        EXPECT_TRUE(texto.contains(QString("Página %1 de %2").arg(p).arg(paginas))) << "page " << p << texto.toStdString();
+    }
+    EXPECT_TRUE(rt::pdfText(impresso, 1, 1).contains("RELATÓRIO DE RESULTADOS OBTIDOS"));
+    EXPECT_TRUE(rt::pdfText(impresso, 1, 1).contains("SELKO"));
+    EXPECT_TRUE(rt::pdfText(impresso, 4, 4).contains("QUADRO EM PAISAGEM"));
+    QFile::remove(impresso);
 }
 
 TEST(ReportPreview, ShowPreviewIsModalAndCloses)
