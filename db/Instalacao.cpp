@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -69,17 +70,21 @@ ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao
             QDir().mkpath(QFileInfo(conexao).absolutePath());
             // Copied under a temporary name and renamed once whole: a start
             // that stops half-way leaves no partial database behind.
-            const QString parcial = conexao + QStringLiteral(".instalando");
+            // Two starts at the same moment: each copies under a name of its
+            // own, and the file of the first rename stays.
+            const QString parcial = conexao + QStringLiteral(".instalando-%1").arg(QCoreApplication::applicationPid());
             QFile::remove(parcial);
-            if (!QFile::copy(entregue, parcial)
-                || !QFile::setPermissions(parcial, QFile::ReadOwner | QFile::WriteOwner)
-                || !QFile::rename(parcial, conexao)) {
-                QFile::remove(parcial);
+            const bool copiado = QFile::copy(entregue, parcial)
+                && QFile::setPermissions(parcial, QFile::ReadOwner | QFile::WriteOwner)
+                && QFile::rename(parcial, conexao);
+            QFile::remove(parcial);
+            if (copiado) {
+                r.linhas << QStringLiteral("Banco de dados instalado em %1").arg(conexao);
+            } else if (!QFileInfo::exists(conexao)) {
                 r.resultado = Instalacao::ConfiguracaoFalhou;
                 r.erro = QStringLiteral("O banco de dados não pôde ser instalado em %1.").arg(conexao);
                 return r;
             }
-            r.linhas << QStringLiteral("Banco de dados instalado em %1").arg(conexao);
         }
         const QString chave = QStringLiteral("SOFTWARE\\Selko\\Selko10");
         try {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <unistd.h>
 
 namespace os {
@@ -23,16 +24,22 @@ bool listenForLaterCopies(const QString& name, std::function<void()> comeForward
 {
     const QString socket = socketName(name);
     auto* server = new QLocalServer(QCoreApplication::instance());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the socket is made elsewhere and renamed
+    // into place, which would silently take the name of a running copy.
     if (!server->listen(socket)) {
         // A socket left by a copy that ended without closing it answers no
         // one: it is removed and taken over. One that answers is a running copy.
-        QLocalSocket probe;
-        probe.connectToServer(socket);
-        if (probe.waitForConnected(500)) {
-            probe.disconnectFromServer();
-            delete server;
-            return false;
+        // A copy started at the same moment may be between creating its
+        // socket and listening on it: asked again for a moment.
+        for (int tentativa = 0; tentativa < 10; ++tentativa) {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            if (probe.waitForConnected(500)) {
+                probe.disconnectFromServer();
+                delete server;
+                return false;
+            }
+            QThread::msleep(50);
         }
         QLocalServer::removeServer(socket);
         if (!server->listen(socket)) {

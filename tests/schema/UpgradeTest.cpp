@@ -347,7 +347,7 @@ TEST_F(Upgrade, TheFirstStartInstallsTheDeliveredFileAndLaterStartsKeepTheUsersO
     EXPECT_EQ(QFile(destino).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_EQ(settings::readString(chave, "CaminhoBD"), destino);
-    EXPECT_FALSE(QFile::exists(destino + ".instalando"));
+    EXPECT_TRUE(QDir(casa.filePath("dados/Selko")).entryList({"*.instalando*"}).isEmpty());
     {
         db::Database d;
         d.open(destino);
