@@ -16,12 +16,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTransform>
 #include <QFileDialog>
 #include <QPrinterInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QSet>
@@ -29,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 
 using namespace report;
@@ -302,6 +306,7 @@ TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
     PreviewWindow w(r->prepare());
     w.setPdfFileName(existente);
     QString pergunta, proposto, substituir;
+    QPointer<QFileDialog> salvar;
     ModalAnswers answers({
         [&](QWidget* m) {
             auto* box = qobject_cast<QMessageBox*>(m);
@@ -315,16 +320,21 @@ TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
             auto* fd = qobject_cast<QFileDialog*>(m);
             ASSERT_TRUE(fd);
             proposto = fd->selectedFiles().value(0);
+            salvar = fd;
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
         },
         [&](QWidget* m) {
-            // Qt's own question before replacing a file: "No" keeps it.
+            // Qt's own question before replacing a file: "No" keeps it, and
+            // the save dialog (answered already) is then closed.
             auto* box = qobject_cast<QMessageBox*>(m);
             ASSERT_TRUE(box);
             substituir = box->text();
             QMetaObject::invokeMethod(box->button(QMessageBox::No), "click", Qt::QueuedConnection);
+            QTimer::singleShot(300, [&] {
+                if (salvar)
+                    salvar->reject();
+            });
         },
-        [&](QWidget* m) { QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection); },
     });
     w.printDocument();
     EXPECT_TRUE(answers.done());
@@ -385,15 +395,38 @@ TEST(ReportPrint, ThroughCupsToALetterPrinterTheJobKeepsTheReportsPages)
     }
     ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
     QThread::msleep(500); // the printer finishes writing
+    // The printer's file is drawn anew by the PDF printer (its texts are not
+    // readable back): its pages are compared as pictures with those of the
+    // export. A landscape page comes out turned on the portrait sheet, as a
+    // printer prints it on A4 paper.
+    auto figura = [&](const QString& pdf, int p) {
+        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
+        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
+        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    };
+    auto diferenca = [](const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size())
+            return 255.0;
+        double soma = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
+        return soma / (a.width() * a.height());
+    };
     EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
     for (int p = 1; p <= paginas; ++p) {
-        EXPECT_EQ(rt::pdfPageSize(impresso, p), rt::pdfPageSize(exportado, p)) << "page " << p;
-        const QString texto = rt::pdfText(impresso, p, p);
-        EXPECT_TRUE(texto.contains(QString("Página %1 de %2").arg(p).arg(paginas))) << "page " << p << texto.toStdString();
+        const QImage impressa = figura(impresso, p);
+        const QImage exportada = figura(exportado, p);
+        ASSERT_FALSE(impressa.isNull()) << "page " << p;
+        double menor = diferenca(impressa, exportada);
+        for (int angulo : {90, 270})
+            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
+        // Nothing cut, scaled or moved: the same picture but for the
+        // anti-aliasing of the glyphs.
+        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
+        const QString folha = rt::pdfPageSize(impresso, p);
+        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
     }
-    EXPECT_TRUE(rt::pdfText(impresso, 1, 1).contains("RELATÓRIO DE RESULTADOS OBTIDOS"));
-    EXPECT_TRUE(rt::pdfText(impresso, 1, 1).contains("SELKO"));
-    EXPECT_TRUE(rt::pdfText(impresso, 4, 4).contains("QUADRO EM PAISAGEM"));
     QFile::remove(impresso);
 }
 

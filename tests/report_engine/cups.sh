@@ -20,6 +20,8 @@ trap stop EXIT
 mkdir -p "$dir"/{root/ppd,spool,cache,log,state,tmp}
 chmod 0755 "$dir" "$dir/root"
 chmod 0710 "$dir/spool"
+# The filters run as the printing user (lp) and write their temporary files here.
+chmod 1777 "$dir/tmp"
 cat > "$dir/cupsd.conf" <<CONF
 Listen $dir/cups.sock
 LogLevel warn
