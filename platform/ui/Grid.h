@@ -56,7 +56,7 @@ public:
         QString displayFormat = QStringLiteral(",0.00"); // FormatFloat mask of the shown value
         bool zeroAsEmpty = false;                  // 0 shows as an empty cell
         bool allowNegative = false;                // measurements and money are never negative
-        std::function<void(NumberEdit&)> configure; // anything else the editor needs (limits)
+        std::function<void(NumberEdit&)> configure{}; // anything else the editor needs (limits)
     };
     // A check box that stores one of two texts ("S"/"N", "0"/"1"). Any other
     // stored text (NULL too) shows unchecked; a click stores `checked`.
