@@ -200,8 +200,10 @@ void copiaDonoEPermissoes(int fd, const struct stat* antigo)
         ::fchmod(fd, 0660);
         return;
     }
-    if (::fchown(fd, antigo->st_uid, antigo->st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), antigo->st_gid); // at least the group, when we belong to it
+    if (::fchown(fd, antigo->st_uid, antigo->st_gid) != 0
+        && ::fchown(fd, uid_t(-1), antigo->st_gid) != 0) { // at least the group, when we belong to it
+        // Neither: the check of the permissions below decides.
+    }
     if (::fchmod(fd, antigo->st_mode & 07777) != 0)
         throw Erro(QStringLiteral("Não foi possível ajustar as permissões do arquivo restaurado: %1.")
                        .arg(motivoSistema(errno)));

@@ -2,6 +2,7 @@
 
 #include "app/untEnvioEmail.h"
 #include "app/untMenu.h"
+#include "app/SegundaCopia.h"
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/SelkoMail.h"
 #include "platform/os/System.h"
@@ -60,6 +61,8 @@ TfrmInicial::~TfrmInicial()
 void TfrmInicial::btnSelkoClick()
 {
     TfrmMenu* menu = ui::createOnce(frmMenu);
+    if (segundacopia::JaAberto())
+        return; // another copy holds the database: this one ends
     menu->show();
     menu->raise();
     menu->activateWindow();

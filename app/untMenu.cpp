@@ -1,4 +1,5 @@
 #include "app/untMenu.h"
+#include "app/SegundaCopia.h"
 
 #include "app/EstadoBanco.h"
 #include "app/untAjuda.h"
@@ -390,8 +391,18 @@ void TfrmMenu::FormCreate()
     try {
         Conectar(caminho);
         conectado = true;
-    } catch (const std::exception& e) {
+    } catch (const db::Error& e) {
+        // A file on this computer that another copy of the program holds
+        // (the embedded engine opens a file for one process): that copy is
+        // brought forward and this one ends, touching neither the file nor
+        // the settings.
+        if (segundacopia::ArquivoEmUsoNesteComputador(caminho, e)) {
+            segundacopia::EncerraPorOutraCopia(this);
+            return;
+        }
         // 4. The fallback; the first error is named in its warning.
+        motivo = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
         motivo = QString::fromUtf8(e.what());
     }
     if (conectado) {

@@ -54,7 +54,7 @@ struct OpcoesMoldura {
     // Variants 3 and 4: the title line under the header text
     // (variant 3: "HISTÓRICO DE CONSULTAS" or "RELATÓRIO DE RESULTADOS OBTIDOS";
     // variant 4 has "RESULTADOS DOS EXAMES" when left empty).
-    QString titulo;
+    QString titulo{};
     // Variant 1: the footer memo prints only when CON_ROD__ is not empty (plan report).
     bool rodapeSomenteComTexto = false;
     // Variant 3: the header goes into the report title band (first page only)
@@ -64,8 +64,8 @@ struct OpcoesMoldura {
     bool numeraPaginas = false;
     // Paper changes for the layouts that need them (the menus); the frame
     // is laid out over the resulting printable width.
-    std::optional<QPageLayout::Orientation> orientacao;
-    std::optional<QMarginsF> margens; // left, top, right, bottom in mm
+    std::optional<QPageLayout::Orientation> orientacao{};
+    std::optional<QMarginsF> margens{}; // left, top, right, bottom in mm
     // The transaction of the settings query: by default the control
     // panel's read-only transaction, which sees committed settings only.
     db::Transaction* transacao = nullptr;

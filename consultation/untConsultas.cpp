@@ -73,11 +73,6 @@ QLabel* rotulo(const QString& texto, QWidget* parent)
     return ui::plainLabel(texto, parent);
 }
 
-QLineEdit* campoLeitura(const char* nome, QWidget* parent, int largura = 0)
-{
-    return ui::displayField(QString::fromLatin1(nome), parent, largura);
-}
-
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
     return ui::plainButton(QString::fromLatin1(nome), texto, parent);

@@ -1,6 +1,7 @@
 #pragma once
 // Brings a DADOS.FDB made by an earlier build up to the delivered file of
-// this build, at installation (selko-instalar), never from Selko itself:
+// this build, at installation (db/Instalacao.h: Selko's start and
+// selko-instalar):
 //
 // - text columns that the delivered structure makes longer are widened
 //   (VARCHAR only; Firebird keeps the stored values as they are);

@@ -8,4 +8,5 @@ scripts/install-deps.sh --tests
 scripts/build.sh
 BUILD_DIR=${SELKO_BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# A build without the tests (GoogleTest missing) is a failure here, not a pass.
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600 "$@"

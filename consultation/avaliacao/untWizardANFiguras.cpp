@@ -86,15 +86,6 @@ void prega(QPainter& p, QPointF centro, double angulo)
     p.restore();
 }
 
-void marca(QPainter& p, QPointF local)
-{
-    p.setPen(QPen(kLocal, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(local, 7, 7);
-    p.drawLine(local + QPointF(-11, 0), local + QPointF(11, 0));
-    p.drawLine(local + QPointF(0, -11), local + QPointF(0, 11));
-}
-
 // A tape around a limb or the trunk: a band across with tick marks.
 void fita(QPainter& p, QRectF faixa)
 {

@@ -89,7 +89,7 @@ struct ReferenciaPersonalizada {
     QString idade2;  // EXR_IDA_2: end age, or the open band's start age
     QString tipo;    // EXR_REF__: ">", "<", "ENTRE"
     QString valor1;  // EXR_VAL_1, decimal comma
-    QString valor2;  // EXR_VAL_2 (only for "ENTRE")
+    QString valor2{}; // EXR_VAL_2 (only for "ENTRE")
 };
 
 // One EXAMESP row with its reference rows in EXR_COD__ order.

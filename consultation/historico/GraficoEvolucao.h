@@ -23,9 +23,9 @@ struct Ponto {
 };
 
 struct Aparencia {
-    QString titulo;
-    QString eixoHorizontal;       // "Consultas"
-    QString eixoVertical;         // "Valores", "Pesos"
+    QString titulo{};
+    QString eixoHorizontal{};       // "Consultas"
+    QString eixoVertical{};         // "Valores", "Pesos"
     bool linhaVermelha = false;   // the printouts: red line, maroon squares with their values
     double passoVertical = 0;     // grid step of the vertical axis (5 in the printouts); 0: automatic
 };

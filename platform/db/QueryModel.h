@@ -17,9 +17,9 @@ class QueryModel : public QAbstractTableModel {
 public:
     using Formatter = std::function<QString(const Field&)>;
     struct Column {
-        QString field;
-        QString title;
-        Formatter format;              // empty: Field::asString()
+        QString field{};
+        QString title{};
+        Formatter format{};              // empty: Field::asString()
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
 

@@ -136,9 +136,26 @@ bool openDocument(const QString& path)
     return launch({OpenRequest::Kind::Document, path, {}, {}});
 }
 
+QString programDataFile(const QString& name)
+{
+    const QString dir = programFolder();
+    // Beside the program; under the installation prefix (bin/../share/selko);
+    // in the build tree, the delivered database beside the program's folder.
+    for (const QString& candidate : {dir + name, dir + QStringLiteral("../share/selko/") + name,
+                                     dir + QStringLiteral("../db/") + name}) {
+        const QFileInfo file(candidate);
+        if (file.isFile())
+            return file.canonicalFilePath();
+    }
+    return {};
+}
+
 bool openProgramFile(const QString& name, const QString& folder)
 {
-    const QFileInfo file(folder + name);
+    QFileInfo file(folder + name);
+    // An installed program keeps its documents under the prefix's share/selko.
+    if (!file.isFile() && folder == programFolder())
+        file = QFileInfo(programDataFile(name));
     if (!file.isFile())
         return false;
     return openDocument(file.absoluteFilePath());

@@ -87,6 +87,10 @@ bool openDocument(const QString& path);
 // does not have does nothing; returns whether it was handed to the desktop.
 // Stands for ShellExecute on a file next to the program.
 bool openProgramFile(const QString& name, const QString& folder = programFolder());
+// A file the program comes with (the delivered database, the manual): beside
+// the program, else under the installation prefix (bin/../share/selko/);
+// empty when there is none.
+QString programDataFile(const QString& name);
 // A web page (or mailto: address) in the default browser.
 bool openUrl(const QUrl& url);
 // A program, detached, with its arguments passed as they are (no shell).

@@ -15,6 +15,7 @@
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
@@ -356,6 +357,16 @@ bool PreviewWindow::find(const QString& text)
 
 void PreviewWindow::printDocument()
 {
+    // With no printer the print dialog would only write a file, under a
+    // name of its own and over an earlier one: the user is told, and offered
+    // the PDF export with the report's own file name.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        if (ui::confirmacao(QStringLiteral("Nenhuma impressora está instalada neste computador.\n"
+                                           "Deseja salvar o relatório em um arquivo PDF?"),
+                            this))
+            exportPdf();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_doc.name);
     QPrintDialog dialog(&printer, this);

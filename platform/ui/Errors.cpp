@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Reconnect.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
 
 #include <QLibraryInfo>
@@ -116,6 +117,7 @@ void showCurrentException()
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    applyDesignLook(*this);
     setProcessFormats();
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),

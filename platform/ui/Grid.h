@@ -57,7 +57,7 @@ public:
         QString displayFormat = QStringLiteral(",0.00"); // FormatFloat mask of the shown value
         bool zeroAsEmpty = false;                  // 0 shows as an empty cell
         bool allowNegative = false;                // measurements and money are never negative
-        std::function<void(NumberEdit&)> configure; // anything else the editor needs (limits)
+        std::function<void(NumberEdit&)> configure{}; // anything else the editor needs (limits)
         // The name the column's refusal gives it ("GP Real") and its largest
         // value (the smallest is -maximum with allowNegative, else 0): a
         // value beyond them is refused with the number fields' message and

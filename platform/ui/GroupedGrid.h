@@ -23,11 +23,11 @@ class GroupedModel : public QAbstractItemModel {
 public:
     using Formatter = std::function<QString(const db::Field&)>;
     struct Column {
-        QString field;
-        QString title;
-        Formatter format;                  // empty: Field::asString()
+        QString field{};
+        QString title{};
+        Formatter format{};                  // empty: Field::asString()
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QColor color;                      // text colour; invalid: the view's
+        QColor color{};                      // text colour; invalid: the view's
         bool bold = false;
         bool check = false;                // a check box storing "1" / "0"; the user may tick it
     };

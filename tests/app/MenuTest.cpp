@@ -106,9 +106,10 @@ TEST(Menu, ListShowsPatientsWithTheirAges)
     for (int r = 0; r < 5; ++r) {
         m->qryPacientes.setRecNo(r);
         const QDate nasc = m->qryPacientes["PAC_NAS__"].asDate();
-        if (nasc.isValid())
+        if (nasc.isValid()) {
             EXPECT_EQ(m->dtsPacientes.data(m->dtsPacientes.index(r, 2)).toString(),
                       QString::number(CalculaIdade(nasc, hoje)));
+        }
     }
     EXPECT_EQ(m->dtsPacientes.headerData(2, Qt::Horizontal).toString(), "Idade");
     EXPECT_EQ(m->lblClinica->text(), m->qryConfig["CON_CLI__"].asString());

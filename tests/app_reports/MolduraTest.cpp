@@ -333,7 +333,7 @@ TEST_F(MolduraTest, ColourOfPlanRowsAndMenuTitles)
     plano->append({QVariant(), 1});
     report::Report r("Plano Alimentar");
     r.addSource("qryPlano", plano);
-    relatorio::Moldura m = relatorio::AplicaMoldura(r, VarianteMoldura::Retrato, {.rodapeSomenteComTexto = true});
+    relatorio::AplicaMoldura(r, VarianteMoldura::Retrato, {.rodapeSomenteComTexto = true});
     report::DataBand& d = r.page().body().addData("qryPlano", 6);
     relatorio::CorDoTextoPorGrupo(d.band.addText(0, 0, 40, 6, "PORÇÃO(ÔES) [PLA_ITE__]").setColor(QColor(1, 2, 3)), "PLA_ITE__");
     relatorio::FundoPorGrupo(d.band.addText(50, 0, 60, 6, "GRUPO [PLA_ITE__]"), [](const report::Context& c) {

@@ -51,7 +51,7 @@ struct Consulta {
     QString modulo = QStringLiteral("A");
     double peso = 0;
     double estatura = 0;
-    QString fis;        // CON_FIS__ (empty: NULL)
+    QString fis{};      // CON_FIS__ (empty: NULL)
     int get = 0;        // CON_GET__
     double idade = 30;  // CON_IDA__
 };

@@ -1,7 +1,12 @@
 #include "QtPrinters.h"
+#include "platform/os/Instance.h"
 #include "platform/os/System.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(System, NameAndVersionOfTheRunningSystem)
@@ -49,4 +54,46 @@ TEST(System, EverythingOpenedGoesThroughOneSeam)
     EXPECT_EQ(seen[3].kind, os::OpenRequest::Kind::Program);
     EXPECT_EQ(seen[3].arguments, QStringList({"--id", "a b; rm -rf /"})); // passed as they are, no shell
     EXPECT_EQ(seen[3].workingDirectory, "/tmp");
+}
+
+// A later copy of the program finds the running one and brings it forward;
+// with no running copy nothing answers.
+TEST(System, ALaterCopyCallsTheRunningOneForward)
+{
+    const QString nome = QStringLiteral("SelkoTeste-%1").arg(QCoreApplication::applicationPid());
+    EXPECT_FALSE(os::callRunningCopy(nome, 200));
+    int chamadas = 0;
+    ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
+    EXPECT_FALSE(os::listenForLaterCopies(nome, [] {})); // a later copy
+    EXPECT_TRUE(os::callRunningCopy(nome));
+    QElapsedTimer t;
+    t.start();
+    while (chamadas == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(chamadas, 1);
+}
+
+// An installed program finds what it comes with under the prefix's
+// share/selko beside its bin folder.
+TEST(System, TheFilesOfAnInstalledProgramAreFoundUnderThePrefix)
+{
+    const QString nome = QStringLiteral("teste-%1.pdf").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(os::programDataFile(nome).isEmpty());
+    const QString pasta = QDir(os::programFolder() + "../share/selko").absolutePath();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString arquivo = pasta + "/" + nome;
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(os::programDataFile(nome), QFileInfo(arquivo).canonicalFilePath());
+    std::vector<os::OpenRequest> pedidos;
+    os::setLauncher([&](const os::OpenRequest& r) { pedidos.push_back(r); return true; });
+    EXPECT_TRUE(os::openProgramFile(nome));
+    os::setLauncher({});
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(QFileInfo(pedidos[0].target).canonicalFilePath(), QFileInfo(arquivo).canonicalFilePath());
+    QFile::remove(arquivo);
+    QDir().rmdir(pasta); // only when empty
+    QDir().rmdir(QDir(pasta + "/..").absolutePath());
 }

@@ -33,7 +33,7 @@ struct Inquerito {
     int dias = 1;
     double peso = 70;
     int idade = 30;
-    QString observacao;
+    QString observacao{};
 };
 // Inserts the inquiries (committed) and moves GEN_INQUERITOS_ID to the highest key.
 void insereInqueritos(const QString& connectionString, const QList<Inquerito>& inqueritos);

@@ -9,18 +9,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTransform>
 #include <QFileDialog>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 
 using namespace report;
@@ -271,6 +284,148 @@ TEST(ReportPreview, ExportThroughTheSaveDialogShowsTheResult)
     EXPECT_EQ(rec.texts(), QStringList{"Relatório Exportado com Sucesso."});
     EXPECT_EQ(rec.captions(), QStringList{"Informação"});
     EXPECT_EQ(rt::pdfPageCount(target + ".pdf"), 3);
+}
+
+// With no printer installed, "Imprimir" says so and offers the PDF export
+// under the report's own name (report and patient), and an existing file is
+// not replaced without asking.
+TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this computer has a printer";
+    QTemporaryDir dir;
+    const QString existente = dir.filePath("Receita - MARIA SILVA.pdf");
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    auto r = threePages();
+    PreviewWindow w(r->prepare());
+    w.setPdfFileName(existente);
+    QString pergunta, proposto, substituir;
+    QPointer<QFileDialog> salvar;
+    ModalAnswers answers({
+        [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_TRUE(box);
+            pergunta = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole)
+                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) {
+            auto* fd = qobject_cast<QFileDialog*>(m);
+            ASSERT_TRUE(fd);
+            proposto = fd->selectedFiles().value(0);
+            salvar = fd;
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        },
+        [&](QWidget* m) {
+            // Qt's own question before replacing a file: "No" keeps it, and
+            // the save dialog (answered already) is then closed.
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_TRUE(box);
+            substituir = box->text();
+            QMetaObject::invokeMethod(box->button(QMessageBox::No), "click", Qt::QueuedConnection);
+            QTimer::singleShot(300, [&] {
+                if (salvar)
+                    salvar->reject();
+            });
+        },
+    });
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(pergunta, "Nenhuma impressora está instalada neste computador.\nDeseja salvar o relatório em um arquivo PDF?");
+    EXPECT_EQ(proposto, existente);
+    EXPECT_FALSE(substituir.isEmpty());
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+}
+
+// Printed through CUPS to a PDF printer whose default paper is Letter
+// (cups.sh starts a CUPS server of its own with such a printer and sets
+// SELKO_CUPS_SAIDA to the folder the printer writes to): after the print
+// dialog the job keeps the report's own paper and orientation, A4 portrait
+// with 5 mm margins and A4 landscape, and its pages are those of the
+// exported PDF, header, "Página N de M" and footer included.
+TEST(ReportPrint, ThroughCupsToALetterPrinterTheJobKeepsTheReportsPages)
+{
+    const QString saida = qEnvironmentVariable("SELKO_CUPS_SAIDA");
+    if (saida.isEmpty())
+        GTEST_SKIP() << "no CUPS server of the tests (cups.sh)";
+    ASSERT_FALSE(QPrinterInfo::availablePrinters().isEmpty());
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().defaultPageSize().id(), QPageSize::Letter);
+    QTemporaryDir dir;
+    auto r = threePages();
+    r->page().setMargins(5, 5, 5, 5);
+    ReportPage& paisagem = r->addPage();
+    paisagem.setPaper(QPageSize::A4, QPageLayout::Landscape).setMargins(5, 5, 5, 5);
+    paisagem.pageHeader().setHeight(10).addText(0, 0, 287, 10, "QUADRO EM PAISAGEM");
+    paisagem.pageFooter().setHeight(10).addText(0, 0, 287, 10, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    paisagem.body().addBand(20).addText(0, 0, 100, 10, "CONTEUDO DO QUADRO");
+    const Document& doc = r->prepare();
+    const QString exportado = dir.filePath("exportado.pdf");
+    ASSERT_TRUE(doc.writePdf(exportado));
+    const int paginas = rt::pdfPageCount(exportado);
+    ASSERT_EQ(paginas, 4);
+
+    const QStringList existentes = QDir(saida).entryList({"*.pdf"}, QDir::Files);
+    const QSet<QString> antes(existentes.begin(), existentes.end());
+    PreviewWindow w(doc);
+    QString erro;
+    ModalAnswers answers({[&](QWidget* m) {
+        // The print dialog as the printer's defaults fill it: Letter.
+        QMetaObject::invokeMethod(m, "accept", Qt::QueuedConnection);
+    }});
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+
+    QString impresso;
+    QElapsedTimer t;
+    t.start();
+    while (impresso.isEmpty() && t.elapsed() < 60000) {
+        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
+            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
+                impresso = QDir(saida).filePath(f);
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
+    QThread::msleep(500); // the printer finishes writing
+    // The printer's file is drawn anew by the PDF printer (its texts are not
+    // readable back): its pages are compared as pictures with those of the
+    // export. A landscape page comes out turned on the portrait sheet, as a
+    // printer prints it on A4 paper.
+    auto figura = [&](const QString& pdf, int p) {
+        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
+        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
+        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    };
+    auto diferenca = [](const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size())
+            return 255.0;
+        double soma = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
+        return soma / (a.width() * a.height());
+    };
+    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        const QImage impressa = figura(impresso, p);
+        const QImage exportada = figura(exportado, p);
+        ASSERT_FALSE(impressa.isNull()) << "page " << p;
+        double menor = diferenca(impressa, exportada);
+        for (int angulo : {90, 270})
+            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
+        // Nothing cut, scaled or moved: the same picture but for the
+        // anti-aliasing of the glyphs.
+        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
+        const QString folha = rt::pdfPageSize(impresso, p);
+        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
+    }
+    QFile::remove(impresso);
 }
 
 TEST(ReportPreview, ShowPreviewIsModalAndCloses)

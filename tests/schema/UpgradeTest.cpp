@@ -7,8 +7,10 @@
 #include "DeliveredData.h"
 #include "SqlScript.h"
 #include "TestSupport.h"
+#include "Instalacao.h"
 #include "Upgrade.h"
 #include "platform/db/Database.h"
+#include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,7 +290,7 @@ TEST_F(Upgrade, RepeatedListNamesKeepTheFileWithoutTheUniqueConstraint)
     EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_LISTAS_DES'"), 1);
 }
 
-// The installation step as scripts/run.sh runs it.
+// The installation step as selko-instalar runs it.
 TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 {
     // The step attaches the delivered file too, which rewrites its header page:
@@ -400,4 +402,40 @@ TEST_F(Upgrade, AfterTheInstallationStepEveryGeneratorIsPastItsTablesKeys)
         };
         EXPECT_NO_THROW(insere()) << arquivo.toStdString();
     }
+}
+
+// The installation step of Selko's own start: the first start copies the
+// delivered file for the user (readable by him alone) and records it as the
+// connection; later starts never replace the user's file nor a connection
+// he set.
+TEST_F(Upgrade, TheFirstStartInstallsTheDeliveredFileAndLaterStartsKeepTheUsersOwn)
+{
+    testsupport::TempDatabase entregue;
+    QTemporaryDir casa;
+    const QString chave = QStringLiteral("SOFTWARE\\Selko\\Selko10");
+    settings::writeString(chave, true, "CaminhoBD", "");
+    const QString destino = casa.filePath("dados/Selko/DADOS.FDB");
+
+    dbbuild::ResultadoInstalacao r = dbbuild::instalaBanco(entregue.path(), destino, true);
+    EXPECT_EQ(r.resultado, dbbuild::Instalacao::Feita) << r.erro.toStdString();
+    EXPECT_TRUE(r.linhas.contains("Banco de dados instalado em " + destino)) << r.linhas.join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(destino));
+    EXPECT_EQ(QFile(destino).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(settings::readString(chave, "CaminhoBD"), destino);
+    EXPECT_TRUE(QDir(casa.filePath("dados/Selko")).entryList({"*.instalando*"}).isEmpty());
+    {
+        db::Database d;
+        d.open(destino);
+        exec(d, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (501, 'PACIENTE DO USUARIO')");
+    }
+
+    settings::writeString(chave, true, "CaminhoBD", "consultorio:/var/lib/selko/DADOS.FDB");
+    r = dbbuild::instalaBanco(entregue.path(), destino, true);
+    EXPECT_EQ(r.resultado, dbbuild::Instalacao::Feita) << r.erro.toStdString();
+    EXPECT_FALSE(r.linhas.join("\n").contains("instalado em"));
+    EXPECT_EQ(settings::readString(chave, "CaminhoBD"), "consultorio:/var/lib/selko/DADOS.FDB");
+    db::Database d;
+    d.open(destino);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM PACIENTES WHERE PAC_COD__ = 501"), 1);
 }

@@ -1,0 +1,146 @@
+#include "db/Instalacao.h"
+
+#include "db/Upgrade.h"
+#include "platform/db/Database.h"
+#include "platform/db/Validation.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace dbbuild {
+
+namespace {
+
+// The installation-settings group of one database (a connection string may
+// hold characters a settings key may not).
+QString grupoAtualizacao(const QString& conexao)
+{
+    return QStringLiteral("AtualizacaoBanco/")
+        + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalacao& r)
+{
+    try {
+        // The delivered file is read from a private copy: the installed one
+        // may be read-only for the user, and two starts at once must not
+        // meet on it.
+        QTemporaryDir pasta;
+        const QString copia = pasta.filePath(QStringLiteral("ENTREGUE.FDB"));
+        if (!pasta.isValid() || !QFile::copy(entregue, copia))
+            throw std::runtime_error(("o arquivo entregue " + entregue + " não pôde ser lido").toStdString());
+        QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+        db::Database origem;
+        origem.open(copia);
+        db::Database destino;
+        db::ConnectOptions opcoes;
+        if (!db::ConnectionString::parse(conexao).isEmbedded())
+            opcoes.password = settings::databasePassword();
+        destino.open(conexao, opcoes);
+
+        const QString grupo = grupoAtualizacao(conexao);
+        UpgradeRecord anterior = settings::installationValues(grupo);
+        anterior.remove(QStringLiteral("Banco"));
+        const UpgradeResult u = upgradeDatabase(origem, destino, anterior);
+        for (const QString& linha : u.lines)
+            r.linhas << QStringLiteral("Atualização do banco de dados: ") + linha;
+        QMap<QString, QString> registro = u.record;
+        registro.insert(QStringLiteral("Banco"), conexao);
+        settings::setInstallationValues(grupo, registro);
+    } catch (const db::Error& e) {
+        r.resultado = Instalacao::NaoAtualizado;
+        r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
+        if (db::isDamage(e)) {
+            r.dano = e.message();
+            r.verificado = true;
+        }
+    } catch (const std::exception& e) {
+        r.resultado = Instalacao::NaoAtualizado;
+        r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
+    }
+}
+
+// The engine's check of a database file on this computer, before anything
+// here opens it (our own engine keeps a file a moment after closing it):
+// the engine's text when it finds the file damaged. `conclusivo` is false
+// when the check could not run (the file in use, no file).
+QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
+{
+    conclusivo = false;
+    const QFileInfo arquivo(conexao);
+    if (!db::ConnectionString::parse(conexao).isEmbedded() || !arquivo.isFile())
+        return {};
+    try {
+        const db::ValidationResult v = db::validateApart(conexao, db::validationTimeLimitMs(arquivo.size()));
+        conclusivo = v.damaged || v.sound();
+        if (v.damaged)
+            return v.report.mid(0, 12).join(QLatin1Char('\n'));
+    } catch (const db::Error& e) {
+        erro = QStringLiteral("O banco de dados %1 não foi verificado: %2").arg(conexao, QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+} // namespace
+
+ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexaoDada, bool copiaEntregue)
+{
+    ResultadoInstalacao r;
+    QString conexao = conexaoDada;
+    if (db::ConnectionString::parse(conexao).isEmbedded()) {
+        conexao = QFileInfo(conexao).absoluteFilePath();
+        if (copiaEntregue && !QFileInfo::exists(conexao)) {
+            QDir().mkpath(QFileInfo(conexao).absolutePath());
+            // Copied under a temporary name and renamed once whole: a start
+            // that stops half-way leaves no partial database behind.
+            // Two starts at the same moment: each copies under a name of its
+            // own, and the file of the first rename stays.
+            const QString parcial = conexao + QStringLiteral(".instalando-%1").arg(QCoreApplication::applicationPid());
+            QFile::remove(parcial);
+            const bool copiado = QFile::copy(entregue, parcial)
+                && QFile::setPermissions(parcial, QFile::ReadOwner | QFile::WriteOwner)
+                && QFile::rename(parcial, conexao);
+            QFile::remove(parcial);
+            if (copiado) {
+                r.linhas << QStringLiteral("Banco de dados instalado em %1").arg(conexao);
+            } else if (!QFileInfo::exists(conexao)) {
+                r.resultado = Instalacao::ConfiguracaoFalhou;
+                r.erro = QStringLiteral("O banco de dados não pôde ser instalado em %1.").arg(conexao);
+                return r;
+            }
+        }
+        const QString chave = QStringLiteral("SOFTWARE\\Selko\\Selko10");
+        try {
+            if (settings::readString(chave, QStringLiteral("CaminhoBD")).trimmed().isEmpty()) {
+                settings::writeString(chave, true, QStringLiteral("CaminhoBD"), conexao);
+                r.linhas << QStringLiteral("Conexão configurada: %1").arg(conexao);
+            }
+        } catch (const settings::Error& e) {
+            r.resultado = Instalacao::ConfiguracaoFalhou;
+            r.erro = QString::fromUtf8(e.what());
+            return r;
+        }
+    }
+    r.conexao = conexao;
+    bool conclusivo = false;
+    r.dano = verificaArquivo(conexao, conclusivo, r.erro);
+    r.verificado = conclusivo;
+    if (!r.dano.isEmpty()) {
+        // Nothing is written into a damaged file.
+        r.erro = QStringLiteral("O banco de dados %1 está danificado: %2").arg(conexao, r.dano);
+        if (!entregue.isEmpty())
+            r.resultado = Instalacao::NaoAtualizado;
+        return r;
+    }
+    if (!entregue.isEmpty())
+        atualiza(entregue, conexao, r);
+    return r;
+}
+
+} // namespace dbbuild

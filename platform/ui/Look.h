@@ -1,0 +1,28 @@
+#pragma once
+// The program's own look: the windows are drawn with fixed colours and laid
+// out in fixed pixels for one font, so they take neither the colours nor the
+// font of the desktop (a dark theme would put light text on the windows'
+// white backgrounds; a larger desktop font would cut the fields' values).
+
+#include <QFont>
+#include <QPalette>
+
+class QApplication;
+
+namespace ui {
+
+// The font every window is laid out for (family and size).
+QFont designFont();
+// The light palette every window is drawn with, every colour role set.
+QPalette designPalette();
+// Style, palette and font of the design for the whole program, whatever the
+// desktop's theme (done by ui::Application).
+void applyDesignLook(QApplication& app);
+
+// A window shown larger than the screen it is on (a scaled desktop,
+// QT_SCALE_FACTOR=2, a small screen) is made to fit it and moved inside its
+// available area: no window of the program extends past the screen.
+// (The program's main() turns this on.)
+void keepWindowsOnScreen(QApplication& app);
+
+} // namespace ui
