@@ -171,13 +171,9 @@ void savePlacement(QWidget* window, int options)
     if (key.isEmpty())
         return;
     const bool maximized = window->isMaximized();
-    QRect normal(frameTopLeft(window), window->size());
-    if (maximized && window->normalGeometry().isValid()) {
-        // The normal geometry is the client area's: its frame stands as far
-        // off as the frame of the maximised window.
-        normal = window->normalGeometry();
-        normal.moveTopLeft(normal.topLeft() - (window->geometry().topLeft() - frameTopLeft(window)));
-    }
+    const QRect normal = maximized && window->normalGeometry().isValid()
+        ? window->normalGeometry()
+        : QRect(frameTopLeft(window), window->size());
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     QList<QPair<QString, QString>> values{
