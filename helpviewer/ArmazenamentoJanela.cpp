@@ -1,14 +1,11 @@
 #include "ArmazenamentoJanela.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -44,68 +41,26 @@ bool cabeNumaTela(const QRect& r)
     return false;
 }
 
-// The saved position is the frame's. A window placed before it is mapped
-// gets the point on its client area, because the window manager's frame is
-// not known yet; the frame would then stand its title bar higher than saved,
-// more at every opening. Once the frame is known (moments after showing) it
-// is put on the saved point. Without a window manager there is no frame.
-class PosicaoMoldura : public QObject {
-public:
-    PosicaoMoldura(QWidget* janela, const QPoint& ponto) : QObject(janela), m_janela(janela), m_ponto(ponto)
-    {
-        m_relogio.start();
-        janela->installEventFilter(this);
-        if (QWindow* w = janela->windowHandle())
-            w->installEventFilter(this);
-        // The frame may become known without an event reaching the window.
-        m_tempo.setInterval(25);
-        QObject::connect(&m_tempo, &QTimer::timeout, this, [this] { confere(false); });
-        m_tempo.start();
-    }
+// The saved position is the frame's. A window not mapped yet has no frame:
+// its handle passes the point on to the window manager as the frame's
+// (north-west gravity), and the frame, not the client area, lands on it.
+// move() alone would put the client area there on a window already
+// created, and the frame would stand its title bar higher at every opening.
+void poeMolduraEm(QWidget* janela, const QPoint& ponto)
+{
+    janela->move(ponto);
+    if (QWindow* w = janela->windowHandle())
+        w->setFramePosition(ponto);
+}
 
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        const QEvent::Type t = evento->type();
-        if (m_fim || (t != QEvent::Move && t != QEvent::Expose && t != QEvent::WindowActivate
-                      && t != QEvent::Resize && t != QEvent::Hide))
-            return false;
-        confere(t == QEvent::Hide);
-        return false;
-    }
-
-private:
-    void confere(bool escondida)
-    {
-        if (m_fim)
-            return;
-        if (escondida || m_relogio.elapsed() > 10000) {
-            termina();
-            return;
-        }
-        const QRect moldura = m_janela->frameGeometry();
-        if (!m_janela->isVisible() || moldura == m_janela->geometry())
-            return;
-        termina();
-        if (moldura.topLeft() != m_ponto)
-            m_janela->move(m_ponto);
-    }
-
-    void termina()
-    {
-        m_fim = true;
-        m_tempo.stop();
-        m_janela->removeEventFilter(this);
-        if (QWindow* w = m_janela->windowHandle())
-            w->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget* m_janela;
-    QPoint m_ponto;
-    QElapsedTimer m_relogio;
-    QTimer m_tempo;
-    bool m_fim = false;
-};
+// The window's frame as the window system has it now (the widget keeps
+// the frame it heard of at its last move, which may be none yet). Without
+// a window manager there is none: the client area.
+QRect moldura(const QWidget* janela)
+{
+    const QWindow* w = janela->windowHandle();
+    return w ? w->frameGeometry() : janela->geometry();
+}
 
 } // namespace
 
@@ -146,9 +101,7 @@ bool ArmazenamentoJanela::restaura(QWidget* janela) const
     const QRect alvo(salvo.topLeft(), janela->frameGeometry().size());
     if (!cabeNumaTela(alvo))
         return false;
-    janela->move(alvo.topLeft());
-    if (janela->frameGeometry() == janela->geometry())
-        new PosicaoMoldura(janela, alvo.topLeft());
+    poeMolduraEm(janela, alvo.topLeft());
     return true;
 }
 
@@ -179,14 +132,14 @@ bool ArmazenamentoJanela::salva(const QWidget* janela, bool destruindo) const
     else if (janela->isMaximized())
         mostrar = 3;
 
-    QRect r = janela->frameGeometry();
+    QRect r = moldura(janela);
     if (mostrar != 1) {
         // Minimised or maximised: keep the rectangle it returns to.
         const QRect normal = janela->normalGeometry();
-        const QMargins moldura(janela->geometry().left() - r.left(), janela->geometry().top() - r.top(),
+        const QMargins margens(janela->geometry().left() - r.left(), janela->geometry().top() - r.top(),
                                r.right() - janela->geometry().right(), r.bottom() - janela->geometry().bottom());
         if (normal.isValid())
-            r = normal.marginsAdded(moldura);
+            r = normal.marginsAdded(margens);
     }
     const QScreen* tela = janela->screen();
     const int ppp = tela ? int(std::lround(tela->logicalDotsPerInch())) : 96;

@@ -3,13 +3,11 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -28,141 +26,56 @@ public:
     {
         if (watched != m_window)
             return false;
-        if (event->type() == QEvent::Show && !m_restored) {
-            m_restored = true;
-            runGuarded([&] { restorePlacement(m_window, m_options); });
-        } else if (event->type() == QEvent::Hide && !event->spontaneous() && m_restored) {
-            // Errors are shown here: an exception must not run through the
-            // hiding of the window.
-            runGuarded([&] { savePlacement(m_window, m_options); });
+        if (event->type() == QEvent::Show) {
+            if (!m_restored) {
+                m_restored = true;
+                runGuarded([&] { restorePlacement(m_window, m_options); });
+            }
+            // Saved as the window is being hidden, while it is still on the
+            // screen: once it is hidden, the window manager has taken its
+            // frame away and the frame's position is no longer known. (A
+            // window given other flags has a new handle, and is shown again.)
+            if (QWindow* handle = m_window->windowHandle())
+                connect(handle, &QWindow::visibleChanged, this, &PlacementKeeper::visibleChanged, Qt::UniqueConnection);
         }
         return false;
     }
 
 private:
+    void visibleChanged(bool visible)
+    {
+        // Errors are shown here: an exception must not run through the
+        // hiding of the window.
+        if (!visible)
+            runGuarded([&] { savePlacement(m_window, m_options); });
+    }
+
     QWidget* m_window;
     int m_options;
     bool m_restored = false;
 };
 
-// Where the window manager puts a window's client area inside its frame,
-// as last seen on a framed window of this program (null before any). Qt now
-// and then does not learn the frame of a window at all; that window is
-// then placed and stored by this offset, so it neither stands a title bar
-// off nor creeps.
-QPoint g_clientOffset;
-
-bool frameKnown(const QWidget* window)
-{
-    const QRect frame = window->frameGeometry();
-    if (frame == window->geometry())
-        return false;
-    g_clientOffset = window->geometry().topLeft() - frame.topLeft();
-    return true;
-}
-
-// The top-left corner of the window's frame.
+// The top-left corner of the window's frame. The window's own handle asks
+// the window system for the frame each time it changed; the widget keeps
+// the frame it heard of at the last move, which may be none yet (0 by 0).
+// Without a window manager there is no frame: the client area's corner.
 QPoint frameTopLeft(const QWidget* window)
 {
-    if (frameKnown(window))
-        return window->pos();
-    return window->pos() - g_clientOffset; // pos() is the client area's here
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->framePosition() : window->pos();
 }
 
-// Puts the window's frame where it was stored. A window is given its
-// position before it is mapped, when Qt does not know the window manager's
-// frame yet: the position then lands on the client area, and the frame
-// stands its title bar higher (and its border further left) than stored, a
-// little more at every reopening. Once the frame is known (the window
-// manager has framed the window, within moments of showing it) the frame
-// is moved to the stored point. Without a window manager there is no frame
-// and nothing to mend; a frame Qt never learns leaves the window as placed.
-class FramePositionKeeper : public QObject {
-public:
-    FramePositionKeeper(QWidget* window, const QPoint& frameTopLeft)
-        : QObject(window), m_window(window), m_target(frameTopLeft)
-    {
-        m_clock.start();
-        window->installEventFilter(this);
-        if (QWindow* handle = window->windowHandle())
-            handle->installEventFilter(this);
-        // The frame may become known without an event reaching the window
-        // (its client area stays where it was put): look again meanwhile.
-        m_timer.setInterval(25);
-        connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
-        m_timer.start();
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Expose:
-        case QEvent::WindowActivate:
-        case QEvent::Resize:
-            break;
-        case QEvent::Hide:
-            finish();
-            return false;
-        default:
-            return false;
-        }
-        check();
-        return false;
-    }
-
-private:
-    void check()
-    {
-        if (m_done)
-            return;
-        if (m_clock.elapsed() > 10000) { // a frame known only later is the user's to move
-            finish();
-            return;
-        }
-        if (!m_window->isVisible())
-            return;
-        if (!frameKnown(m_window)) {
-            // No frame yet. Past a moment, a window whose frame Qt does not
-            // learn takes the offset of the program's other windows.
-            return;
-        }
-        finish();
-        if (m_window->frameGeometry().topLeft() != m_target)
-            m_window->move(m_target); // the frame is known now: move() places the frame
-    }
-
-    void finish()
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        m_timer.stop();
-        m_window->removeEventFilter(this);
-        if (QWindow* handle = m_window->windowHandle())
-            handle->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget* m_window;
-    QPoint m_target;
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
-// Moves a window's frame to the point, now and, when the frame is not known
-// yet, again once it is.
+// Puts the window's frame on the point. A window not mapped yet has no
+// frame; a position given to its handle as the frame's is passed on to the
+// window manager as such (north-west gravity), which then puts the frame,
+// not the client area, on the point. move() alone would place the client
+// area there on a window already created, and the frame would stand its
+// title bar higher (and its border further left) at every reopening.
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
 {
-    if (window->frameGeometry() != window->geometry() || !window->testAttribute(Qt::WA_WState_Created)) {
-        window->move(frameTopLeft); // framed, or not created yet: Qt places the frame itself
-        return;
-    }
-    // Not framed yet: the client area goes where the frame of the program's
-    // other windows held it, and the frame is checked once it is known.
-    window->move(frameTopLeft + g_clientOffset);
-    new FramePositionKeeper(window, frameTopLeft);
+    window->move(frameTopLeft); // the widget's own position; before creation already the frame's
+    if (QWindow* handle = window->windowHandle())
+        handle->setFramePosition(frameTopLeft);
 }
 
 // The screen whose available area holds the point; a point outside every

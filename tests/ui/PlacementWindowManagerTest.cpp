@@ -12,38 +12,70 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
+// The top-left corner of the window's frame as the X server and the window
+// manager have it (the client area's absolute corner less the frame's
+// left and top extents), independent of what Qt has learnt; none while the
+// window manager has not framed the window.
+std::optional<QPoint> molduraNoServidor(const QWidget* w)
+{
+    const QString id = QString::number(w->winId());
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    QProcess extensao;
+    extensao.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!info.waitForFinished(10000) || !extensao.waitForFinished(10000))
+        return std::nullopt;
+    const QString texto = QString::fromLocal8Bit(info.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")).match(texto);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")).match(texto);
+    const QRegularExpressionMatch e = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"))
+                                          .match(QString::fromLocal8Bit(extensao.readAllStandardOutput()));
+    if (!x.hasMatch() || !y.hasMatch() || !e.hasMatch())
+        return std::nullopt;
+    const int esquerda = e.captured(1).toInt();
+    const int topo = e.captured(3).toInt();
+    if (esquerda == 0 && topo == 0)
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt() - esquerda, y.captured(1).toInt() - topo);
+}
+
 // Waits until the window manager has framed the window and the frame has
-// stood still for a moment; false when no frame ever comes.
-bool esperaMoldura(QWidget* w)
+// stood still for a moment; its top-left corner then, none when no frame
+// ever comes.
+std::optional<QPoint> esperaMoldura(QWidget* w)
 {
     if (!QTest::qWaitForWindowExposed(w, 15000))
-        return false;
+        return std::nullopt;
     QElapsedTimer relogio;
     relogio.start();
-    QRect antes;
+    std::optional<QPoint> antes;
     int parado = 0;
     while (relogio.elapsed() < 15000) {
         QTest::qWait(50);
-        const QRect f = w->frameGeometry();
-        if (f == w->geometry())
+        const std::optional<QPoint> f = molduraNoServidor(w);
+        if (!f)
             continue;
         parado = f == antes ? parado + 1 : 0;
         antes = f;
-        if (parado >= 6)
-            return true;
+        if (parado >= 4)
+            return f;
     }
-    return false;
+    return std::nullopt;
 }
 
 struct Tipo {
@@ -64,10 +96,9 @@ const QList<Tipo>& tipos()
 }
 
 // Shows the window (modally for a dialog, closed from inside its loop), runs
-// `dentro` once it is framed (true) or once Qt has not learnt its frame for
-// a long while (false: Qt now and then never does; the position it shows is
-// then not the frame's), then closes it.
-void abre(QWidget* w, bool modal, const std::function<void(bool)>& dentro)
+// `dentro` with its frame's corner once the window manager has framed it,
+// then closes it.
+void abre(QWidget* w, bool modal, const std::function<void(std::optional<QPoint>)>& dentro)
 {
     if (modal) {
         auto* d = static_cast<QDialog*>(w);
@@ -103,25 +134,20 @@ TEST_F(PlacementWindowManager, AMovedWindowReopensWithItsFrameInPlaceTenTimes)
             w->setObjectName(QString::fromLatin1(tipo.nome));
             w->resize(320, 200);
             ui::keepPlacement(w.get(), ui::KeepPosition | ui::KeepSize);
-            abre(w.get(), tipo.modal, [&](bool) {
-                w->move(lugar); // the frame, as the user drags it
-                ASSERT_TRUE(esperaMoldura(w.get())) << "no window manager frame";
-                ASSERT_EQ(w->frameGeometry().topLeft(), lugar);
+            abre(w.get(), tipo.modal, [&](std::optional<QPoint>) {
+                w->windowHandle()->setFramePosition(lugar); // the frame, as the user drags it
+                ASSERT_EQ(esperaMoldura(w.get()), lugar) << "no window manager frame";
             });
         }
-        int emolduradas = 0;
         for (int vez = 1; vez <= 10; ++vez) {
             std::unique_ptr<QWidget> w = tipo.cria();
             w->setObjectName(QString::fromLatin1(tipo.nome));
             w->resize(320, 200);
             ui::keepPlacement(w.get(), ui::KeepPosition | ui::KeepSize);
-            QPoint visto = lugar;
+            std::optional<QPoint> visto;
             QSize tamanho;
-            abre(w.get(), tipo.modal, [&](bool emoldurada) {
-                if (emoldurada) {
-                    visto = w->frameGeometry().topLeft();
-                    ++emolduradas;
-                }
+            abre(w.get(), tipo.modal, [&](std::optional<QPoint> moldura) {
+                visto = moldura;
                 tamanho = w->size();
             });
             EXPECT_EQ(visto, lugar) << "opening " << vez;
@@ -130,7 +156,6 @@ TEST_F(PlacementWindowManager, AMovedWindowReopensWithItsFrameInPlaceTenTimes)
             ASSERT_TRUE(ui::parseRectText(ui::placementValue(QString::fromLatin1(tipo.nome), "NormPos"), &guardado));
             EXPECT_EQ(guardado.topLeft(), lugar) << "stored after opening " << vez;
         }
-        EXPECT_GE(emolduradas, 5) << "a window manager frames the windows";
     }
 }
 
@@ -164,18 +189,15 @@ TEST_F(PlacementWindowManager, TheHelpViewersWindowReopensInPlaceTenTimes)
     const QPoint lugar(180, 140);
     {
         JanelaAjuda w(armazenamento);
-        abre(&w, false, [&](bool) {
-            w.move(lugar);
-            ASSERT_TRUE(esperaMoldura(&w));
+        abre(&w, false, [&](std::optional<QPoint>) {
+            w.windowHandle()->setFramePosition(lugar);
+            ASSERT_EQ(esperaMoldura(&w), lugar);
         });
     }
     for (int vez = 1; vez <= 10; ++vez) {
         JanelaAjuda w(armazenamento);
-        QPoint visto = lugar;
-        abre(&w, false, [&](bool emoldurada) {
-            if (emoldurada)
-                visto = w.frameGeometry().topLeft();
-        });
+        std::optional<QPoint> visto;
+        abre(&w, false, [&](std::optional<QPoint> moldura) { visto = moldura; });
         EXPECT_EQ(visto, lugar) << "opening " << vez;
         QRect guardado;
         ASSERT_TRUE(armazenamento.leRetangulo(guardado));

@@ -3,7 +3,7 @@
 # manager (openbox), so that windows get a real frame.
 #   placement_wm.sh <test binary>
 set -uo pipefail
-for t in Xvfb openbox xprop; do
+for t in Xvfb openbox xprop xwininfo; do
   command -v $t >/dev/null || { echo "SKIP: $t missing"; exit 0; }
 done
 with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with_xvfb.sh"
