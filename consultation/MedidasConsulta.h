@@ -40,11 +40,11 @@ struct CampoMedida {
 };
 
 struct MedidaConsulta {
-    const char* coluna;
-    CampoMedida cabecalho;  // plan tab, the consultation's header (written by "Confirmar" first)
-    CampoMedida entrada;    // adult tab, "Dados de Entrada"
-    CampoMedida resultado;  // adult tab, "Resultados Obtidos" (a copy of the input where both exist)
-    CampoMedida pediatria;  // pediatric tab
+    const char* coluna = nullptr;
+    CampoMedida cabecalho{};  // plan tab, the consultation's header (written by "Confirmar" first)
+    CampoMedida entrada{};    // adult tab, "Dados de Entrada"
+    CampoMedida resultado{};  // adult tab, "Resultados Obtidos" (a copy of the input where both exist)
+    CampoMedida pediatria{};  // pediatric tab
     ui::UpperLineEdit* TfrmConsultas::*texto = nullptr; // pediatric tab: a text column (blood pressure)
     const char* tituloAvaliacao = nullptr; // chart title of the adult tab's button, none without one
     const char* tituloPediatria = nullptr; // chart title of the pediatric tab's button

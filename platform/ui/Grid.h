@@ -62,7 +62,7 @@ public:
         // value (the smallest is -maximum with allowNegative, else 0): a
         // value beyond them is refused with the number fields' message and
         // the cell keeps what the database holds.
-        QString name;
+        QString name{};
         double maximum = std::numeric_limits<double>::max();
     };
     // A check box that stores one of two texts ("S"/"N", "0"/"1"). Any other

@@ -295,8 +295,9 @@ TEST_F(EmailTest, RelayRefusals)
         EXPECT_EQ(d->height(), TfrmImprimir::AlturaCompacta);
         EXPECT_FALSE(QFile::exists(rtest::arquivoImpresso()));
         EXPECT_TRUE(chegadas(c.relay, r.relatorio->name() + " - MARIA SILVA", 0).isEmpty());
-        if (c.relay != Relay::Tls)
+        if (c.relay != Relay::Tls) {
             EXPECT_EQ(quantosAuth(c.relay), authAntes) << "the password never travels without TLS";
+        }
         delete d;
     }
 }
@@ -426,8 +427,9 @@ TEST_F(EmailTest, SupportMessageFailures)
         j.w->btnEmail->click();
         ASSERT_EQ(rec.count(), 1 + c.esperado.size()) << rec.texts().join(" | ").toStdString();
         EXPECT_EQ(rec.messages()[0].family, c.familia);
-        if (!c.primeiro.isEmpty())
+        if (!c.primeiro.isEmpty()) {
             EXPECT_EQ(rec.messages()[0].text, c.primeiro);
+        }
         EXPECT_EQ(rec.texts().mid(1), c.esperado);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(j.w->txtAssunto->text(), assunto);

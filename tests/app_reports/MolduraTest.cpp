@@ -121,19 +121,24 @@ TEST_F(MolduraTest, GeometryOfEachVariant)
             EXPECT_NEAR(item->rect.x(), esperado.x, kTol);
             EXPECT_NEAR(item->rect.y(), esperado.y, kTol);
             EXPECT_NEAR(item->rect.width(), esperado.w, kTol);
-            if (esperado.h > 0)
+            if (esperado.h > 0) {
                 EXPECT_NEAR(item->rect.height(), esperado.h, kTol);
+            }
             return item;
         };
         confere("logo", c.logo);
-        if (const report::Item* i = confere("cabecalho", c.cabecalho))
+        if (const report::Item* i = confere("cabecalho", c.cabecalho)) {
             EXPECT_EQ(i->text, c.textoCabecalho);
-        if (const report::Item* i = confere("rodape", c.rodape))
+        }
+        if (const report::Item* i = confere("rodape", c.rodape)) {
             EXPECT_EQ(i->text, "RUA DAS FLORES, 100");
-        if (const report::Item* i = confere("etiqueta", c.etiqueta))
+        }
+        if (const report::Item* i = confere("etiqueta", c.etiqueta)) {
             EXPECT_EQ(i->text, c.textoEtiqueta);
-        if (const report::Item* i = confere("paginas", c.paginas))
+        }
+        if (const report::Item* i = confere("paginas", c.paginas)) {
             EXPECT_EQ(i->text, c.textoPaginas);
+        }
         EXPECT_NE(p.findText("CORPO 1"), nullptr);
         if (c.variante == VarianteMoldura::SemMoldura) {
             EXPECT_EQ(r->source("qryConfig"), nullptr);
@@ -367,8 +372,9 @@ TEST_F(MolduraTest, ColourOfPlanRowsAndMenuTitles)
         ASSERT_TRUE(letra && grupo && titulo);
         EXPECT_EQ(letra->style.color, c.letra);
         EXPECT_EQ(grupo->style.fill, c.fundo);
-        if (c.fundo.isValid())
+        if (c.fundo.isValid()) {
             EXPECT_EQ(grupo->style.color, QColor(Qt::white));
+        }
         EXPECT_EQ(titulo->style.color, c.titulo);
     }
 }
@@ -420,12 +426,15 @@ TEST_F(MolduraTest, EachVariantDrawnToPng)
         const int paginas = r->document().pageCount();
         EXPECT_EQ(rt::pdfPageCount(pdf), paginas);
         const QString texto = rt::pdfText(pdf, 1, 1);
-        if (c.variante != VarianteMoldura::SemMoldura)
+        if (c.variante != VarianteMoldura::SemMoldura) {
             EXPECT_TRUE(texto.contains("CLÍNICA DE NUTRIÇÃO BOA SAÚDE")) << texto.toStdString();
-        if (m.textoRodape)
+        }
+        if (m.textoRodape) {
             EXPECT_TRUE(texto.contains("Rua das Flores, 100")) << texto.toStdString();
-        if (c.variante == VarianteMoldura::PaisagemHistorico || c.variante == VarianteMoldura::RetratoExames)
+        }
+        if (c.variante == VarianteMoldura::PaisagemHistorico || c.variante == VarianteMoldura::RetratoExames) {
             EXPECT_TRUE(texto.contains(QString("Página 1 de %1").arg(paginas))) << texto.toStdString();
+        }
         int rc = -1;
         rt::run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, pasta + "/" + nome}, &rc);
         EXPECT_EQ(rc, 0);

@@ -104,13 +104,15 @@ TEST(BancoDanificado, TheStartSaysSoAndPointsToARestore)
                                                 {2, "SAMUEL COSTA", "MASCULINO", QDate(2015, 1, 1), ""}});
         if (c.dano)
             backuptest::grava(banco.path(), c.dano(banco.path()));
-        if (c.instalacao)
+        if (c.instalacao) {
             EXPECT_EQ(instala(banco.path()), c.saidaInstalacao);
+        }
         const QStringList mensagens = inicia(banco.path(), servidor.path());
         const QStringList avisos = mensagens.filter(QString::fromUtf8("está danificado"));
         // The zeroed page is in no table the start reads: the panel connects to it.
-        if (c.instalacao)
+        if (c.instalacao) {
             EXPECT_TRUE(mensagens.filter("acesar os dados").isEmpty()) << mensagens.join(" | ").toStdString();
+        }
         if (!c.dano) {
             EXPECT_TRUE(avisos.isEmpty()) << mensagens.join(" | ").toStdString();
             continue;

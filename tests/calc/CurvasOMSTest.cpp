@@ -141,8 +141,9 @@ TEST(CurvasOMS, PercentisSobemEFicamDentroDoEixo)
             for (int i = 0; i < kCurvas; ++i) {
                 EXPECT_GE(v[i], 10) << sexo.toStdString() << " point " << p;
                 EXPECT_LE(v[i], 38) << sexo.toStdString() << " point " << p;
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_LT(v[i - 1], v[i]) << sexo.toStdString() << " point " << p << " curve " << i;
+                }
             }
         }
     }

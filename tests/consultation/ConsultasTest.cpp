@@ -632,8 +632,9 @@ TEST_F(ConsultasTest, ActivityLevelIsTheConsultationsOwn)
         ASSERT_FALSE(c->EmEdicao());
         const QVariant fis = consultatest::comprometido("SELECT CON_FIS__ FROM CONSULTAS WHERE CON_COD__ = :K", {{"K", k}});
         EXPECT_EQ(fis.isNull(), caso.fis.isNull());
-        if (!caso.fis.isNull())
+        if (!caso.fis.isNull()) {
             EXPECT_EQ(fis.toString(), caso.fis.toString());
+        }
         EXPECT_EQ(consultatest::comprometido("SELECT CON_GET__ FROM CONSULTAS WHERE CON_COD__ = :K", {{"K", k}}).toInt(), caso.get);
         consultatest::fechaConsultas();
     }

@@ -131,8 +131,9 @@ TEST(Falhas, KilledDuringEachStepOfARestoreLeavesAWorkingDatabase)
             ASSERT_TRUE(aux.espera(QString("PONTO ") + c.ponto));
             aux.mata();
         }
-        if (c.deixaTemporario && QString(c.ponto) != "durante")
+        if (c.deixaTemporario && QString(c.ponto) != "durante") {
             EXPECT_EQ(temporarios(banco.dir()).size(), 1);
+        }
         // The live file is the old one or the new one, whole and valid.
         esperaValido(banco.path());
         const QString nome = texto(banco.path(), "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1");

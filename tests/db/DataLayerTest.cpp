@@ -751,8 +751,9 @@ void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
         if (k.reopen) {
             plain.open();
             keyed.open();
-            if (!versionGenerator.isEmpty())
+            if (!versionGenerator.isEmpty()) {
                 ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+            }
         }
         const QString text = QString::fromUtf8(k.text);
         const bool found = plain.locate("ITE_NOM__", text, LocatePartialKey);
@@ -777,14 +778,16 @@ void KeyedList::searchAsReadingEveryRow(const QString& versionGenerator)
         SCOPED_TRACE(code.toInt());
         plain.open();
         keyed.open();
-        if (!versionGenerator.isEmpty())
+        if (!versionGenerator.isEmpty()) {
             ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+        }
         const bool found = plain.locate("ITE_COD__", code);
         ASSERT_EQ(keyed.locate("ITE_COD__", code), found);
         ASSERT_EQ(keyed.recNo(), plain.recNo());
         ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
-        if (found)
+        if (found) {
             ASSERT_EQ(keyed["ITE_COD__"].asInteger(), code.toInt());
+        }
     }
 }
 
@@ -830,8 +833,9 @@ void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
     for (const QString& code : std::as_const(typed)) {
         plain.open();
         keyed.open();
-        if (!versionGenerator.isEmpty())
+        if (!versionGenerator.isEmpty()) {
             ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+        }
         // A digit at a time, as the field changes; then one taken back.
         QStringList keystrokes;
         for (int k = 1; k <= code.size(); ++k)

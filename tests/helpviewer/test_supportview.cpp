@@ -276,8 +276,9 @@ TEST_F(SupportView, OEstadoGuardadoVoltaComAPrimeiraExibicao)
                                   + "\nNormPos=\"32,42,1028,530\"\n");
         QPointer<TfrmNews> janela = abre();
         EXPECT_EQ(janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), caso.estado);
-        if (caso.estado == Qt::WindowNoState)
+        if (caso.estado == Qt::WindowNoState) {
             EXPECT_EQ(janela->pos(), QPoint(32, 42));
+        }
         delete janela;
     }
 }

@@ -79,10 +79,12 @@ void expectWireFormat(const QByteArray& data)
         const char c = data.at(i);
         ASSERT_FALSE(uchar(c) > 0x7e || (uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t'))
             << "byte " << int(uchar(c)) << " at " << i;
-        if (c == '\n')
+        if (c == '\n') {
             ASSERT_TRUE(i > 0 && data.at(i - 1) == '\r') << "bare LF at " << i;
-        if (c == '\r')
+        }
+        if (c == '\r') {
             ASSERT_TRUE(i + 1 < data.size() && data.at(i + 1) == '\n') << "bare CR at " << i;
+        }
     }
     const qsizetype headerEnd = data.indexOf("\r\n\r\n");
     ASSERT_GT(headerEnd, 0);
@@ -258,8 +260,9 @@ TEST(Compose, HeaderTextsDecodeIntact)
         EXPECT_EQ(o.value("subject").toString(), k.subject);
         EXPECT_EQ(displayName(o, "from"), k.name) << k.name.toStdString();
         EXPECT_EQ(addresses(o, "from"), QStringList{"conta@clinica.test"});
-        if (k.charset)
+        if (k.charset) {
             EXPECT_TRUE(c.data.left(c.data.indexOf("\r\n\r\n")).contains(k.charset)) << c.data.constData();
+        }
     }
 }
 

@@ -40,8 +40,9 @@ void expectNoCredentials(const SendResult& r, const QString& password)
     for (const QString& secret : {password, mailrelay::password(), mailrelay::user()}) {
         if (secret.isEmpty())
             continue;
-        if (secret != mailrelay::user())
+        if (secret != mailrelay::user()) {
             EXPECT_FALSE(all.contains(secret));
+        }
         EXPECT_FALSE(all.contains(QString::fromLatin1(secret.toUtf8().toBase64())));
     }
 }
@@ -163,8 +164,9 @@ TEST_F(SmtpTest, TheLoginTravelsOnlyInsideTls)
             ++auths;
             EXPECT_TRUE(e.value("tls").toBool()) << "AUTH in plain text, session " << e.value("session").toInt();
         }
-        if (e.value("event").toString() == "AUTH")
+        if (e.value("event").toString() == "AUTH") {
             EXPECT_EQ(e.value("arg").toString(), "LOGIN");
+        }
     }
     EXPECT_GE(auths, 3);  // AUTH LOGIN, user name, password
 }

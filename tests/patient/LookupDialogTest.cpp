@@ -73,8 +73,9 @@ TEST_F(LookupDialog, ConfiguresEachOfTheFourTables)
         EXPECT_EQ(d->dtsCadastros.rowCount(), linhasDelivered[i]);
         EXPECT_EQ(d->btnRemover->isEnabled(), linhasDelivered[i] > 0);
         EXPECT_EQ(d->txtDescricao->maxLength(), 50);
-        if (linhasDelivered[i] > 0)
+        if (linhasDelivered[i] > 0) {
             EXPECT_EQ(d->grdCadastros->currentIndex().row(), linhasDelivered[i] - 1); // on the last row
+        }
         ++i;
     }
     // The transaction is open from creation on.

@@ -167,8 +167,9 @@ TEST(ListasFixas, MunicipalitiesAndStates)
         EXPECT_EQ(c, c.trimmed());
         for (QChar ch : c)
             ASSERT_TRUE((ch >= 'A' && ch <= 'Z') || ch == ' ' || ch == '\'' || ch == '-') << c.toStdString();
-        if (i > 1)
+        if (i > 1) {
             ASSERT_LT(cidades[i - 1], c) << "sorted by character code, no repeats";
+        }
         vistas.insert(c);
     }
     for (const char* c : {"SAO PAULO", "BRASILIA", "GOIANIA", "ABADIA DE GOIAS", "ZORTEA", "XIQUE-XIQUE", "SANTA BARBARA D'OESTE"})

@@ -406,8 +406,9 @@ TEST(Fields, WholeNumbersAndAmountsRefuseWhatWasTypedInsteadOfChangingIt)
         ASSERT_EQ(rec.count(), 1);
         EXPECT_EQ(rec.last().text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(QApplication::focusWidget(), field);
-        if (c.kind != Amount || c.typed.startsWith('-'))
+        if (c.kind != Amount || c.typed.startsWith('-')) {
             EXPECT_EQ(field->text(), c.typed) << "shown as typed, to be corrected";
+        }
     }
 }
 

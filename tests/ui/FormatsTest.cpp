@@ -95,8 +95,9 @@ TEST(Formats, ParsesTypedNumbersWithTheDecimalComma)
     for (const auto& c : cases) {
         const auto v = parseNumber(QString::fromUtf8(c.text));
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
-        if (v)
+        if (v) {
             EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+        }
     }
     EXPECT_EQ(numberOrZero(""), 0.0);
     EXPECT_EQ(numberOrZero("x"), 0.0);

@@ -170,7 +170,8 @@ TEST(Keyboard, EnterPressesAButtonWithTag65536InEveryWindow)
         QTest::keyClick(button, Qt::Key_Return);
         QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(clicks, 2 * c.clicks) << c.name;
-        if (c.enabled)
+        if (c.enabled) {
             EXPECT_EQ(QApplication::focusWidget(), button) << c.name; // pressed, not moved on
+        }
     }
 }
