@@ -303,17 +303,13 @@ TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
     auto r = threePages();
     PreviewWindow w(r->prepare());
     w.setPdfFileName(existente);
-    QString pergunta, proposto, substituir;
+    QString proposto, substituir;
     QPointer<QFileDialog> salvar;
+    // The program's own question, answered "Sim"; then the save dialog and
+    // Qt's own question before replacing a file.
+    ui::MessageRecorder rec;
+    rec.answerNext(true);
     ModalAnswers answers({
-        [&](QWidget* m) {
-            auto* box = qobject_cast<QMessageBox*>(m);
-            ASSERT_TRUE(box);
-            pergunta = box->text();
-            for (QAbstractButton* b : box->buttons())
-                if (box->buttonRole(b) == QMessageBox::YesRole)
-                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
-        },
         [&](QWidget* m) {
             auto* fd = qobject_cast<QFileDialog*>(m);
             ASSERT_TRUE(fd);
@@ -336,7 +332,8 @@ TEST(ReportPreview, PrintWithoutPrinterOffersThePdfExport)
     });
     w.printDocument();
     EXPECT_TRUE(answers.done());
-    EXPECT_EQ(pergunta, "Nenhuma impressora está instalada neste computador.\nDeseja salvar o relatório em um arquivo PDF?");
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, "Nenhuma impressora está instalada neste computador.\nDeseja salvar o relatório em um arquivo PDF?");
     EXPECT_EQ(proposto, existente);
     EXPECT_FALSE(substituir.isEmpty());
     QFile f(existente);
