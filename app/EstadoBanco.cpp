@@ -1,8 +1,10 @@
 #include "app/EstadoBanco.h"
 
+#include "db/Instalacao.h"
 #include "platform/settings/Settings.h"
 
 #include <QCryptographicHash>
+#include <cstdio>
 
 namespace estadobanco {
 
@@ -46,6 +48,22 @@ QString Mensagem(const QString& conexao, const QString& relato)
     if (!relato.trimmed().isEmpty())
         texto += QStringLiteral("\n\nVerificação do Firebird:\n") + relato.trimmed();
     return texto;
+}
+
+void RelataInstalacao(const dbbuild::ResultadoInstalacao& r)
+{
+    for (const QString& linha : r.linhas)
+        std::printf("%s\n", linha.toUtf8().constData());
+    if (!r.erro.isEmpty())
+        std::fprintf(stderr, "%s\n", r.erro.toUtf8().constData());
+    std::fflush(stdout);
+    if (!r.verificado)
+        return;
+    try {
+        Registra(r.conexao, r.dano);
+    } catch (const settings::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
 }
 
 } // namespace estadobanco

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace dbbuild {
+struct ResultadoInstalacao;
+}
+
 namespace estadobanco {
 
 // What was found wrong with the database `conexao` (the engine's own text,
@@ -20,5 +24,10 @@ QString Registrado(const QString& conexao);
 
 // The warning of the start: the file is damaged, and how to restore it.
 QString Mensagem(const QString& conexao, const QString& relato);
+
+// What the installation step did, on the terminal, and what its check found
+// kept for Selko's start (empty: forgets an earlier finding). A failure to
+// keep it goes to the terminal too.
+void RelataInstalacao(const dbbuild::ResultadoInstalacao& r);
 
 } // namespace estadobanco

@@ -24,7 +24,6 @@
 
 #include "app/EstadoBanco.h"
 #include "db/Instalacao.h"
-#include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -43,18 +42,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const dbbuild::ResultadoInstalacao r = dbbuild::instalaBanco(entregue, args.at(0), false);
-    for (const QString& linha : r.linhas)
-        std::printf("%s\n", linha.toUtf8().constData());
-    if (!r.erro.isEmpty())
-        std::fprintf(stderr, "%s\n", r.erro.toUtf8().constData());
-    // What the check found is kept for Selko's start (empty: forgets an
-    // earlier finding).
-    if (r.verificado) {
-        try {
-            estadobanco::Registra(r.conexao, r.dano);
-        } catch (const settings::Error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
-    }
+    estadobanco::RelataInstalacao(r);
     return static_cast<int>(r.resultado);
 }

@@ -10,7 +10,6 @@
 #include "platform/ui/Look.h"
 
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 
@@ -35,14 +34,8 @@ void instalaBancoDoUsuario()
     if (entregue.isEmpty())
         return;
     const dbbuild::ResultadoInstalacao r = dbbuild::instalaBanco(entregue, TfrmMenu::CaminhoLocalPadrao(), true);
-    for (const QString& linha : r.linhas)
-        std::printf("%s\n", linha.toUtf8().constData());
-    if (!r.erro.isEmpty())
-        std::fprintf(stderr, "%s\n", r.erro.toUtf8().constData());
-    std::fflush(stdout);
     // What the check found is told at the panel's start (TfrmMenu::AvisaBancoDanificado).
-    if (r.verificado)
-        ui::runGuarded([&] { estadobanco::Registra(r.conexao, r.dano); });
+    estadobanco::RelataInstalacao(r);
 }
 
 } // namespace
