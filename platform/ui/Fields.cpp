@@ -261,6 +261,13 @@ void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
     });
 }
 
+// The digits of a whole-number field's text before a typed comma or point.
+QString wholePart(const QString& text)
+{
+    static const QRegularExpression separator(QStringLiteral("[,.]"));
+    return text.section(separator, 0, 0);
+}
+
 class IntegerValidator : public QValidator {
 public:
     IntegerValidator(IntegerEdit* edit) : QValidator(edit), m_edit(edit) {}
@@ -274,7 +281,7 @@ public:
         static const QRegularExpression signedDigits(QStringLiteral("^-?[0-9]*([,.][0-9]*)?$"));
         if (!(m_edit->allowNegative() ? signedDigits : digits).match(input).hasMatch())
             return Invalid;
-        const QString whole = input.section(QRegularExpression(QStringLiteral("[,.]")), 0, 0);
+        const QString whole = wholePart(input);
         if (whole.isEmpty() || whole == QLatin1String("-"))
             return Intermediate;
         bool ok = false;
@@ -378,7 +385,7 @@ IntegerEdit::IntegerEdit(QWidget* parent)
 int IntegerEdit::value() const
 {
     // A typed fraction counts by its whole part; holdsValidValue refuses it.
-    return int(integerOrZero(text().section(QRegularExpression(QStringLiteral("[,.]")), 0, 0)));
+    return int(integerOrZero(wholePart(text())));
 }
 
 void IntegerEdit::setValue(int value)
