@@ -55,7 +55,8 @@ CONF
 pid=$!
 export CUPS_SERVER=$dir/cups.sock
 up=""
-for _ in $(seq 1 100); do lpstat -r >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
+# "lpstat -r" exits 0 whether or not the scheduler answers: read what it says.
+for _ in $(seq 1 100); do [[ $(lpstat -r 2>/dev/null) == "scheduler is running" ]] && { up=1; break; }; sleep 0.1; done
 [[ -n "$up" ]] || { echo "the CUPS server did not start"; cat "$dir/log/"*; exit 1; }
 lpadmin -p SelkoPDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E -o PageSize=Letter -o media=Letter || exit 1
 lpadmin -d SelkoPDF || exit 1
