@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -196,8 +197,21 @@ bool Auxiliar::espera(const QString& prefixo)
 
 void Auxiliar::mata()
 {
+    // Its own children (the restore's checker) die with it, a moment after
+    // it: they are waited for too, so that the test looks at the files only
+    // once nothing of the killed program holds them.
+    const QString pid = QString::number(m_p.processId());
+    QFile lista("/proc/" + pid + "/task/" + pid + "/children");
+    QStringList filhos;
+    if (lista.open(QIODevice::ReadOnly))
+        filhos = QString::fromLatin1(lista.readAll()).split(' ', Qt::SkipEmptyParts);
     ::kill(pid_t(m_p.processId()), SIGKILL);
     m_p.waitForFinished(kEspera);
+    QElapsedTimer t;
+    t.start();
+    for (const QString& filho : filhos)
+        while (QFileInfo::exists("/proc/" + filho + "/exe") && t.elapsed() < kEspera)
+            QThread::msleep(10);
     // What it printed before it died.
     while (m_p.canReadLine())
         leLinha(QString::fromUtf8(m_p.readLine()).trimmed());
