@@ -4,6 +4,7 @@
 #include "ReportTestUtil.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -581,6 +582,103 @@ TEST(ReportLayout, ColourOfARowByItsFoodGroup)
         EXPECT_EQ(rt::textItem(p, "FRUTAS")->lines.front().runs.front().color, orange) << flag;
         EXPECT_EQ(rt::textItem(p, "ÓLEOS")->style.color, flag ? QColor(255, 0, 0) : QColor(Qt::black));
         EXPECT_EQ(rt::textItem(p, "LEITE")->style.color, QColor(Qt::black));
+    }
+}
+
+namespace {
+
+// Every item of a page as text, glyph by glyph: kind, box, text, style,
+// each line's box and text, each run's colour, font, glyph indexes and
+// positions, at full precision.
+std::vector<QStringList> itemsAndGlyphs(const Document& d)
+{
+    auto n = [](double v) { return QString::number(v, 'g', 17); };
+    auto box = [&](const QRectF& r) { return n(r.x()) + "," + n(r.y()) + " " + n(r.width()) + "x" + n(r.height()); };
+    std::vector<QStringList> pages;
+    for (const Page& p : d.pages) {
+        QStringList items;
+        for (const Item& i : p.items) {
+            QString t = QString("%1 %2 [%3] cut %4 clip %5 %6 %7pt b%8 i%9 %10 h%11")
+                            .arg(int(i.type)).arg(box(i.rect), i.text).arg(i.cut).arg(i.clip)
+                            .arg(i.style.font.family).arg(i.style.font.size).arg(i.style.font.bold).arg(i.style.font.italic)
+                            .arg(i.style.color.name()).arg(int(i.style.hAlign));
+            for (const TextLine& l : i.lines) {
+                t += " | " + box(l.rect) + " a" + n(l.ascent) + " [" + l.text + "]";
+                for (const TextRun& r : l.runs) {
+                    const QGlyphRun g = r.glyphs.toGlyphRun();
+                    t += " {" + r.text + " " + r.color.name() + " " + g.rawFont().familyName() + " " + n(g.rawFont().pixelSize());
+                    for (quint32 index : g.glyphIndexes())
+                        t += " " + QString::number(index);
+                    for (const QPointF& at : g.positions())
+                        t += " " + n(at.x()) + ";" + n(at.y());
+                    t += "}";
+                }
+            }
+            items << t;
+        }
+        pages.push_back(items);
+    }
+    return pages;
+}
+
+} // namespace
+
+// Texts laid out again during a preparation (the same values down the rows,
+// labels on every page, the second pass that knows the page count) come
+// from the layouts kept by the first: the pages are the same, item for item
+// and glyph for glyph, as when every text is laid out anew, for repeating
+// and differing texts in several fonts, colours, alignments and widths.
+TEST(ReportLayout, TextsLaidOutAgainAreTheSameItemsAndGlyphsAsLaidOutAnew)
+{
+    const QStringList nomes{"ALFACE", "BETERRABA", "CENOURA", "ALFACE ROXA", "AGRIÃO"};
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 400; ++i) {
+        const QString nota = i % 3 ? QString("observação repetida que quebra em mais de uma linha")
+                                   : QString("nota %1 de uma linha ou duas, conforme a largura").arg(i);
+        rows.push_back({nomes[i % nomes.size()], (i % 7) * 1.25, nota});
+    }
+    Report r("Texto");
+    r.addSource("t", table({"NOME", "VALOR", "NOTA"}, rows));
+    CrossData d = crossData(12, 9);
+    r.addSource("x", d.source);
+    ReportPage& page = r.page();
+    page.pageHeader().setHeight(12).addText(0, 0, 190, 6, "RELATÓRIO DE TEXTOS").setBold().setHAlign(HAlign::Center);
+    page.pageHeader().addText(140, 6, 50, 6, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    DataBand& data = page.body().addData("t", 6);
+    data.band.addText(0, 0, 40, 6, "[NOME]");
+    data.band.addText(40, 0, 30, 6, "[NOME]").setBold().setHAlign(HAlign::Right);
+    data.band.addText(70, 0, 30, 6, "[NOME]").setItalic().setHAlign(HAlign::Center).onBeforePrint([](TextPrint& tp, const Context& c) {
+        if (c.row() % 2)
+            tp.style.color = QColor(128, 0, 0);
+    });
+    data.band.addText(100, 0, 20, 6, "[VALOR]").setHAlign(HAlign::Right).setFormat(Format::number(2));
+    // the same texts and fonts in other widths and alignments
+    data.band.addText(0, 6, 25, 6, "[NOME]").setBold().setHAlign(HAlign::Right);
+    data.band.addText(25, 6, 40, 6, "[NOME]").setHAlign(HAlign::Center);
+    data.band.addText(65, 6, 30, 6, "[NOME]").setHAlign(HAlign::Center);
+    data.band.addText(100, 6, 15, 6, "[VALOR]").setHAlign(HAlign::Right).setFormat(Format::number(2));
+    data.band.addText(120, 0, 35, 6, "[NOTA]").setStretch(Stretch::Grow).setFont(Font("Arial", 8));
+    data.band.addText(155, 0, 35, 6, "[NOTA]").setWordWrap(false).setFont(Font("Times New Roman", 9));
+    data.band.addText(155, 6, 35, 6, "[NOTA]").setWordWrap(false).setFont(Font("Arial", 8));
+    CrossTab& ct = page.body().addCrossTab("x");
+    ct.setFields("EXAME", "DATA", "VALOR");
+    ct.framed = true;
+
+    auto prepared = [&](bool kept) {
+        detail::LayoutCache::setEnabled(kept);
+        const std::vector<QStringList> pages = itemsAndGlyphs(r.prepare());
+        detail::LayoutCache::setEnabled(true);
+        return pages;
+    };
+    const std::vector<QStringList> anew = prepared(false);
+    const std::vector<QStringList> kept = prepared(true);
+    EXPECT_EQ(r.passesRun(), 2);
+    ASSERT_GT(anew.size(), 5u);
+    ASSERT_EQ(kept.size(), anew.size());
+    for (size_t p = 0; p < anew.size(); ++p) {
+        ASSERT_EQ(kept[p].size(), anew[p].size()) << "page " << p + 1;
+        for (qsizetype i = 0; i < anew[p].size(); ++i)
+            ASSERT_EQ(kept[p][i].toStdString(), anew[p][i].toStdString()) << "page " << p + 1 << ", item " << i;
     }
 }
 
