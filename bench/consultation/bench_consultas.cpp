@@ -193,9 +193,11 @@ int main(int argc, char** argv)
                         erro = true;
                 }
             }
-            // Both history printouts, from their buttons to the preview.
+            // Both history printouts, from their buttons to the preview, each
+            // clicked once what the window before it left to paint is painted.
             paginas = &paginasProprio;
             visto = -1;
+            QCoreApplication::processEvents();
             r.start();
             c->btnImprimeHistorico->click();
             if (visto < 0)
@@ -204,6 +206,7 @@ int main(int argc, char** argv)
             paginas = &paginasGeral;
             TfrmHistorico* h = ui::createOnce(frmHistorico, c);
             visto = -1;
+            QCoreApplication::processEvents();
             r.restart();
             h->btnRelGeral->click();
             if (visto < 0)
