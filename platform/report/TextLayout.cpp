@@ -61,9 +61,10 @@ struct Resolved {
     explicit Resolved(const QFont& f) : font(f), metrics(f) {}
 };
 
-// Enough for every distinct text of a long report; beyond it the kept
-// layouts are let go and kept again from there.
-constexpr qsizetype kMaxKept = 50000;
+// How many layouts and widths are kept: the first texts met (the page
+// bands, the labels, the first values) are the ones that repeat; a long
+// report of texts that do not repeat is not held a second time.
+constexpr qsizetype kMaxKept = 4096;
 
 } // namespace
 
@@ -219,9 +220,8 @@ LaidText layoutPlain(const QString& text, const TextStyle& style, double widthMm
     if (const auto it = t_cache->plain.constFind(key); it != t_cache->plain.cend())
         return it.value();
     LaidText laid = layOutPlain(text, style, widthMm, *resolve(style.font));
-    if (t_cache->plain.size() >= kMaxKept)
-        t_cache->plain.clear();
-    t_cache->plain.insert(key, laid);
+    if (t_cache->plain.size() < kMaxKept)
+        t_cache->plain.insert(key, laid);
     return laid;
 }
 
@@ -302,9 +302,8 @@ double textWidth(const QString& text, const Font& font)
     if (const auto it = t_cache->widths.constFind(key); it != t_cache->widths.cend())
         return it.value();
     const double w = measure();
-    if (t_cache->widths.size() >= kMaxKept)
-        t_cache->widths.clear();
-    t_cache->widths.insert(key, w);
+    if (t_cache->widths.size() < kMaxKept)
+        t_cache->widths.insert(key, w);
     return w;
 }
 
