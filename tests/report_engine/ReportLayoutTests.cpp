@@ -13,6 +13,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 using namespace report;
@@ -554,6 +555,52 @@ TEST(ReportLayout, CrossTabTallerThanThePageRepeatsItsColumnHeaders)
     EXPECT_TRUE(doc.pages[0].findText("EXAME 17"));
     EXPECT_FALSE(doc.pages[0].findText("EXAME 16"));
     EXPECT_NEAR(rt::textItem(doc.pages[1], "EXAME 16")->rect.top(), 16, kTol);
+}
+
+// A cross-tab's column keys are the same when sameKey says so: numbers by
+// value whatever their type (0 and -0 one, NaN one), whole numbers beyond
+// 2^53 by their exact value, dates by day, texts by their letters; a text
+// is never a number. A merged column shows its last record's value.
+TEST(ReportLayout, CrossTabColumnsMergeKeysThatAreTheSame)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const qlonglong big = 9007199254740993LL; // 2^53 + 1: not exact as a double
+    const struct {
+        const char* what;
+        QVariantList keys;
+        int columns;
+        int last; // the last record with the first key: its value shows
+    } cases[] = {
+        {"int, double and long long one", {QVariant(1), QVariant(1.0), QVariant(1LL), QVariant(2.5)}, 2, 2},
+        {"zero and minus zero", {QVariant(0.0), QVariant(-0.0), QVariant(0)}, 1, 2},
+        {"NaN", {QVariant(nan), QVariant(nan)}, 1, 1},
+        {"a text is not a number", {QVariant("1"), QVariant(1), QVariant("1")}, 2, 2},
+        {"beyond 2^53 by exact value", {QVariant(big), QVariant(big + 1), QVariant(big)}, 2, 2},
+        {"dates by day", {QVariant(QDate(2020, 1, 1)), QVariant(QDate(2020, 1, 2)), QVariant(QDate(2020, 1, 1))}, 2, 2},
+        {"texts by their letters", {QVariant("A"), QVariant("a"), QVariant("A")}, 2, 2},
+        {"other kinds one by one", {QVariant(QTime(8, 0)), QVariant(QTime(8, 0)), QVariant(QTime(9, 0))}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        auto t = std::make_shared<MemoryTable>(QStringList{"LINHA", "CHAVE", "VALOR"});
+        for (int i = 0; i < c.keys.size(); ++i)
+            t->append({"L", c.keys[i], i});
+        Report r("Chaves");
+        r.addSource("t", t);
+        CrossTab& ct = r.page().body().addCrossTab("t");
+        ct.setFields("LINHA", "CHAVE", "VALOR");
+        ct.columnFormat = Format::custom([](const QVariant& v) { return "C:" + v.toString(); });
+        ct.cellFormat = Format::custom([](const QVariant& v) { return "V:" + v.toString(); });
+        QStringList columns, values;
+        for (const QString& text : allTexts(r.prepare())) {
+            if (text.startsWith("C:"))
+                columns << text;
+            else if (text.startsWith("V:"))
+                values << text;
+        }
+        EXPECT_EQ(columns.size(), c.columns) << c.what << ": " << columns.join(" ").toStdString();
+        EXPECT_EQ(values.size(), c.columns) << c.what;
+        EXPECT_TRUE(values.contains(QString("V:%1").arg(c.last))) << c.what << ": " << values.join(" ").toStdString();
+    }
 }
 
 TEST(ReportLayout, ColourOfARowByItsFoodGroup)
