@@ -73,12 +73,15 @@ void PreencheTabela(report::MemoryTable& tabela, db::Query& consultas, const QLi
     // each number is written once (found by its bits, as it was written).
     QHash<quint64, QString> numeros;
     auto texto = [&](const db::Field& campo) {
-        if (campo.isNull() || !Numerica(campo.info().type))
+        if (!Numerica(campo.info().type))
             return TextoColuna(campo);
-        const quint64 bits = std::bit_cast<quint64>(campo.asDouble());
+        if (campo.isNull())
+            return QString();
+        const double valor = campo.asDouble();
+        const quint64 bits = std::bit_cast<quint64>(valor);
         auto it = numeros.constFind(bits);
         if (it == numeros.cend())
-            it = numeros.insert(bits, TextoColuna(campo));
+            it = numeros.insert(bits, ui::floatToStr(valor)); // as TextoColuna writes it
         return it.value();
     };
     for (int linha = 0; linha < consultas.recordCount(); ++linha) {
