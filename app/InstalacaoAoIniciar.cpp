@@ -1,0 +1,51 @@
+#include "app/InstalacaoAoIniciar.h"
+
+#include "app/EstadoBanco.h"
+#include "db/Instalacao.h"
+#include "platform/ui/Windows.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace instalacaoaoiniciar {
+
+namespace {
+
+std::thread g_passo;
+std::atomic<bool> g_terminou{true};
+
+} // namespace
+
+void Inicia(const QString& entregue, const QString& conexao)
+{
+    Espera(); // one step at a time
+    g_terminou = false;
+    g_passo = std::thread([entregue, conexao] {
+        try {
+            // What the check found is told at the panel's start (TfrmMenu::AvisaBancoDanificado).
+            estadobanco::RelataInstalacao(dbbuild::instalaBanco(entregue, conexao, true));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Selko: %s\n", e.what());
+        }
+        g_terminou = true;
+    });
+}
+
+void Espera()
+{
+    if (!g_passo.joinable())
+        return;
+    std::unique_ptr<ui::WaitCursor> ampulheta;
+    if (!g_terminou && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ampulheta = std::make_unique<ui::WaitCursor>();
+    g_passo.join();
+}
+
+} // namespace instalacaoaoiniciar
