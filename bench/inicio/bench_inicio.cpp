@@ -3,9 +3,10 @@
 // (a temporary home whose database is installed and settled by an earlier
 // start), from the process's start to its first window mapped by the X
 // server ("Menu de Inicialização"), against a bare Qt Widgets program that
-// shows one window (janela_qt_nua, built with the same Qt and flags). The
-// two are started in turn, Selko then the bare one, and the ratio is of the
-// medians. The X server's own map notification is the clock's end: nothing
+// shows one window (janela_qt_nua, built with the same Qt and flags), and
+// against the same bare window holding a label and a line edit (its fonts
+// loaded before it is shown, as in every window with text). They are
+// started in turn, and the ratio is of the medians. The X server's own map notification is the clock's end: nothing
 // in either program is told it is being timed.
 //
 // Sizes: the delivered database as a new user has it after his first start
@@ -197,11 +198,11 @@ struct ServidorX {
 
 // One start: ms from the process's start to its first window mapped; the
 // process is then ended (and waited for). Negative: no window.
-double umaPartida(ServidorX& x, const QString& programa, const QStringList& ambiente)
+double umaPartida(ServidorX& x, const QString& programa, const QStringList& ambiente, const QStringList& args = {})
 {
     x.descarta();
     const auto t0 = Relogio::now();
-    const pid_t pid = inicia(programa, {}, ambiente);
+    const pid_t pid = inicia(programa, args, ambiente);
     if (pid <= 0)
         return -1;
     Relogio::time_point t1;
@@ -287,22 +288,30 @@ int main(int argc, char** argv)
             }
         }
         umaPartida(x, nua, ambiente);
-        bench::Amostras a, piso;
+        umaPartida(x, nua, ambiente, {"texto"});
+        bench::Amostras a, piso, pisoTexto;
         for (int i = 0; i < vezes; ++i) {
             const double s = umaPartida(x, selko, ambiente);
             const double n = umaPartida(x, nua, ambiente);
-            if (s < 0 || n < 0) {
+            const double t = umaPartida(x, nua, ambiente, {"texto"});
+            if (s < 0 || n < 0 || t < 0) {
                 std::fprintf(stderr, "bench_inicio: a start showed no window\n");
                 return 1;
             }
             a.junta(s);
             piso.junta(n);
+            pisoTexto.junta(t);
         }
-        const double razao = a.mediana() / piso.mediana();
-        bench::linha(QStringLiteral("program start to the first window (\"Menu de Inicialização\" mapped), under X (Xvfb)"),
-                     dados + QStringLiteral(", a user who started it before"), a, "ms", piso.mediana(),
+        const QString caminho = QStringLiteral("program start to the first window (\"Menu de Inicialização\" mapped), under X (Xvfb)");
+        const QString usuario = dados + QStringLiteral(", a user who started it before");
+        bench::linha(caminho, usuario, a, "ms", piso.mediana(),
                      QStringLiteral("a bare Qt Widgets window, same Qt and flags, median of %1").arg(piso.v.size()),
-                     QStringLiteral("≤ 1.3× the bare window"), razao <= 1.3 ? 1 : 0);
+                     QStringLiteral("≤ 1.3× the bare window"), a.mediana() / piso.mediana() <= 1.3 ? 1 : 0);
+        // The same start against a bare window with text: the fonts, which
+        // any window with text loads before it is shown, in the floor too.
+        bench::linha(caminho, usuario, a, "ms", pisoTexto.mediana(),
+                     QStringLiteral("the bare window with a label and a line edit, median of %1").arg(pisoTexto.v.size()),
+                     QStringLiteral("≤ 1.3× that window"), a.mediana() / pisoTexto.mediana() <= 1.3 ? 1 : 0);
     }
     return 0;
 }
