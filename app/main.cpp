@@ -41,6 +41,7 @@ void instalaBancoDoUsuario()
 int main(int argc, char** argv)
 {
     os::quitOnTerminationSignals(); // before any other thread starts
+    const ui::FontConfigurationLoader fontes; // while the application object starts
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Selko"));
     ui::keepWindowsOnScreen(app);
