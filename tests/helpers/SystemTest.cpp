@@ -9,6 +9,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 TEST(System, NameAndVersionOfTheRunningSystem)
 {
     const os::SystemInfo info = os::parseOsRelease(
@@ -65,6 +71,33 @@ TEST(System, ALaterCopyCallsTheRunningOneForward)
     int chamadas = 0;
     ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
     EXPECT_FALSE(os::listenForLaterCopies(nome, [] {})); // a later copy
+    EXPECT_TRUE(os::callRunningCopy(nome));
+    QElapsedTimer t;
+    t.start();
+    while (chamadas == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(chamadas, 1);
+}
+
+// A copy that ended without closing its channel (killed, a power cut) left
+// its socket behind: the next copy takes it over instead of taking itself
+// for a later copy, and is then called forward through it.
+TEST(System, TheChannelLeftByACopyThatEndedIsTakenOver)
+{
+    const QString nome = QStringLiteral("SelkoTesteDeixado-%1").arg(QCoreApplication::applicationPid());
+    const QByteArray caminho = QFile::encodeName(QDir::tempPath() + "/" + nome + "-" + QString::number(::getuid()));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, caminho.constData(), size_t(caminho.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+        ::close(fd); // ended without removing it
+    }
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(caminho)));
+    EXPECT_FALSE(os::callRunningCopy(nome, 200));
+    int chamadas = 0;
+    ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
     EXPECT_TRUE(os::callRunningCopy(nome));
     QElapsedTimer t;
     t.start();
