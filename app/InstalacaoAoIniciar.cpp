@@ -17,7 +17,15 @@ namespace instalacaoaoiniciar {
 
 namespace {
 
-std::thread g_passo;
+// The step's thread, waited for at the latest when the process ends.
+struct Passo {
+    std::thread t;
+    ~Passo()
+    {
+        if (t.joinable())
+            t.join();
+    }
+} g_passo;
 std::atomic<bool> g_terminou{true};
 
 } // namespace
@@ -26,7 +34,7 @@ void Inicia(const QString& entregue, const QString& conexao)
 {
     Espera(); // one step at a time
     g_terminou = false;
-    g_passo = std::thread([entregue, conexao] {
+    g_passo.t = std::thread([entregue, conexao] {
         try {
             // What the check found is told at the panel's start (TfrmMenu::AvisaBancoDanificado).
             estadobanco::RelataInstalacao(dbbuild::instalaBanco(entregue, conexao, true));
@@ -39,13 +47,13 @@ void Inicia(const QString& entregue, const QString& conexao)
 
 void Espera()
 {
-    if (!g_passo.joinable())
+    if (!g_passo.t.joinable())
         return;
     std::unique_ptr<ui::WaitCursor> ampulheta;
     if (!g_terminou && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
         && QThread::currentThread() == QCoreApplication::instance()->thread())
         ampulheta = std::make_unique<ui::WaitCursor>();
-    g_passo.join();
+    g_passo.t.join();
 }
 
 } // namespace instalacaoaoiniciar

@@ -32,14 +32,27 @@ QByteArray socketPath(const QString& name)
 
 const QByteArray kComeForward = "frente\n";
 
-bool address(const QByteArray& path, sockaddr_un& a)
+// A new socket (non-blocking) and the address of `path`; -1 when the path
+// does not fit an address or no socket can be made.
+int newSocket(const QByteArray& path, sockaddr_un& a)
 {
     std::memset(&a, 0, sizeof a);
     a.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof a.sun_path))
-        return false;
+    if (path.size() >= int(sizeof a.sun_path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
-    return true;
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// Closes `fd` and gives -1, keeping errno.
+int closed(int fd)
+{
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
 }
 
 // A connection to the socket at `path`, or -1 (errno says why: ECONNREFUSED
@@ -47,11 +60,7 @@ bool address(const QByteArray& path, sockaddr_un& a)
 int connectTo(const QByteArray& path, int timeoutMs)
 {
     sockaddr_un a;
-    if (!address(path, a)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = newSocket(path, a);
     if (fd < 0)
         return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
@@ -65,10 +74,7 @@ int connectTo(const QByteArray& path, int timeoutMs)
             return fd;
         errno = erro ? erro : ETIMEDOUT;
     }
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    return -1;
+    return closed(fd);
 }
 
 // The running copy's end of the channel: accepts later copies and reads
@@ -129,19 +135,12 @@ private:
 int listenAt(const QByteArray& path)
 {
     sockaddr_un a;
-    if (!address(path, a)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = newSocket(path, a);
     if (fd < 0)
         return -1;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 16) == 0)
         return fd;
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    return -1;
+    return closed(fd);
 }
 
 } // namespace

@@ -62,6 +62,20 @@ TEST(System, EverythingOpenedGoesThroughOneSeam)
     EXPECT_EQ(seen[3].workingDirectory, "/tmp");
 }
 
+namespace {
+
+// The calls of later copies counted while the event loop runs (up to 5 s).
+int chamadasRecebidas(const int& chamadas)
+{
+    QElapsedTimer t;
+    t.start();
+    while (chamadas == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return chamadas;
+}
+
+} // namespace
+
 // A later copy of the program finds the running one and brings it forward;
 // with no running copy nothing answers.
 TEST(System, ALaterCopyCallsTheRunningOneForward)
@@ -72,11 +86,7 @@ TEST(System, ALaterCopyCallsTheRunningOneForward)
     ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
     EXPECT_FALSE(os::listenForLaterCopies(nome, [] {})); // a later copy
     EXPECT_TRUE(os::callRunningCopy(nome));
-    QElapsedTimer t;
-    t.start();
-    while (chamadas == 0 && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(chamadasRecebidas(chamadas), 1);
 }
 
 // A copy that ended without closing its channel (killed, a power cut) left
@@ -99,11 +109,7 @@ TEST(System, TheChannelLeftByACopyThatEndedIsTakenOver)
     int chamadas = 0;
     ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
     EXPECT_TRUE(os::callRunningCopy(nome));
-    QElapsedTimer t;
-    t.start();
-    while (chamadas == 0 && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(chamadasRecebidas(chamadas), 1);
 }
 
 // An installed program finds what it comes with under the prefix's
