@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -28,10 +29,26 @@ struct Passo {
 } g_passo;
 std::atomic<bool> g_terminou{true};
 
+// A step asked for that the event loop has not started yet.
+struct Pendente {
+    bool pendente = false;
+    QString entregue;
+    QString conexao;
+} g_pendente;
+
+void iniciaPendente()
+{
+    if (!g_pendente.pendente)
+        return;
+    g_pendente.pendente = false;
+    Inicia(g_pendente.entregue, g_pendente.conexao);
+}
+
 } // namespace
 
 void Inicia(const QString& entregue, const QString& conexao)
 {
+    g_pendente.pendente = false;
     Espera(); // one step at a time
     g_terminou = false;
     g_passo.t = std::thread([entregue, conexao] {
@@ -45,8 +62,15 @@ void Inicia(const QString& entregue, const QString& conexao)
     });
 }
 
+void IniciaAposJanela(const QString& entregue, const QString& conexao)
+{
+    g_pendente = {true, entregue, conexao};
+    QTimer::singleShot(0, QCoreApplication::instance(), &iniciaPendente);
+}
+
 void Espera()
 {
+    iniciaPendente();
     if (!g_passo.t.joinable())
         return;
     std::unique_ptr<ui::WaitCursor> ampulheta;

@@ -17,6 +17,11 @@ namespace instalacaoaoiniciar {
 // report (estadobanco::RelataInstalacao) is written when it ends.
 void Inicia(const QString& entregue, const QString& conexao);
 
+// The same, started by the event loop once it runs (the start window shown
+// first: the check, which reads the whole file, then does not compete with
+// the window's start); Espera starts it at once if it has not started yet.
+void IniciaAposJanela(const QString& entregue, const QString& conexao);
+
 // Until the step started by Inicia has ended, with the hourglass while it
 // runs; at once when none was started or it has ended.
 void Espera();

@@ -26,14 +26,14 @@ void vemParaFrente()
 
 // The first start of a user installs the delivered database for him, and
 // every start checks his file and brings it up to the delivered one of this
-// program (the installation step, db/Instalacao.h), while the start window
+// program (the installation step, db/Instalacao.h), once the start window
 // is shown: the panel waits for it before it opens the file.
 void instalaBancoDoUsuario()
 {
     const QString entregue = os::programDataFile(QStringLiteral("DADOS.FDB"));
     if (entregue.isEmpty())
         return;
-    instalacaoaoiniciar::Inicia(entregue, TfrmMenu::CaminhoLocalPadrao());
+    instalacaoaoiniciar::IniciaAposJanela(entregue, TfrmMenu::CaminhoLocalPadrao());
 }
 
 } // namespace

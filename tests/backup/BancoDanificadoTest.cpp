@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -130,22 +131,35 @@ TEST(BancoDanificado, TheStartSaysSoAndPointsToARestore)
     }
 }
 
-// Selko's own start runs the installation step while the start window is
+// Selko's own start runs the installation step once the start window is
 // shown; "Iniciar o Selko" pressed at once (the check still reading the
-// file): the panel waits for the step, so that a damage it finds is told as
-// when the step ran before the first window, and a sound file, brought up
-// to date by the step, opens without a word.
+// file, or not started yet by the event loop): the panel waits for the
+// step, so that a damage it finds is told as when the step ran before the
+// first window, and a sound file, brought up to date by the step, opens
+// without a word.
 TEST(BancoDanificado, TheStartSaysSoWhenItsCheckEndsAfterTheFirstWindow)
 {
     testsupport::TempDatabase servidor; // the fallback connection, sound
     testsupport::TempDatabase entregue;
+    using Partida = std::function<void(const QString& banco)>;
+    const Partida jaIniciado = [&](const QString& banco) { instalacaoaoiniciar::Inicia(entregue.path(), banco); };
+    const Partida peloLaco = [&](const QString& banco) {
+        instalacaoaoiniciar::IniciaAposJanela(entregue.path(), banco);
+        QCoreApplication::processEvents(); // the event loop has started it
+    };
+    const Partida antesDoLaco = [&](const QString& banco) {
+        instalacaoaoiniciar::IniciaAposJanela(entregue.path(), banco); // the panel comes first
+    };
     struct Caso {
         const char* nome;
         std::function<QByteArray(const QString&)> dano; // none: a sound file
+        Partida partida;
     };
     const Caso casos[] = {
-        {"a zeroed data page", comPaginaZerada},
-        {"a sound file", {}},
+        {"a zeroed data page, the check running", comPaginaZerada, jaIniciado},
+        {"a zeroed data page, the check started by the event loop", comPaginaZerada, peloLaco},
+        {"a zeroed data page, the panel before the event loop", comPaginaZerada, antesDoLaco},
+        {"a sound file", {}, peloLaco},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -161,9 +175,7 @@ TEST(BancoDanificado, TheStartSaysSoWhenItsCheckEndsAfterTheFirstWindow)
             db::Query::execute(tr, "DELETE FROM FORMA_PAGTO");
             tr.commit();
         }
-        const QStringList mensagens = inicia(banco.path(), servidor.path(), [&] {
-            instalacaoaoiniciar::Inicia(entregue.path(), banco.path());
-        });
+        const QStringList mensagens = inicia(banco.path(), servidor.path(), [&] { c.partida(banco.path()); });
         instalacaoaoiniciar::Espera();
         const QStringList avisos = mensagens.filter(QString::fromUtf8("está danificado"));
         EXPECT_TRUE(mensagens.filter("acesar os dados").isEmpty()) << mensagens.join(" | ").toStdString();
