@@ -1,8 +1,7 @@
-#include "app/EstadoBanco.h"
+#include "app/InstalacaoAoIniciar.h"
 #include "app/SegundaCopia.h"
 #include "app/untInicial.h"
 #include "app/untMenu.h"
-#include "db/Instalacao.h"
 #include "platform/os/Instance.h"
 #include "platform/os/System.h"
 #include "platform/os/Termination.h"
@@ -26,16 +25,15 @@ void vemParaFrente()
 }
 
 // The first start of a user installs the delivered database for him, and
-// every start brings his file up to the delivered one of this program (the
-// installation step, db/Instalacao.h).
+// every start checks his file and brings it up to the delivered one of this
+// program (the installation step, db/Instalacao.h), once the start window
+// is shown: the panel waits for it before it opens the file.
 void instalaBancoDoUsuario()
 {
     const QString entregue = os::programDataFile(QStringLiteral("DADOS.FDB"));
     if (entregue.isEmpty())
         return;
-    const dbbuild::ResultadoInstalacao r = dbbuild::instalaBanco(entregue, TfrmMenu::CaminhoLocalPadrao(), true);
-    // What the check found is told at the panel's start (TfrmMenu::AvisaBancoDanificado).
-    estadobanco::RelataInstalacao(r);
+    instalacaoaoiniciar::IniciaAposJanela(entregue, TfrmMenu::CaminhoLocalPadrao());
 }
 
 } // namespace
@@ -43,6 +41,7 @@ void instalaBancoDoUsuario()
 int main(int argc, char** argv)
 {
     os::quitOnTerminationSignals(); // before any other thread starts
+    const ui::FontConfigurationLoader fontes; // while the application object starts
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Selko"));
     ui::keepWindowsOnScreen(app);
@@ -55,6 +54,8 @@ int main(int argc, char** argv)
     frmInicial = new TfrmInicial;
     frmInicial->show();
     const int result = app.exec();
+    // An update of the file is never cut short (also on a termination signal).
+    instalacaoaoiniciar::Espera();
     // Quitting (also on a termination signal) frees the panel, which rolls
     // back what is open and disconnects.
     delete frmMenu;

@@ -1,22 +1,20 @@
 #include "app/untFotoCaptura.h"
 
+#include "app/camera/CameraQt.h"
 #include "app/untPaciente.h"
+#include "platform/os/System.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
 
 #include <QBuffer>
-#include <QCamera>
-#include <QCameraDevice>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 TfrmFotoCaptura* frmFotoCaptura = nullptr;
 std::function<std::unique_ptr<FonteCamera>()> TfrmFotoCaptura::FabricaFonte;
@@ -25,80 +23,71 @@ namespace {
 
 // ---- The first video input through Qt Multimedia ------------------------------------
 
+// The module of the camera (app/camera/CameraQt.h), beside the program or
+// under the installation prefix; loaded once and kept.
+CriaCameraModulo moduloCamera(QString* erro)
+{
+    static CriaCameraModulo cria = nullptr;
+    static QString falhou;
+    if (cria || !falhou.isEmpty()) {
+        *erro = falhou;
+        return cria;
+    }
+    const QString pasta = os::programFolder();
+    QStringList tentativas;
+    for (const QString& arquivo : {pasta + QStringLiteral("selko-camera.so"),
+                                   pasta + QStringLiteral("../lib/selko/selko-camera.so")}) {
+        if (!QFileInfo::exists(arquivo))
+            continue;
+        QLibrary modulo(arquivo);
+        cria = reinterpret_cast<CriaCameraModulo>(modulo.resolve("selko_camera_cria"));
+        if (cria)
+            return cria;
+        tentativas << modulo.errorString();
+    }
+    falhou = QStringLiteral("Impossível Continuar. Não foi possível iniciar a câmera: ")
+             + (tentativas.isEmpty() ? QStringLiteral("o módulo selko-camera não foi encontrado.") : tentativas.join(QStringLiteral("; ")));
+    *erro = falhou;
+    return nullptr;
+}
+
 class CameraSistema : public FonteCamera {
 public:
     bool Conectar(QString* erro) override
     {
-        const QList<QCameraDevice> entradas = QMediaDevices::videoInputs();
-        if (entradas.isEmpty()) {
-            *erro = QStringLiteral("Impossível Continuar. Nenhuma câmera foi encontrada neste computador.");
-            return false;
+        if (!m_camera) {
+            const CriaCameraModulo cria = moduloCamera(erro);
+            if (!cria)
+                return false;
+            m_camera.reset(cria(TfrmFotoCaptura::QuadrosPorSegundo));
+            m_camera->quadro = [this](const QImage& q) { emit Quadro(q); };
+            m_camera->falha = [this](const QString& texto) { emit Falha(texto); };
         }
-        const QCameraDevice dispositivo = entradas.first();
-        m_camera = new QCamera(dispositivo, this);
-        // A format of at least 20 frames per second, as near 640 x 480 as there is.
-        QCameraFormat escolhido;
-        int melhor = -1;
-        for (const QCameraFormat& f : dispositivo.videoFormats()) {
-            if (f.maxFrameRate() < float(TfrmFotoCaptura::QuadrosPorSegundo))
-                continue;
-            const int dist = qAbs(f.resolution().width() - 640) + qAbs(f.resolution().height() - 480);
-            if (melhor < 0 || dist < melhor) {
-                melhor = dist;
-                escolhido = f;
-            }
-        }
-        if (!escolhido.isNull())
-            m_camera->setCameraFormat(escolhido);
-        m_sessao.setCamera(m_camera);
-        m_sessao.setVideoSink(&m_sink);
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& quadro) {
-            if (!m_ativo || !quadro.isValid())
-                return;
-            // At most 20 frames a second are converted and shown.
-            if (m_relogio.isValid() && m_relogio.elapsed() < 1000 / TfrmFotoCaptura::QuadrosPorSegundo)
-                return;
-            m_relogio.restart();
-            const QImage imagem = quadro.toImage();
-            if (!imagem.isNull())
-                emit Quadro(imagem);
-        });
-        connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error e, const QString& texto) {
-            if (e != QCamera::NoError)
-                emit Falha(QStringLiteral("Impossível Continuar. A câmera apresentou um erro: ") + texto);
-        });
-        m_camera->start();
-        if (m_camera->error() != QCamera::NoError) {
-            *erro = QStringLiteral("Impossível Continuar. Não foi possível iniciar a câmera: ") + m_camera->errorString();
-            Desconectar();
-            return false;
-        }
-        return true;
+        return m_camera->Conectar(erro);
     }
 
     void Desconectar() override
     {
-        m_ativo = false;
-        if (m_camera) {
-            m_camera->stop();
-            m_sessao.setCamera(nullptr);
-            delete m_camera;
-            m_camera = nullptr;
-        }
+        if (m_camera)
+            m_camera->Desconectar();
     }
 
-    void IniciaPreview() override { m_ativo = true; }
-    void ParaPreview() override { m_ativo = false; }
-    bool Conectada() const override { return m_camera != nullptr; }
+    void IniciaPreview() override
+    {
+        if (m_camera)
+            m_camera->Ativa(true);
+    }
+    void ParaPreview() override
+    {
+        if (m_camera)
+            m_camera->Ativa(false);
+    }
+    bool Conectada() const override { return m_camera && m_camera->Conectada(); }
 
-    ~CameraSistema() override { Desconectar(); }
+    ~CameraSistema() override { m_camera.reset(); }
 
 private:
-    QCamera* m_camera = nullptr;
-    QMediaCaptureSession m_sessao;
-    QVideoSink m_sink;
-    QElapsedTimer m_relogio;
-    bool m_ativo = false;
+    std::unique_ptr<CameraModulo> m_camera;
 };
 
 QIcon iconeCamera(bool aceitar)

@@ -2,6 +2,7 @@
 #include "app/SegundaCopia.h"
 
 #include "app/EstadoBanco.h"
+#include "app/InstalacaoAoIniciar.h"
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
 #include "app/untConfig.h"
@@ -145,6 +146,8 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     ui::keepPlacement(this, ui::KeepPosition | ui::KeepSize | ui::KeepState);
+    // The start's installation step checks and updates the file first.
+    instalacaoaoiniciar::Espera();
     ui::runGuarded([this] { FormCreate(); });
     ui::runGuarded([this] { AvisaBancoDanificado(); });
 }

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace mail {
@@ -14,10 +15,41 @@ namespace {
 
 constexpr long kReplyTimeoutSeconds = 60;
 
-void initCurlOnce()
+// libcurl is loaded at the first sending, not with the program: it brings
+// some thirty libraries of its own (TLS, Kerberos, LDAP, SSH...) that every
+// start of the program would otherwise load and bind before its first window.
+struct Libcurl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+// The library, initialised once; null when it cannot be loaded.
+const Libcurl* libcurl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const Libcurl* lib = [] () -> const Libcurl* {
+        void* h = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h)
+            return nullptr;
+        static Libcurl l;
+        auto get = [h](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name));
+            return f != nullptr;
+        };
+        if (!get(l.globalInit, "curl_global_init") || !get(l.init, "curl_easy_init")
+            || !get(l.setopt, "curl_easy_setopt") || !get(l.perform, "curl_easy_perform")
+            || !get(l.cleanup, "curl_easy_cleanup") || !get(l.strerror, "curl_easy_strerror")
+            || !get(l.slistAppend, "curl_slist_append") || !get(l.slistFreeAll, "curl_slist_free_all"))
+            return nullptr;
+        l.globalInit(CURL_GLOBAL_DEFAULT);
+        return &l;
+    }();
+    return lib;
 }
 
 bool isValidHost(const QString& host)
@@ -234,8 +266,8 @@ SendResult sendComposed(const MailSettings& settings, const Composed& composed)
             return refused(Failure::NotConfigured,
                            QStringLiteral("O usuário ou a senha de email configurados não são válidos."));
 
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    const Libcurl* lib = libcurl();
+    CURL* curl = lib ? lib->init() : nullptr;
     if (!curl)
         return refused(Failure::Other, QStringLiteral("Não foi possível iniciar o envio de email."));
 
@@ -244,7 +276,7 @@ SendResult sendComposed(const MailSettings& settings, const Composed& composed)
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* rcpt = nullptr;
     for (const QByteArray& r : composed.recipients)
-        rcpt = curl_slist_append(rcpt, ("<" + r + ">").constData());
+        rcpt = lib->slistAppend(rcpt, ("<" + r + ">").constData());
 
     const QByteArray url = "smtp://" + host.toLatin1() + ":" + QByteArray::number(settings.port) + "/"
         + ehloName().toLatin1();
@@ -253,43 +285,43 @@ SendResult sendComposed(const MailSettings& settings, const Composed& composed)
     const QByteArray from = "<" + composed.envelopeFrom + ">";
     const QByteArray caFile = settings.caFile.trimmed().toLocal8Bit();
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // straight to the relay, whatever the environment says
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->setopt(curl, CURLOPT_URL, url.constData());
+    lib->setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    lib->setopt(curl, CURLOPT_PROXY, "");  // straight to the relay, whatever the environment says
+    lib->setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     // Secure connection required: libcurl sends STARTTLS after the first
     // EHLO and ends the session ("STARTTLS not supported." / "STARTTLS
     // denied") when the relay does not offer it or refuses it, before any
     // AUTH.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    lib->setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readCallback);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(composed.data.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeout > 0 ? settings.connectTimeout : 20));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kReplyTimeoutSeconds);
+        lib->setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    lib->setopt(curl, CURLOPT_USERNAME, user.constData());
+    lib->setopt(curl, CURLOPT_PASSWORD, password.constData());
+    lib->setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    lib->setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    lib->setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    lib->setopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->setopt(curl, CURLOPT_READFUNCTION, readCallback);
+    lib->setopt(curl, CURLOPT_READDATA, &upload);
+    lib->setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(composed.data.size()));
+    lib->setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeout > 0 ? settings.connectTimeout : 20));
+    lib->setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    lib->setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->setopt(curl, CURLOPT_LOW_SPEED_TIME, kReplyTimeoutSeconds);
     // The session is followed through the debug callback only, which keeps
     // no credentials; with VERBOSE and no callback libcurl would print the
     // AUTH lines to stderr, so both are always set together.
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugCallback);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    lib->setopt(curl, CURLOPT_DEBUGFUNCTION, debugCallback);
+    lib->setopt(curl, CURLOPT_DEBUGDATA, &session);
+    lib->setopt(curl, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);  // closes the connection (QUIT) in every case
-    curl_slist_free_all(rcpt);
+    const CURLcode code = lib->perform(curl);
+    lib->cleanup(curl);  // closes the connection (QUIT) in every case
+    lib->slistFreeAll(rcpt);
     password.fill('\0');
 
     SendResult r;
@@ -300,7 +332,7 @@ SendResult sendComposed(const MailSettings& settings, const Composed& composed)
     if (!r.ok) {
         r.detail = QString::fromUtf8(errorBuffer).trimmed();
         if (r.detail.isEmpty())
-            r.detail = QString::fromUtf8(curl_easy_strerror(code));
+            r.detail = QString::fromUtf8(lib->strerror(code));
         if (session.lastReplyCode >= 400) {
             r.replyCode = session.lastReplyCode;
             r.serverText = session.lastReplyText;

@@ -6,6 +6,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 namespace ui {
 
 QFont designFont()
@@ -139,6 +141,20 @@ private:
 void keepWindowsOnScreen(QApplication& app)
 {
     app.installEventFilter(new ScreenBound(&app));
+}
+
+FontConfigurationLoader::FontConfigurationLoader()
+    // Qt's font database calls FcInit() itself when the first text is laid
+    // out: the configuration is then there (fontconfig keeps one per process
+    // and lets threads load it at once, keeping the first).
+    : m_thread([] { FcInit(); })
+{
+}
+
+FontConfigurationLoader::~FontConfigurationLoader()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace ui

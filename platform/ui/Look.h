@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <thread>
+
 class QApplication;
 
 namespace ui {
@@ -24,5 +26,22 @@ void applyDesignLook(QApplication& app);
 // available area: no window of the program extends past the screen.
 // (The program's main() turns this on.)
 void keepWindowsOnScreen(QApplication& app);
+
+// The system's font configuration (fontconfig: its files and its list of
+// fonts) read in a thread of its own from the program's first moment: the
+// first window's text needs it, and reading it (a dozen milliseconds) then
+// overlaps the start of the application object instead of following it.
+// Made before the application object in Selko's main(); waits for the
+// thread when it goes.
+class FontConfigurationLoader {
+public:
+    FontConfigurationLoader();
+    ~FontConfigurationLoader();
+    FontConfigurationLoader(const FontConfigurationLoader&) = delete;
+    FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace ui

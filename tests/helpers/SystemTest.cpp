@@ -9,6 +9,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 TEST(System, NameAndVersionOfTheRunningSystem)
 {
     const os::SystemInfo info = os::parseOsRelease(
@@ -56,6 +62,20 @@ TEST(System, EverythingOpenedGoesThroughOneSeam)
     EXPECT_EQ(seen[3].workingDirectory, "/tmp");
 }
 
+namespace {
+
+// The calls of later copies counted while the event loop runs (up to 5 s).
+int chamadasRecebidas(const int& chamadas)
+{
+    QElapsedTimer t;
+    t.start();
+    while (chamadas == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return chamadas;
+}
+
+} // namespace
+
 // A later copy of the program finds the running one and brings it forward;
 // with no running copy nothing answers.
 TEST(System, ALaterCopyCallsTheRunningOneForward)
@@ -66,11 +86,30 @@ TEST(System, ALaterCopyCallsTheRunningOneForward)
     ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
     EXPECT_FALSE(os::listenForLaterCopies(nome, [] {})); // a later copy
     EXPECT_TRUE(os::callRunningCopy(nome));
-    QElapsedTimer t;
-    t.start();
-    while (chamadas == 0 && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(chamadasRecebidas(chamadas), 1);
+}
+
+// A copy that ended without closing its channel (killed, a power cut) left
+// its socket behind: the next copy takes it over instead of taking itself
+// for a later copy, and is then called forward through it.
+TEST(System, TheChannelLeftByACopyThatEndedIsTakenOver)
+{
+    const QString nome = QStringLiteral("SelkoTesteDeixado-%1").arg(QCoreApplication::applicationPid());
+    const QByteArray caminho = QFile::encodeName(QDir::tempPath() + "/" + nome + "-" + QString::number(::getuid()));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, caminho.constData(), size_t(caminho.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+        ::close(fd); // ended without removing it
+    }
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(caminho)));
+    EXPECT_FALSE(os::callRunningCopy(nome, 200));
+    int chamadas = 0;
+    ASSERT_TRUE(os::listenForLaterCopies(nome, [&] { ++chamadas; }));
+    EXPECT_TRUE(os::callRunningCopy(nome));
+    EXPECT_EQ(chamadasRecebidas(chamadas), 1);
 }
 
 // An installed program finds what it comes with under the prefix's
