@@ -183,6 +183,39 @@ void CarregaCurvasOMS(const QString& Sexo, QChart* chart)
     }
 }
 
+namespace {
+
+// The patient's series is taken out of its chart while its points change and
+// put back afterwards, in its place (the last), on its axes, without a legend
+// entry. In the chart, a scatter series builds one marker item per point at
+// each change (the points, then their colours: twice per consultation);
+// out of it, the markers are built once, when the chart is next laid out,
+// and not at all while the chart stays hidden (the adult module's window).
+class ForaDoGrafico {
+public:
+    ForaDoGrafico(QChart* chart, QScatterSeries* serie) : m_chart(chart), m_serie(serie), m_eixos(serie->attachedAxes())
+    {
+        m_chart->removeSeries(m_serie);
+    }
+    ~ForaDoGrafico()
+    {
+        m_chart->addSeries(m_serie);
+        for (QAbstractAxis* eixo : m_eixos)
+            m_serie->attachAxis(eixo);
+        for (QLegendMarker* marca : m_chart->legend()->markers(m_serie))
+            marca->setVisible(false);
+    }
+    ForaDoGrafico(const ForaDoGrafico&) = delete;
+    ForaDoGrafico& operator=(const ForaDoGrafico&) = delete;
+
+private:
+    QChart* m_chart;
+    QScatterSeries* m_serie;
+    QList<QAbstractAxis*> m_eixos;
+};
+
+} // namespace
+
 QScatterSeries* SeriePacienteOMS(QChart* chart)
 {
     const QList<QAbstractSeries*> series = Series(chart);
@@ -193,7 +226,8 @@ QScatterSeries* SeriePacienteOMS(QChart* chart)
 
 void LimpaPontosPacienteOMS(QChart* chart)
 {
-    if (QScatterSeries* paciente = SeriePacienteOMS(chart)) {
+    if (QScatterSeries* paciente = SeriePacienteOMS(chart); paciente && paciente->count() > 0) {
+        ForaDoGrafico fora(chart, paciente);
         paciente->clear();
         paciente->clearPointsConfiguration();
     }
@@ -216,6 +250,7 @@ void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos)
     const int primeiro = paciente->count();
     for (int p = 0; p < pontos.size(); ++p)
         configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = kCorPontoPaciente;
+    ForaDoGrafico fora(chart, paciente);
     paciente->replace(primeiro == 0 ? pontos : paciente->points() + pontos);
     paciente->setPointsConfiguration(configuracao);
 }
