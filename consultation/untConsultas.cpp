@@ -458,6 +458,9 @@ void TfrmConsultas::FormCreate()
     PageControl1->setTabVisible(PageControl1->indexOf(tabAntropometria), false);
     GraficoAndamento->hide();
     graficoP->hide();
+    // The patient's BMI points are kept out of the hidden chart (see
+    // AplicaAparenciaModulo).
+    MostraPontosPacienteOMS(graficoP->chart(), false);
     PageControl1->setTabVisible(PageControl1->indexOf(tabExames), true);
     PageControl1->setCurrentWidget(tabPlano);
     MontaExames();
@@ -655,6 +658,9 @@ void TfrmConsultas::AplicaAparenciaModulo()
     PageControl1->setTabVisible(PageControl1->indexOf(tabAvaliacao), adulto);
     PageControl1->setTabVisible(PageControl1->indexOf(tabAntropometria), pediatrico);
     GraficoAndamento->setVisible(adulto);
+    // The BMI chart holds the patient's points in it only while shown: a
+    // hidden one would still build a marker item for every consultation.
+    MostraPontosPacienteOMS(graficoP->chart(), pediatrico);
     graficoP->setVisible(pediatrico);
     btnPiramide->setVisible(adulto);
     btnGrafico->setVisible(adulto || pediatrico);

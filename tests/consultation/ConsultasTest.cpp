@@ -217,6 +217,39 @@ TEST_F(ConsultasTest, WeightChartRangeIncludesTheProgrammedWeight)
     EXPECT_EQ(pontos->count(), 2);
 }
 
+// The BMI chart holds the patient's points in it only while it is shown (a
+// pediatric consultation): moving between modules in any order, the same
+// points and colours, in the chart exactly when it is visible.
+TEST_F(ConsultasTest, BmiPointsAreInTheChartWhileItIsShown)
+{
+    consultatest::insereConsultas(banco, {{20, 2, QDate(2024, 1, 5), "A", 70, 1.7},
+                                          {21, 2, QDate(2024, 2, 5), "P", 71, 1.7},
+                                          {22, 2, QDate(2024, 3, 5), "A", 72, 1.7},
+                                          {23, 2, QDate(2024, 4, 5), "P", 73, 1.7}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    QChart* chart = c->graficoP->chart();
+    QScatterSeries* pontos = SeriePacienteOMS(chart);
+    ASSERT_NE(pontos, nullptr);
+    const QList<QPointF> todos = pontos->points();
+    ASSERT_EQ(todos.size(), 4);
+    for (int linha : {3, 0, 1, 2, 0, 3, 1}) {
+        SCOPED_TRACE(linha);
+        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(linha, 0));
+        const bool pediatrico = linha % 2 == 1;
+        EXPECT_EQ(c->Modulo, pediatrico ? "P" : "A");
+        EXPECT_EQ(visivel(c->graficoP), pediatrico);
+        EXPECT_EQ(chart->series().contains(pontos), pediatrico);
+        EXPECT_EQ(SeriePacienteOMS(chart), pontos);
+        EXPECT_EQ(pontos->points(), todos);
+        EXPECT_EQ(pontos->pointConfiguration(3).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+                  QColor(Qt::black));
+        if (pediatrico) {
+            EXPECT_EQ(chart->series().last(), pontos);
+            EXPECT_EQ(pontos->attachedAxes().size(), 2);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Starting a consultation
 // ---------------------------------------------------------------------------
