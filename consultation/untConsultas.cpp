@@ -23,6 +23,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QGraphicsItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -354,6 +355,16 @@ void TfrmConsultas::MontaAbaPlano()
     GraficoAndamento->setRenderHint(QPainter::Antialiasing);
     GraficoAndamento->setInteractive(false);
     GraficoAndamento->setRubberBand(QChartView::NoRubberBand);
+    // Its series are drawn once into pictures that later paints reuse (the
+    // window is painted again at each exposure, and by the X server more
+    // than once while it appears): one point and one label per
+    // consultation. A changed series redraws its own.
+    QList<QGraphicsItem*> itens = chart->childItems();
+    while (!itens.isEmpty()) {
+        QGraphicsItem* item = itens.takeLast();
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        itens += item->childItems();
+    }
     vg->addWidget(GraficoAndamento);
 
     graficoP = CriaGraficoP(pnlGraficos);
@@ -790,8 +801,10 @@ void TfrmConsultas::MontaGraficoConsultas()
         cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
         ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
-            // Category labels must differ: same months get invisible marks.
-            eixoConsultas->append(ultimaData + QString(i, QChar(0x200B)), i);
+            // Category labels must differ: same months get invisible marks,
+            // as many as the labels before it (a dozen at most: every label
+            // is laid out as a text of its own, marks included).
+            eixoConsultas->append(ultimaData + QString((i - 1) / passo + 1, QChar(0x200B)), i);
         }
         pontosOMS.append(QPointF(q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble()));
     }
