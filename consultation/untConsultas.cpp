@@ -492,6 +492,7 @@ void TfrmConsultas::showEvent(QShowEvent* event)
 
 void TfrmConsultas::FormShow()
 {
+    m_graficoPeloHistorico = true;
     AbrePaciente();
     qryGraficoP.close();
     qryGraficoP.setParam(QStringLiteral("SEXO"), txtSexo->text().left(1));
@@ -508,6 +509,12 @@ void TfrmConsultas::AbrePaciente(int PosicionarEm)
     AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     datPacienteAfterOpen();
     AbreHistorico(PosicionarEm);
+    if (m_graficoPeloHistorico) {
+        // Nothing of this window's is uncommitted yet: the list holds the
+        // committed consultations the chart shows.
+        m_graficoPeloHistorico = false;
+        MontaGraficoConsultas(datHistorico);
+    }
 }
 
 void TfrmConsultas::datPacienteAfterOpen()
@@ -516,7 +523,8 @@ void TfrmConsultas::datPacienteAfterOpen()
     // the weight chart follow the patient.
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
-    MontaGraficoConsultas();
+    if (!m_graficoPeloHistorico)
+        MontaGraficoConsultas();
 }
 
 void TfrmConsultas::AbreHistorico(int Codigo)
@@ -746,17 +754,28 @@ void TfrmConsultas::MontaGraficoConsultas()
                                                   "ORDER BY CON_DAT__, CON_COD__;"));
     q.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
     q.open();
+    MontaGraficoConsultas(q);
+}
+
+void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
+{
     QChart* omsChart = graficoP->chart();
-    if (q.isEmpty()) {
+    if (!q.isOpen() || q.isEmpty()) {
         seriePeso->clear();
         seriePeso->clearPointsConfiguration();
         LimpaPontosPacienteOMS(omsChart);
         return;
     }
+    // Row by row without moving the query's current row (the list's moves
+    // select consultations).
     const int n = q.recordCount();
+    const int colPeso = q.fieldIndex(QStringLiteral("CON_PES__"));
+    const int colData = q.fieldIndex(QStringLiteral("CON_DAT__"));
+    const int colIdade = q.fieldIndex(QStringLiteral("CON_IDA_C"));
+    const int colIMC = q.fieldIndex(QStringLiteral("CON_IMC__"));
     double maior = -1e300, menor = 1e300;
-    for (q.first(); !q.eof(); q.next()) {
-        const double peso = q[QStringLiteral("CON_PES__")].asDouble();
+    for (int r = 0; r < n; ++r) {
+        const double peso = q.fieldAt(r, colPeso).asDouble();
         maior = std::max(maior, peso);
         menor = std::min(menor, peso);
     }
@@ -794,19 +813,17 @@ void TfrmConsultas::MontaGraficoConsultas()
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
     cores.reserve(n);
     QString ultimaData;
-    int i = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        ++i;
-        pontos.append(QPointF(i, q[QStringLiteral("CON_PES__")].asDouble()));
+    for (int i = 1; i <= n; ++i) {
+        pontos.append(QPointF(i, q.fieldAt(i - 1, colPeso).asDouble()));
         cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
-        ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
+        ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
             // Category labels must differ: same months get invisible marks,
             // as many as the labels before it (a dozen at most: every label
             // is laid out as a text of its own, marks included).
             eixoConsultas->append(ultimaData + QString((i - 1) / passo + 1, QChar(0x200B)), i);
         }
-        pontosOMS.append(QPointF(q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble()));
+        pontosOMS.append(QPointF(q.fieldAt(i - 1, colIdade).asDouble(), q.fieldAt(i - 1, colIMC).asDouble()));
     }
     seriePeso->replace(pontos);
     seriePeso->setPointsConfiguration(cores);
