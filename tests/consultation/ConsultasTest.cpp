@@ -217,6 +217,52 @@ TEST_F(ConsultasTest, WeightChartRangeIncludesTheProgrammedWeight)
     EXPECT_EQ(pontos->count(), 2);
 }
 
+// At the first showing the weight chart comes from the list's rows: the same
+// points, colours, axes and labels as read again through the panel's
+// transaction, for a list long enough to label only some dates.
+TEST_F(ConsultasTest, WeightChartAtOpeningIsTheOneOfTheCommittedRows)
+{
+    QList<consultatest::Consulta> lista;
+    for (int i = 0; i < 40; ++i)
+        lista.append({100 + i, 2, QDate(2020, 1, 5).addDays(i * 20), i % 3 ? "A" : "P", 60.0 + i % 7, 1.7});
+    consultatest::insereConsultas(banco, lista);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    struct Grafico {
+        QList<QPointF> peso, programado, oms;
+        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores, coresOMS;
+        QStringList rotulos;
+        double minX, maxX, minY, maxY;
+    };
+    auto grafico = [c] {
+        QScatterSeries* oms = SeriePacienteOMS(c->graficoP->chart());
+        return Grafico{c->seriePeso->points(), c->seriePesoProgramado->points(), oms->points(),
+                       c->seriePeso->pointsConfiguration(), oms->pointsConfiguration(),
+                       c->eixoConsultas->categoriesLabels(), c->eixoConsultas->min(), c->eixoConsultas->max(),
+                       c->eixoPeso->min(), c->eixoPeso->max()};
+    };
+    const Grafico abertura = grafico();
+    const int linha = c->datHistorico.recNo();
+    c->MontaGraficoConsultas();
+    const Grafico lido = grafico();
+    EXPECT_EQ(c->datHistorico.recNo(), linha);
+    ASSERT_EQ(abertura.peso.size(), 40);
+    EXPECT_EQ(abertura.peso, lido.peso);
+    EXPECT_EQ(abertura.peso[39], QPointF(40, 60.0 + 39 % 7));
+    EXPECT_EQ(abertura.programado, lido.programado);
+    EXPECT_EQ(abertura.oms, lido.oms);
+    EXPECT_EQ(abertura.cores, lido.cores);
+    EXPECT_EQ(abertura.coresOMS, lido.coresOMS);
+    EXPECT_EQ(abertura.rotulos, lido.rotulos);
+    EXPECT_EQ(abertura.rotulos.size(), 10); // every 4th of 40
+    EXPECT_EQ(abertura.minX, lido.minX);
+    EXPECT_EQ(abertura.maxX, lido.maxX);
+    EXPECT_EQ(abertura.minY, lido.minY);
+    EXPECT_EQ(abertura.maxY, lido.maxY);
+    // The labels differ, and read as their dates.
+    EXPECT_EQ(QSet<QString>(abertura.rotulos.begin(), abertura.rotulos.end()).size(), abertura.rotulos.size());
+    EXPECT_EQ(QString(abertura.rotulos.last()).remove(QChar(0x200B)), QDate(2020, 1, 5).addDays(36 * 20).toString("MM/yyyy"));
+}
+
 // The BMI chart holds the patient's points in it only while it is shown (a
 // pediatric consultation): moving between modules in any order, the same
 // points and colours, in the chart exactly when it is visible.
