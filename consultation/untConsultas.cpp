@@ -509,12 +509,6 @@ void TfrmConsultas::AbrePaciente(int PosicionarEm)
     AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
     datPacienteAfterOpen();
     AbreHistorico(PosicionarEm);
-    if (m_graficoPeloHistorico) {
-        // Nothing of this window's is uncommitted yet: the list holds the
-        // committed consultations the chart shows.
-        m_graficoPeloHistorico = false;
-        MontaGraficoConsultas(datHistorico);
-    }
 }
 
 void TfrmConsultas::datPacienteAfterOpen()
@@ -537,6 +531,13 @@ void TfrmConsultas::AbreHistorico(int Codigo)
             ~Reativa() { w->setUpdatesEnabled(true); }
         } reativa{grdConsultas};
         AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("CON_COD__"), Codigo);
+    }
+    if (m_graficoPeloHistorico) {
+        // Nothing of this window's is uncommitted yet: the list holds the
+        // committed consultations the chart shows. Built before the module's
+        // look shows the chart (a shown chart lays itself out at each change).
+        m_graficoPeloHistorico = false;
+        MontaGraficoConsultas(datHistorico);
     }
     SincronizaGrade();
     datHistoricoAfterOpen();
@@ -674,8 +675,13 @@ void TfrmConsultas::AplicaAparenciaModulo()
         setWindowTitle(kCaption + QStringLiteral(" - UTILIZANDO MÓDULO PEDIÁTRICO"));
     else
         setWindowTitle(kCaption);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabAvaliacao), adulto);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabAntropometria), pediatrico);
+    // Only a change: the tab widget repaints itself whole at every call,
+    // and moving in the list calls this at every row.
+    for (auto [aba, visivel] : {std::pair{tabAvaliacao, adulto}, std::pair{tabAntropometria, pediatrico}}) {
+        const int i = PageControl1->indexOf(aba);
+        if (PageControl1->isTabVisible(i) != visivel)
+            PageControl1->setTabVisible(i, visivel);
+    }
     GraficoAndamento->setVisible(adulto);
     // The BMI chart holds the patient's points in it only while shown: a
     // hidden one would still build a marker item for every consultation.

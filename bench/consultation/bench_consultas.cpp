@@ -13,7 +13,9 @@
 //   bench_consultas [--consultas 2000,20,200] [--guarda FILE]
 //
 // (--guarda: a copy of the filled database, kept; `bench_consultas --filho
-// FILE PATIENT CONSULTATION -` then times one first opening on it.)
+// FILE PATIENT CONSULTATION -` then times one first opening on it, and
+// `... mover` also 100 moves from its first consultation on, for profilers:
+// `valgrind --tool=callgrind --toggle-collect='*movimentos*'`.)
 
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
@@ -125,10 +127,26 @@ void enterNoPainel(TfrmMenu* menu, int paciente)
     QCoreApplication::sendEvent(menu->grdResultado, &enter);
 }
 
+// Moves from the first consultation on, one row at a time; the median ms.
+[[gnu::noinline]] double movimentos(TfrmConsultas* c, int quantos)
+{
+    c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(0, 0));
+    desenhada(*c);
+    bench::Amostras a;
+    for (int r = 1; r <= quantos && r < c->datHistorico.recordCount(); ++r) {
+        QElapsedTimer m;
+        m.start();
+        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(r, 0));
+        QCoreApplication::processEvents();
+        a.junta(m.nsecsElapsed() / 1e6);
+    }
+    return a.mediana();
+}
+
 // A fresh process: the panel shown on `banco`, then Enter on `paciente`;
 // prints the milliseconds from Enter to the window drawn (it must show
 // consultation `ultima`).
-int filho(const QString& banco, int paciente, int ultima, int argc, char** argv)
+int filho(const QString& banco, int paciente, int ultima, bool mover, int argc, char** argv)
 {
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -153,6 +171,8 @@ int filho(const QString& banco, int paciente, int ultima, int argc, char** argv)
         ms = t.nsecsElapsed() / 1e6;
         if (c->CodigoConsulta != ultima)
             ms = -1;
+        if (mover)
+            std::fprintf(stderr, "moves: median %.2f ms\n", movimentos(c, 100));
         c->btnFecharClick();
     });
     t.start();
@@ -180,7 +200,8 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     for (int i = 1; i + 4 < argc; ++i)
         if (qstrcmp(argv[i], "--filho") == 0)
-            return filho(QString::fromLocal8Bit(argv[i + 1]), atoi(argv[i + 2]), atoi(argv[i + 3]), argc, argv);
+            return filho(QString::fromLocal8Bit(argv[i + 1]), atoi(argv[i + 2]), atoi(argv[i + 3]),
+                         qstrcmp(argv[i + 4], "mover") == 0, argc, argv);
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     QStringList tamanhos = QStringList{"2000", "20", "200"};
