@@ -265,7 +265,9 @@ TEST_F(ConsultasTest, WeightChartAtOpeningIsTheOneOfTheCommittedRows)
 
 // The BMI chart holds the patient's points in it only while it is shown (a
 // pediatric consultation): moving between modules in any order, the same
-// points and colours, in the chart exactly when it is visible.
+// points and colours, in the chart exactly when it is visible; the module's
+// tab shown (changed only when the module changes), whichever tab was open,
+// and the consultation's values on it.
 TEST_F(ConsultasTest, BmiPointsAreInTheChartWhileItIsShown)
 {
     consultatest::insereConsultas(banco, {{20, 2, QDate(2024, 1, 5), "A", 70, 1.7},
@@ -283,6 +285,14 @@ TEST_F(ConsultasTest, BmiPointsAreInTheChartWhileItIsShown)
         c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(linha, 0));
         const bool pediatrico = linha % 2 == 1;
         EXPECT_EQ(c->Modulo, pediatrico ? "P" : "A");
+        EXPECT_EQ(abaVisivel(c, c->tabAvaliacao), !pediatrico);
+        EXPECT_EQ(abaVisivel(c, c->tabAntropometria), pediatrico);
+        EXPECT_TRUE(abaVisivel(c, c->tabExames));
+        EXPECT_TRUE(abaVisivel(c, c->PageControl1->currentWidget()));
+        EXPECT_DOUBLE_EQ(c->txtPesoC->value(), 70 + linha);
+        EXPECT_DOUBLE_EQ((pediatrico ? c->txtPeso1 : c->txtPesoAN)->value(), 70 + linha);
+        // The next move starts from another open tab.
+        c->PageControl1->setCurrentWidget(linha == 0 ? c->tabExames : pediatrico ? c->tabAntropometria : c->tabAvaliacao);
         EXPECT_EQ(visivel(c->graficoP), pediatrico);
         EXPECT_EQ(chart->series().contains(pontos), pediatrico);
         EXPECT_EQ(SeriePacienteOMS(chart), pontos);
