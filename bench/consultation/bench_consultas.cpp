@@ -119,6 +119,18 @@ QString ondeRodou()
                                                                     : QStringLiteral("offscreen");
 }
 
+// The control panel shown (without its splash), its list and kept keys read.
+TfrmMenu* mostraPainel()
+{
+    TfrmMenu::TempoSplash = 0;
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    menu->show();
+    desenhada(*menu);
+    menu->qryPacientes.waitForKeyPositions(30000);
+    QCoreApplication::processEvents();
+    return menu;
+}
+
 // Enter in the control panel's list on patient `paciente`.
 void enterNoPainel(TfrmMenu* menu, int paciente)
 {
@@ -151,12 +163,7 @@ int filho(const QString& banco, int paciente, int ultima, bool mover, int argc, 
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
-    TfrmMenu::TempoSplash = 0;
-    TfrmMenu* menu = ui::createOnce(frmMenu);
-    menu->show();
-    desenhada(*menu);
-    menu->qryPacientes.waitForKeyPositions(30000);
-    QCoreApplication::processEvents();
+    TfrmMenu* menu = mostraPainel();
     double ms = -1;
     QElapsedTimer t;
     ui::ScopedModalRunner runner([&](QDialog& d) {
@@ -258,12 +265,7 @@ int main(int argc, char** argv)
         if (ok && p.exitCode() == 0)
             primeira.junta(ms);
     }
-    TfrmMenu::TempoSplash = 0;
-    TfrmMenu* menu = ui::createOnce(frmMenu);
-    menu->show();
-    desenhada(*menu);
-    menu->qryPacientes.waitForKeyPositions(30000);
-    QCoreApplication::processEvents();
+    TfrmMenu* menu = mostraPainel();
 
     for (size_t k = 0; k < pacientes.size(); ++k) {
         const int consultas = tamanhos[int(k)].toInt();
