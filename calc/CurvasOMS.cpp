@@ -37,6 +37,7 @@ constexpr int kSeriePaciente = oms::NumeroPercentis; // the tenth series
 
 const QColor kCorPaciente(255, 255, 0);    // the series: yellow circles
 const QColor kCorPontoPaciente(0, 0, 0);   // each point added: black
+const QString kNomePaciente = QStringLiteral("pacienteOMS"); // its object name, in the chart or out of it
 constexpr qreal kTamanhoPontoPaciente = 7; // a circle of radius 3 around its pixel
 
 QList<QAbstractSeries*> Series(QChart* chart)
@@ -114,6 +115,7 @@ QChart* CriaGraficoOMS()
     }
 
     auto* paciente = new QScatterSeries(chart);
+    paciente->setObjectName(kNomePaciente);
     paciente->setName(QStringLiteral("IMC"));
     paciente->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     paciente->setMarkerSize(kTamanhoPontoPaciente);
@@ -183,17 +185,84 @@ void CarregaCurvasOMS(const QString& Sexo, QChart* chart)
     }
 }
 
+namespace {
+
+bool NoGrafico(QChart* chart, QScatterSeries* paciente)
+{
+    return chart->series().contains(paciente);
+}
+
+// Out of the chart, kept by it (points and colours included): a scatter
+// series in a chart builds one marker item per point at each change of its
+// points, of their colours and of the chart's layout, even while the chart
+// is hidden.
+void TiraDoGrafico(QChart* chart, QScatterSeries* paciente)
+{
+    chart->removeSeries(paciente);
+    paciente->setParent(chart);
+}
+
+// Back in its place (the last), on its axes, without a legend entry.
+void PoeNoGrafico(QChart* chart, QScatterSeries* paciente, const QList<QAbstractAxis*>& eixos)
+{
+    chart->addSeries(paciente);
+    for (QAbstractAxis* eixo : eixos)
+        paciente->attachAxis(eixo);
+    for (QLegendMarker* marca : chart->legend()->markers(paciente))
+        marca->setVisible(false);
+}
+
+// The patient's series out of its chart while its points change, put back
+// afterwards: its markers are built once, when the chart is next laid out.
+class ForaDoGrafico {
+public:
+    ForaDoGrafico(QChart* chart, QScatterSeries* paciente)
+        : m_chart(chart), m_paciente(paciente), m_estava(NoGrafico(chart, paciente)), m_eixos(paciente->attachedAxes())
+    {
+        if (m_estava)
+            TiraDoGrafico(m_chart, m_paciente);
+    }
+    ~ForaDoGrafico()
+    {
+        if (m_estava)
+            PoeNoGrafico(m_chart, m_paciente, m_eixos);
+    }
+    ForaDoGrafico(const ForaDoGrafico&) = delete;
+    ForaDoGrafico& operator=(const ForaDoGrafico&) = delete;
+
+private:
+    QChart* m_chart;
+    QScatterSeries* m_paciente;
+    bool m_estava;
+    QList<QAbstractAxis*> m_eixos;
+};
+
+} // namespace
+
+void MostraPontosPacienteOMS(QChart* chart, bool mostra)
+{
+    QScatterSeries* paciente = SeriePacienteOMS(chart);
+    if (!paciente || NoGrafico(chart, paciente) == mostra)
+        return;
+    // The chart's two axes are the patient's, as every series'.
+    if (mostra)
+        PoeNoGrafico(chart, paciente, chart->axes());
+    else
+        TiraDoGrafico(chart, paciente);
+}
+
 QScatterSeries* SeriePacienteOMS(QChart* chart)
 {
     const QList<QAbstractSeries*> series = Series(chart);
     if (series.size() <= kSeriePaciente)
-        return nullptr;
+        return chart ? chart->findChild<QScatterSeries*>(kNomePaciente, Qt::FindDirectChildrenOnly) : nullptr;
     return qobject_cast<QScatterSeries*>(series.at(kSeriePaciente));
 }
 
 void LimpaPontosPacienteOMS(QChart* chart)
 {
-    if (QScatterSeries* paciente = SeriePacienteOMS(chart)) {
+    if (QScatterSeries* paciente = SeriePacienteOMS(chart); paciente && paciente->count() > 0) {
+        ForaDoGrafico fora(chart, paciente);
         paciente->clear();
         paciente->clearPointsConfiguration();
     }
@@ -216,6 +285,7 @@ void AdicionaPontosPacienteOMS(QChart* chart, const QList<QPointF>& pontos)
     const int primeiro = paciente->count();
     for (int p = 0; p < pontos.size(); ++p)
         configuracao[primeiro + p][QXYSeries::PointConfiguration::Color] = kCorPontoPaciente;
+    ForaDoGrafico fora(chart, paciente);
     paciente->replace(primeiro == 0 ? pontos : paciente->points() + pontos);
     paciente->setPointsConfiguration(configuracao);
 }

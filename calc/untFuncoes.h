@@ -79,8 +79,14 @@ QChartView* CriaGraficoP(QWidget* parent = nullptr);
 // the titles. A chart without those nine line series is left as it is.
 void CarregaCurvasOMS(const QString& Sexo, QChart* chart);
 
-// The patient's point series (series 9), or nullptr for another chart.
+// The patient's point series (series 9, or kept out of the chart), or
+// nullptr for another chart.
 QScatterSeries* SeriePacienteOMS(QChart* chart);
+// A chart that is not shown may keep its patient series out of the chart
+// (mostra false), its points and colours kept and changed as ever: in the
+// chart, a scatter series builds a marker item per point at every change and
+// layout, hidden or not. Back in (mostra true) as the last series.
+void MostraPontosPacienteOMS(QChart* chart, bool mostra);
 // Removes the patient's points.
 void LimpaPontosPacienteOMS(QChart* chart);
 // Adds the patient's BMI at an age in months, as a black point without label.

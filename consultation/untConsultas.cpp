@@ -23,6 +23,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QGraphicsItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -354,6 +355,16 @@ void TfrmConsultas::MontaAbaPlano()
     GraficoAndamento->setRenderHint(QPainter::Antialiasing);
     GraficoAndamento->setInteractive(false);
     GraficoAndamento->setRubberBand(QChartView::NoRubberBand);
+    // Its series are drawn once into pictures that later paints reuse (the
+    // window is painted again at each exposure, and by the X server more
+    // than once while it appears): one point and one label per
+    // consultation. A changed series redraws its own.
+    QList<QGraphicsItem*> itens = chart->childItems();
+    while (!itens.isEmpty()) {
+        QGraphicsItem* item = itens.takeLast();
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        itens += item->childItems();
+    }
     vg->addWidget(GraficoAndamento);
 
     graficoP = CriaGraficoP(pnlGraficos);
@@ -458,6 +469,9 @@ void TfrmConsultas::FormCreate()
     PageControl1->setTabVisible(PageControl1->indexOf(tabAntropometria), false);
     GraficoAndamento->hide();
     graficoP->hide();
+    // The patient's BMI points are kept out of the hidden chart (see
+    // AplicaAparenciaModulo).
+    MostraPontosPacienteOMS(graficoP->chart(), false);
     PageControl1->setTabVisible(PageControl1->indexOf(tabExames), true);
     PageControl1->setCurrentWidget(tabPlano);
     MontaExames();
@@ -478,6 +492,7 @@ void TfrmConsultas::showEvent(QShowEvent* event)
 
 void TfrmConsultas::FormShow()
 {
+    m_graficoPeloHistorico = true;
     AbrePaciente();
     qryGraficoP.close();
     qryGraficoP.setParam(QStringLiteral("SEXO"), txtSexo->text().left(1));
@@ -502,7 +517,8 @@ void TfrmConsultas::datPacienteAfterOpen()
     // the weight chart follow the patient.
     txtSexoAN->setStoredText(txtSexo->text());
     txtEtiniaAN->setStoredText(txtEtinia->text());
-    MontaGraficoConsultas();
+    if (!m_graficoPeloHistorico)
+        MontaGraficoConsultas();
 }
 
 void TfrmConsultas::AbreHistorico(int Codigo)
@@ -515,6 +531,13 @@ void TfrmConsultas::AbreHistorico(int Codigo)
             ~Reativa() { w->setUpdatesEnabled(true); }
         } reativa{grdConsultas};
         AbreRegistrosPaciente(datHistorico, CodigoPaciente, QStringLiteral("CON_COD__"), Codigo);
+    }
+    if (m_graficoPeloHistorico) {
+        // Nothing of this window's is uncommitted yet: the list holds the
+        // committed consultations the chart shows. Built before the module's
+        // look shows the chart (a shown chart lays itself out at each change).
+        m_graficoPeloHistorico = false;
+        MontaGraficoConsultas(datHistorico);
     }
     SincronizaGrade();
     datHistoricoAfterOpen();
@@ -652,9 +675,17 @@ void TfrmConsultas::AplicaAparenciaModulo()
         setWindowTitle(kCaption + QStringLiteral(" - UTILIZANDO MÓDULO PEDIÁTRICO"));
     else
         setWindowTitle(kCaption);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabAvaliacao), adulto);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabAntropometria), pediatrico);
+    // Only a change: the tab widget repaints itself whole at every call,
+    // and moving in the list calls this at every row.
+    for (auto [aba, visivel] : {std::pair{tabAvaliacao, adulto}, std::pair{tabAntropometria, pediatrico}}) {
+        const int i = PageControl1->indexOf(aba);
+        if (PageControl1->isTabVisible(i) != visivel)
+            PageControl1->setTabVisible(i, visivel);
+    }
     GraficoAndamento->setVisible(adulto);
+    // The BMI chart holds the patient's points in it only while shown: a
+    // hidden one would still build a marker item for every consultation.
+    MostraPontosPacienteOMS(graficoP->chart(), pediatrico);
     graficoP->setVisible(pediatrico);
     btnPiramide->setVisible(adulto);
     btnGrafico->setVisible(adulto || pediatrico);
@@ -729,17 +760,28 @@ void TfrmConsultas::MontaGraficoConsultas()
                                                   "ORDER BY CON_DAT__, CON_COD__;"));
     q.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
     q.open();
+    MontaGraficoConsultas(q);
+}
+
+void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
+{
     QChart* omsChart = graficoP->chart();
-    if (q.isEmpty()) {
+    if (!q.isOpen() || q.isEmpty()) {
         seriePeso->clear();
         seriePeso->clearPointsConfiguration();
         LimpaPontosPacienteOMS(omsChart);
         return;
     }
+    // Row by row without moving the query's current row (the list's moves
+    // select consultations).
     const int n = q.recordCount();
+    const int colPeso = q.fieldIndex(QStringLiteral("CON_PES__"));
+    const int colData = q.fieldIndex(QStringLiteral("CON_DAT__"));
+    const int colIdade = q.fieldIndex(QStringLiteral("CON_IDA_C"));
+    const int colIMC = q.fieldIndex(QStringLiteral("CON_IMC__"));
     double maior = -1e300, menor = 1e300;
-    for (q.first(); !q.eof(); q.next()) {
-        const double peso = q[QStringLiteral("CON_PES__")].asDouble();
+    for (int r = 0; r < n; ++r) {
+        const double peso = q.fieldAt(r, colPeso).asDouble();
         maior = std::max(maior, peso);
         menor = std::min(menor, peso);
     }
@@ -777,17 +819,17 @@ void TfrmConsultas::MontaGraficoConsultas()
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
     cores.reserve(n);
     QString ultimaData;
-    int i = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        ++i;
-        pontos.append(QPointF(i, q[QStringLiteral("CON_PES__")].asDouble()));
+    for (int i = 1; i <= n; ++i) {
+        pontos.append(QPointF(i, q.fieldAt(i - 1, colPeso).asDouble()));
         cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
-        ultimaData = q[QStringLiteral("CON_DAT__")].asDate().toString(QStringLiteral("MM/yyyy"));
+        ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
-            // Category labels must differ: same months get invisible marks.
-            eixoConsultas->append(ultimaData + QString(i, QChar(0x200B)), i);
+            // Category labels must differ: same months get invisible marks,
+            // as many as the labels before it (a dozen at most: every label
+            // is laid out as a text of its own, marks included).
+            eixoConsultas->append(ultimaData + QString((i - 1) / passo + 1, QChar(0x200B)), i);
         }
-        pontosOMS.append(QPointF(q[QStringLiteral("CON_IDA_C")].asDouble(), q[QStringLiteral("CON_IMC__")].asDouble()));
+        pontosOMS.append(QPointF(q.fieldAt(i - 1, colIdade).asDouble(), q.fieldAt(i - 1, colIMC).asDouble()));
     }
     seriePeso->replace(pontos);
     seriePeso->setPointsConfiguration(cores);

@@ -156,6 +156,7 @@ public:
     // nothing behind and reaches the caller as the error.
     int InserirConsulta();
     void MontaGraficoConsultas();       // weight chart and the patient's BMI points (committed rows)
+    void MontaGraficoConsultas(const db::Query& Consultas); // the same from those rows (its current row kept)
     void AplicaAparenciaModulo();       // caption, tabs, charts and buttons of Modulo
     void FocaPorAba();                  // focus by the tab in front (after Alterar, Confirmar, Cancelar)
     void AplicaLayoutCompacto();        // the layout for screens lower than 768 pixels
@@ -552,6 +553,9 @@ private:
 
     int m_estado = Navegacao;
     bool m_mostrado = false;
+    // At the first showing the window has written nothing yet: the weight
+    // chart is built from the list's own rows, once they are read.
+    bool m_graficoPeloHistorico = false;
     CabecalhoPaciente m_cabecalho; // the patient header's controls
     bool m_suspendeRolagem = false;
     bool m_sincronizando = false;

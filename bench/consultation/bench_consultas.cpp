@@ -1,18 +1,23 @@
 // The consultation window of patients with 20, 200 and 2,000 consultations
 // (each with its plan and exam rows), among realistic patients
-// (bench/common/Pacientes.h): the time from the control panel's "Consultas"
-// to the window shown with the latest consultation (the first opening in
-// the process, at the first size asked for, apart from the later ones), the
-// time of a move to the next consultation in the list (loading it, and
-// painting), and both history printouts (the consultation window's own and
-// the history window's general report) from their button to the report's
-// preview shown: the output dialog's "Imprimir" prepares the report and opens
-// the preview, timed once that has painted. Prints rows of bench/run's table,
-// each with its size (consultations, pages) and its floor measured in the
-// same run; offscreen unless QT_QPA_PLATFORM says otherwise (the row says
-// which).
+// (bench/common/Pacientes.h): the time from Enter in the control panel's
+// list to the window drawn with the latest consultation (the first opening
+// of a process, at the first size asked for, each in a fresh process of its
+// own, apart from the warm ones), the time of a move to the next
+// consultation in the list (loading it, and painting), and both history
+// printouts (the consultation window's own and the history window's general
+// report) from their button to the report's preview shown: the output
+// dialog's "Imprimir" prepares the report and opens the preview, timed once
+// that has painted. Prints rows of bench/run's table, each with its size
+// (consultations, pages) and its floor measured in the same run; a row says
+// whether it ran under an X server (QT_QPA_PLATFORM=xcb) or offscreen.
 //
-//   bench_consultas [--consultas 2000,20,200]
+//   bench_consultas [--consultas 2000,20,200] [--guarda FILE]
+//
+// (--guarda: a copy of the filled database, kept; `bench_consultas --filho
+// FILE PATIENT CONSULTATION -` then times one first opening on it, and
+// `... mover` also 100 moves from its first consultation on, for profilers:
+// `valgrind --tool=callgrind --toggle-collect='*movimentos*'`.)
 
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
@@ -34,9 +39,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +102,103 @@ void semeia(db::Database& database, int paciente, int consultas, int primeira, b
     tr.commit();
 }
 
+// Waits until the window is drawn: under X, until the server has exposed
+// it and its first paint is flushed; offscreen, the events of its showing.
+void desenhada(QWidget& w)
+{
+    QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && w.windowHandle()) {
+        QElapsedTimer limite;
+        limite.start();
+        while (!w.windowHandle()->isExposed() && limite.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString ondeRodou()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("under X")
+                                                                    : QStringLiteral("offscreen");
+}
+
+// The control panel shown (without its splash), its list and kept keys read.
+TfrmMenu* mostraPainel()
+{
+    TfrmMenu::TempoSplash = 0;
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    menu->show();
+    desenhada(*menu);
+    menu->qryPacientes.waitForKeyPositions(30000);
+    QCoreApplication::processEvents();
+    return menu;
+}
+
+// Enter in the control panel's list on patient `paciente`.
+void enterNoPainel(TfrmMenu* menu, int paciente)
+{
+    menu->qryPacientes.locate("PAC_COD__", paciente);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu->grdResultado, &enter);
+}
+
+// Moves from the first consultation on, one row at a time; the median ms.
+[[gnu::noinline]] double movimentos(TfrmConsultas* c, int quantos)
+{
+    c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(0, 0));
+    desenhada(*c);
+    bench::Amostras a;
+    for (int r = 1; r <= quantos && r < c->datHistorico.recordCount(); ++r) {
+        QElapsedTimer m;
+        m.start();
+        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(r, 0));
+        QCoreApplication::processEvents();
+        a.junta(m.nsecsElapsed() / 1e6);
+    }
+    return a.mediana();
+}
+
+// A fresh process: the panel shown on `banco`, then Enter on `paciente`;
+// prints the milliseconds from Enter to the window drawn (it must show
+// consultation `ultima`).
+int filho(const QString& banco, int paciente, int ultima, bool mover, int argc, char** argv)
+{
+    ui::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
+    TfrmMenu* menu = mostraPainel();
+    double ms = -1;
+    QElapsedTimer t;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
+            f->btnAdulto->click(); // "Utilizar Módulo Normal"
+            return;
+        }
+        auto* c = qobject_cast<TfrmConsultas*>(&d);
+        if (!c)
+            return;
+        desenhada(*c);
+        ms = t.nsecsElapsed() / 1e6;
+        if (c->CodigoConsulta != ultima)
+            ms = -1;
+        if (mover)
+            std::fprintf(stderr, "moves: median %.2f ms\n", movimentos(c, 100));
+        c->btnFecharClick();
+    });
+    t.start();
+    enterNoPainel(menu, paciente);
+    ui::processDeferredDeletes();
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmMenu = nullptr;
+    delete menu;
+    if (ms < 0) {
+        std::fprintf(stderr, "the window did not show the latest consultation\n");
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +208,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    for (int i = 1; i + 4 < argc; ++i)
+        if (qstrcmp(argv[i], "--filho") == 0)
+            return filho(QString::fromLocal8Bit(argv[i + 1]), atoi(argv[i + 2]), atoi(argv[i + 3]),
+                         qstrcmp(argv[i + 4], "mover") == 0, argc, argv);
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     QStringList tamanhos = QStringList{"2000", "20", "200"};
@@ -139,17 +248,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    TfrmMenu::TempoSplash = 0;
-    TfrmMenu* menu = ui::createOnce(frmMenu);
-    menu->show();
-    QCoreApplication::processEvents();
+    if (const int i = args.indexOf("--guarda"); i >= 0 && i + 1 < args.size()) {
+        QFile::remove(args[i + 1]);
+        QFile::copy(path, args[i + 1]);
+        std::fprintf(stderr, "kept: %s, patients %s\n", qPrintable(args[i + 1]),
+                     qPrintable(QStringLiteral("%1 (last consultation %2)").arg(pacientes[0]).arg(ultimas[0])));
+    }
+    // The first opening of a process, at the first size: each in a fresh
+    // process of its own, the panel shown and its list read before Enter.
+    bench::Amostras primeira;
+    for (int i = 0; i < kAberturas; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--filho", path, QString::number(pacientes[0]), QString::number(ultimas[0]), "-"});
+        p.waitForFinished(-1);
+        bool ok = false;
+        const double ms = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (ok && p.exitCode() == 0)
+            primeira.junta(ms);
+    }
+    TfrmMenu* menu = mostraPainel();
 
     for (size_t k = 0; k < pacientes.size(); ++k) {
         const int consultas = tamanhos[int(k)].toInt();
-        bench::Amostras primeira, seguintes, mover, proprio, geral;
+        bench::Amostras seguintes, mover, proprio, geral;
         QElapsedTimer t;
         QElapsedTimer r; // a printout's button pressed
         double visto = -1; // ms from the button to the preview painted
+        int abertura = 0;
         bool erro = false;
         int paginasProprio = 0, paginasGeral = 0;
         int* paginas = &paginasGeral; // the printout being timed
@@ -171,10 +298,12 @@ int main(int argc, char** argv)
             auto* c = qobject_cast<TfrmConsultas*>(&d);
             if (!c)
                 return;
-            QCoreApplication::processEvents(); // painted
+            desenhada(*c);
             const double ms = t.nsecsElapsed() / 1e6;
-            // The first opening of the process pays for what is loaded once.
-            (k == 0 && primeira.vazia() ? primeira : seguintes).junta(ms);
+            // The first opening of this process is timed in fresh processes
+            // above; here only the warm ones.
+            if (abertura++ > 0 || k > 0)
+                seguintes.junta(ms);
             if (c->CodigoConsulta != ultimas[k])
                 erro = true;
             if (mover.vazia()) {
@@ -216,10 +345,9 @@ int main(int argc, char** argv)
             frmHistorico = nullptr;
             c->btnFecharClick();
         });
-        for (int i = 0; i < kAberturas; ++i) {
-            menu->qryPacientes.locate("PAC_COD__", pacientes[k]);
+        for (int i = 0; i < kAberturas + (k == 0 ? 1 : 0); ++i) {
             t.start();
-            ui::runGuarded([menu] { menu->btnConsultasClick(); });
+            enterNoPainel(menu, pacientes[k]);
             ui::processDeferredDeletes();
         }
         double piso = 0;
@@ -231,15 +359,17 @@ int main(int argc, char** argv)
             bench::floorFetch(database, sql.constData());
             piso = bench::floorFetch(database, sql.constData());
         }
-        const QString dados = QStringLiteral("%1 consultations, 18 plan rows and every exam each").arg(consultas);
+        const QString dados = QStringLiteral("%1 consultations, 18 plan rows and every exam each, %2")
+                                  .arg(consultas).arg(ondeRodou());
         if (erro)
             std::fprintf(stderr, "the window did not show the latest consultation, did not move, or a printout's preview "
                                  "was not shown\n");
         const QString alvo = QStringLiteral("< 300 ms at 2,000");
         if (k == 0)
-            bench::linha("consultation window opened, first in the process", dados, primeira, "ms", piso,
+            bench::linha("consultation window, Enter in the panel to the window drawn, first in a fresh process", dados,
+                         primeira, "ms", piso,
                          "its consultations fetched directly", alvo, consultas >= 2000 ? int(primeira.mediana() < 300) : -1);
-        bench::linha("consultation window opened (warm)", dados, seguintes, "ms", piso,
+        bench::linha("consultation window, Enter in the panel to the window drawn (warm)", dados, seguintes, "ms", piso,
                      "its consultations fetched directly", alvo, consultas >= 2000 ? int(seguintes.mediana() < 300) : -1);
         bench::linha("move to the next consultation", dados + QStringLiteral(", %1 moves").arg(mover.v.size()), mover,
                      "ms", 0, {}, "< 20 ms", mover.mediana() < 20);

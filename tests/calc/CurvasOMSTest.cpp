@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTextStream>
@@ -356,6 +357,49 @@ TEST(GraficoOMS, DesenhadoForaDaTelaNaoEstaEmBranco)
                               QColor(0, 255, 255), QColor(0, 255, 0)})
         EXPECT_GT(Pixels(img, cor), 100) << cor.name().toStdString();
     EXPECT_EQ(Pixels(vazio, QColor(255, 0, 255)), 0);
+}
+
+// Points changed while the patient series is kept out of a hidden chart: the
+// same series, points, colours, axes, order and picture once it is back as
+// when it had stayed in.
+TEST(GraficoOMS, PontosForaDoGraficoVoltamIguais)
+{
+    QList<QPointF> lote;
+    for (int i = 0; i < 300; ++i)
+        lote.append(QPointF(20 + i % 200, 14 + i % 12));
+    auto preenche = [&](QChartView& view) {
+        CarregaCurvasOMS("FEMININO", view.chart());
+        AdicionaPontosPacienteOMS(view.chart(), {QPointF(10, 30)});
+        LimpaPontosPacienteOMS(view.chart());
+        AdicionaPontosPacienteOMS(view.chart(), lote);
+        AdicionaPontoPacienteOMS(view.chart(), 150, 30);
+    };
+    std::unique_ptr<QChartView> dentro(CriaGraficoP());
+    dentro->resize(700, 450);
+    preenche(*dentro);
+
+    std::unique_ptr<QChartView> fora(CriaGraficoP());
+    fora->resize(700, 450);
+    QScatterSeries* paciente = SeriePacienteOMS(fora->chart());
+    MostraPontosPacienteOMS(fora->chart(), false);
+    EXPECT_EQ(fora->chart()->series().size(), 9);
+    EXPECT_EQ(SeriePacienteOMS(fora->chart()), paciente);
+    preenche(*fora);
+    MostraPontosPacienteOMS(fora->chart(), false); // twice: no change
+    EXPECT_EQ(paciente->count(), 301);
+    EXPECT_EQ(paciente->at(300), QPointF(150, 30));
+    MostraPontosPacienteOMS(fora->chart(), true);
+    MostraPontosPacienteOMS(fora->chart(), true);
+
+    ASSERT_EQ(fora->chart()->series().size(), 10);
+    EXPECT_EQ(fora->chart()->series().last(), paciente);
+    EXPECT_EQ(SeriePacienteOMS(fora->chart()), paciente);
+    EXPECT_EQ(paciente->attachedAxes().size(), 2);
+    EXPECT_EQ(paciente->points(), SeriePacienteOMS(dentro->chart())->points());
+    EXPECT_EQ(paciente->pointsConfiguration(), SeriePacienteOMS(dentro->chart())->pointsConfiguration());
+    for (QLegendMarker* marca : fora->chart()->legend()->markers(paciente))
+        EXPECT_FALSE(marca->isVisible());
+    EXPECT_EQ(fora->grab().toImage(), dentro->grab().toImage());
 }
 
 } // namespace

@@ -217,6 +217,95 @@ TEST_F(ConsultasTest, WeightChartRangeIncludesTheProgrammedWeight)
     EXPECT_EQ(pontos->count(), 2);
 }
 
+// At the first showing the weight chart comes from the list's rows: the same
+// points, colours, axes and labels as read again through the panel's
+// transaction, for a list long enough to label only some dates.
+TEST_F(ConsultasTest, WeightChartAtOpeningIsTheOneOfTheCommittedRows)
+{
+    QList<consultatest::Consulta> lista;
+    for (int i = 0; i < 40; ++i)
+        lista.append({100 + i, 2, QDate(2020, 1, 5).addDays(i * 20), i % 3 ? "A" : "P", 60.0 + i % 7, 1.7});
+    consultatest::insereConsultas(banco, lista);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    struct Grafico {
+        QList<QPointF> peso, programado, oms;
+        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores, coresOMS;
+        QStringList rotulos;
+        double minX, maxX, minY, maxY;
+    };
+    auto grafico = [c] {
+        QScatterSeries* oms = SeriePacienteOMS(c->graficoP->chart());
+        return Grafico{c->seriePeso->points(), c->seriePesoProgramado->points(), oms->points(),
+                       c->seriePeso->pointsConfiguration(), oms->pointsConfiguration(),
+                       c->eixoConsultas->categoriesLabels(), c->eixoConsultas->min(), c->eixoConsultas->max(),
+                       c->eixoPeso->min(), c->eixoPeso->max()};
+    };
+    const Grafico abertura = grafico();
+    const int linha = c->datHistorico.recNo();
+    c->MontaGraficoConsultas();
+    const Grafico lido = grafico();
+    EXPECT_EQ(c->datHistorico.recNo(), linha);
+    ASSERT_EQ(abertura.peso.size(), 40);
+    EXPECT_EQ(abertura.peso, lido.peso);
+    EXPECT_EQ(abertura.peso[39], QPointF(40, 60.0 + 39 % 7));
+    EXPECT_EQ(abertura.programado, lido.programado);
+    EXPECT_EQ(abertura.oms, lido.oms);
+    EXPECT_EQ(abertura.cores, lido.cores);
+    EXPECT_EQ(abertura.coresOMS, lido.coresOMS);
+    EXPECT_EQ(abertura.rotulos, lido.rotulos);
+    EXPECT_EQ(abertura.rotulos.size(), 10); // every 4th of 40
+    EXPECT_EQ(abertura.minX, lido.minX);
+    EXPECT_EQ(abertura.maxX, lido.maxX);
+    EXPECT_EQ(abertura.minY, lido.minY);
+    EXPECT_EQ(abertura.maxY, lido.maxY);
+    // The labels differ, and read as their dates.
+    EXPECT_EQ(QSet<QString>(abertura.rotulos.begin(), abertura.rotulos.end()).size(), abertura.rotulos.size());
+    EXPECT_EQ(QString(abertura.rotulos.last()).remove(QChar(0x200B)), QDate(2020, 1, 5).addDays(36 * 20).toString("MM/yyyy"));
+}
+
+// The BMI chart holds the patient's points in it only while it is shown (a
+// pediatric consultation): moving between modules in any order, the same
+// points and colours, in the chart exactly when it is visible; the module's
+// tab shown (changed only when the module changes), whichever tab was open,
+// and the consultation's values on it.
+TEST_F(ConsultasTest, BmiPointsAreInTheChartWhileItIsShown)
+{
+    consultatest::insereConsultas(banco, {{20, 2, QDate(2024, 1, 5), "A", 70, 1.7},
+                                          {21, 2, QDate(2024, 2, 5), "P", 71, 1.7},
+                                          {22, 2, QDate(2024, 3, 5), "A", 72, 1.7},
+                                          {23, 2, QDate(2024, 4, 5), "P", 73, 1.7}});
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    QChart* chart = c->graficoP->chart();
+    QScatterSeries* pontos = SeriePacienteOMS(chart);
+    ASSERT_NE(pontos, nullptr);
+    const QList<QPointF> todos = pontos->points();
+    ASSERT_EQ(todos.size(), 4);
+    for (int linha : {3, 0, 1, 2, 0, 3, 1}) {
+        SCOPED_TRACE(linha);
+        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(linha, 0));
+        const bool pediatrico = linha % 2 == 1;
+        EXPECT_EQ(c->Modulo, pediatrico ? "P" : "A");
+        EXPECT_EQ(abaVisivel(c, c->tabAvaliacao), !pediatrico);
+        EXPECT_EQ(abaVisivel(c, c->tabAntropometria), pediatrico);
+        EXPECT_TRUE(abaVisivel(c, c->tabExames));
+        EXPECT_TRUE(abaVisivel(c, c->PageControl1->currentWidget()));
+        EXPECT_DOUBLE_EQ(c->txtPesoC->value(), 70 + linha);
+        EXPECT_DOUBLE_EQ((pediatrico ? c->txtPeso1 : c->txtPesoAN)->value(), 70 + linha);
+        // The next move starts from another open tab.
+        c->PageControl1->setCurrentWidget(linha == 0 ? c->tabExames : pediatrico ? c->tabAntropometria : c->tabAvaliacao);
+        EXPECT_EQ(visivel(c->graficoP), pediatrico);
+        EXPECT_EQ(chart->series().contains(pontos), pediatrico);
+        EXPECT_EQ(SeriePacienteOMS(chart), pontos);
+        EXPECT_EQ(pontos->points(), todos);
+        EXPECT_EQ(pontos->pointConfiguration(3).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+                  QColor(Qt::black));
+        if (pediatrico) {
+            EXPECT_EQ(chart->series().last(), pontos);
+            EXPECT_EQ(pontos->attachedAxes().size(), 2);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Starting a consultation
 // ---------------------------------------------------------------------------
