@@ -240,7 +240,7 @@ QVariant Context::value(const QString& sourceName, const QString& field) const
             break;
         }
     }
-    if (row < 0 || row >= src->rowCount())
+    if (!src->hasRow(row))
         return {};
     return src->value(row, field);
 }
@@ -1077,16 +1077,24 @@ void Engine::runData(const DataBand& db, const Scope& outer)
     s.rows.push_back(Scope::RowRef{src, db.source, -1, 0});
     s.dataBand = &db;
 
-    // the rows to print: linked to the master row, kept by the filter
+    // the rows to print: linked to the master row, kept by the filter; the
+    // rows of a plain source are read as they print (a long query's first
+    // page does not wait for its last row)
     std::vector<int> rows;
-    const int total = src ? src->rowCount() : std::max(0, db.count);
     QVariant masterValue;
     int detailColumn = -1;
     const bool linked = src && !db.masterField.isEmpty() && !db.detailField.isEmpty();
+    const bool plain = src && !linked && !db.filter;
+    const int total = plain ? 0 : src ? src->rowCount() : std::max(0, db.count);
     if (linked) {
         masterValue = ctx(outer).value(db.masterField);
         detailColumn = src->fieldIndex(db.detailField);
     }
+    const auto rowAt = [&](size_t i) {
+        if (plain)
+            return src->hasRow(int(i)) ? int(i) : -1;
+        return i < rows.size() ? rows[i] : -1;
+    };
     rows.reserve(size_t(total));
     for (int r = 0; r < total; ++r) {
         if (linked && (detailColumn < 0 || !sameKey(src->value(r, detailColumn), masterValue)))
@@ -1099,11 +1107,11 @@ void Engine::runData(const DataBand& db, const Scope& outer)
         rows.push_back(r);
     }
     resetAggregates(db);
-    if (rows.empty())
+    if (rowAt(0) < 0)
         return;
 
     const size_t reprintBase = m_reprints.size();
-    s.rows.back().row = rows.front();
+    s.rows.back().row = rowAt(0);
     s.rows.back().line = 1;
     if (db.headerBand()) {
         Scope hs = s;
@@ -1139,7 +1147,10 @@ void Engine::runData(const DataBand& db, const Scope& outer)
     };
 
     int line = 0;
-    for (int r : rows) {
+    for (size_t i = 0;; ++i) {
+        const int r = rowAt(i);
+        if (r < 0)
+            break;
         s.rows.back().row = r;
         s.rows.back().line = ++line;
         size_t changed = ng;

@@ -233,3 +233,58 @@ TEST(ReportPages, ClosingThePreviewStopsThePreparation)
     // prepared again, the report is whole
     EXPECT_GT(r->prepare().pageCount(), 250);
 }
+
+// A plain data band reads its source's rows as it prints them: its first
+// page is laid out before the rows beyond it are read (a query fetches as
+// it is read, and all its rows only when it is counted).
+TEST(ReportPages, APlainDataBandReadsItsRowsAsItPrints)
+{
+    class Lida : public MemoryTable {
+    public:
+        using MemoryTable::MemoryTable;
+        mutable int maior = -1;
+        mutable int contagens = 0;
+        mutable bool proprio = false; // the table's own use of its count
+        int rowCount() const override
+        {
+            if (!proprio)
+                ++contagens;
+            return MemoryTable::rowCount();
+        }
+        bool hasRow(int row) const override
+        {
+            maior = std::max(maior, row);
+            proprio = true;
+            const bool tem = MemoryTable::hasRow(row);
+            proprio = false;
+            return tem;
+        }
+        QVariant value(int row, int column) const override
+        {
+            maior = std::max(maior, row);
+            proprio = true;
+            const QVariant v = MemoryTable::value(row, column);
+            proprio = false;
+            return v;
+        }
+    };
+    auto t = std::make_shared<Lida>(QStringList{"NOME"});
+    for (int i = 1; i <= 5000; ++i)
+        t->append({QString("LINHA %1").arg(i)});
+    Report r("Lido");
+    r.addSource("t", t);
+    r.page().pageHeader().setHeight(10).addText(150, 0, 40, 6, "Página [Page] de [TotalPages]");
+    r.page().body().addData("t", 5).band.addText(0, 0, 100, 5, "[NOME]");
+    int lidasNaPrimeira = -1;
+    const Document& doc = r.prepare([&](const Document& d) {
+        if (d.pageCount() == 1)
+            lidasNaPrimeira = t->maior + 1;
+        return true;
+    });
+    EXPECT_EQ(t->contagens, 0);
+    EXPECT_GT(lidasNaPrimeira, 40);
+    EXPECT_LT(lidasNaPrimeira, 100);
+    EXPECT_EQ(t->maior, 5000); // the row after the last, asked for
+    EXPECT_TRUE(doc.pages.back().findText("LINHA 5000"));
+    EXPECT_TRUE(doc.pages.back().findText(QString("Página %1 de %1").arg(doc.pageCount())));
+}
