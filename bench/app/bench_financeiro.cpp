@@ -4,8 +4,11 @@
 // Pesquisa" through the output dialog's preview button to the first page
 // painted in the preview, and to the preview complete (every page laid out),
 // for one month, one year and five years, with the process's peak memory
-// after the year and after the five years; the floor is the search's
-// statement fetched directly (every row, as the report reads them). Prints
+// after the year and after the five years; the floors are the search's
+// statement fetched directly (its first 64 rows for the first page, every
+// row for the whole), and for the memory the process's peak with the
+// search run and its rows read before the report (the engine is embedded:
+// its sort and cache are in this process). Prints
 // rows of bench/run's table; offscreen unless QT_QPA_PLATFORM says otherwise.
 //
 //   bench_financeiro [consultations]
@@ -157,6 +160,9 @@ int main(int argc, char** argv)
         janela->AbreFinanceiro(p.inicial, p.final);
         janela->qryFinanceiro.fetchAll();
         const double linhasMb = bench::memoriaKb() / 1024.0 - antes;
+        // the floor of the peak: the process so far with the search run and
+        // every row read (the embedded engine's sort and cache included)
+        const double pisoMb = bench::memoriaKb("VmHWM:") / 1024.0;
         janela->qryFinanceiro.close();
         bench::Amostras primeira, completa, piso, pisoPrimeiras;
         Medida m;
@@ -168,8 +174,9 @@ int main(int argc, char** argv)
             completa.junta(m.completa);
         }
         delete janela;
-        const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments, %4 pages, %5")
-                                  .arg(p.nome).arg(consultas).arg(m.linhas).arg(m.paginas).arg(tela);
+        const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments (%6 MB in the query), %4 pages, %5")
+                                  .arg(p.nome).arg(consultas).arg(m.linhas).arg(m.paginas).arg(tela)
+                                  .arg(linhasMb, 0, 'f', 0);
         const bool longo = m.paginas >= 1000;
         bench::linha("financial search: 'Imprimir Pesquisa' to the first page shown in the preview", dados, primeira, "ms",
                      pisoPrimeiras.mediana(), "the statement's first 64 rows fetched directly",
@@ -178,8 +185,8 @@ int main(int argc, char** argv)
                      completa, "ms", piso.mediana(), "the search's statement fetched directly", {}, -1);
         bench::Amostras pico;
         pico.junta(bench::memoriaKb("VmHWM:") / 1024.0);
-        bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", linhasMb,
-                     "of it the search's rows, every column, held by the window's query",
+        bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", pisoMb,
+                     "the peak so far with the search run and its rows read, before the report",
                      longo ? QStringLiteral("< 150 MB at about 5,000 pages") : QString(),
                      m.paginas >= 4000 ? int(pico.mediana() < 150) : -1);
     }
