@@ -5,8 +5,12 @@
 // the process, at the first size asked for, apart from the later ones), the
 // time of a move to the next consultation in the list (loading it, and
 // painting), and both history printouts (the consultation window's own and
-// the history window's general report) from their button to the report
-// prepared, as the output dialog gets it. Prints rows of bench/run's table.
+// the history window's general report) from their button to the report's
+// preview shown: the output dialog's "Imprimir" prepares the report and opens
+// the preview, timed once that has painted. Prints rows of bench/run's table,
+// each with its size (consultations, pages) and its floor measured in the
+// same run; offscreen unless QT_QPA_PLATFORM says otherwise (the row says
+// which).
 //
 //   bench_consultas [--consultas 2000,20,200]
 
@@ -17,6 +21,7 @@
 #include "consultation/historico/untHistorico.h"
 #include "consultation/untEscolheModuloF.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Errors.h"
@@ -143,15 +148,24 @@ int main(int argc, char** argv)
         const int consultas = tamanhos[int(k)].toInt();
         bench::Amostras primeira, seguintes, mover, proprio, geral;
         QElapsedTimer t;
+        QElapsedTimer r; // a printout's button pressed
+        double visto = -1; // ms from the button to the preview painted
         bool erro = false;
-        int paginas = 0;
+        int paginasProprio = 0, paginasGeral = 0;
+        int* paginas = &paginasGeral; // the printout being timed
         ui::ScopedModalRunner runner([&](QDialog& d) {
             if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
                 f->btnAdulto->click(); // "Utilizar Módulo Normal"
                 return;
             }
             if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
-                paginas = imp->frxRelatorio->prepare().pageCount();
+                imp->btnImprimir->click(); // "Imprimir": prepared, then the preview
+                return;
+            }
+            if (auto* v = qobject_cast<report::PreviewWindow*>(&d)) {
+                QCoreApplication::processEvents(); // painted
+                visto = r.nsecsElapsed() / 1e6;
+                *paginas = v->document().pageCount();
                 return;
             }
             auto* c = qobject_cast<TfrmConsultas*>(&d);
@@ -179,15 +193,25 @@ int main(int argc, char** argv)
                         erro = true;
                 }
             }
-            // Both history printouts, from their buttons.
-            QElapsedTimer r;
+            // Both history printouts, from their buttons to the preview, each
+            // clicked once what the window before it left to paint is painted.
+            paginas = &paginasProprio;
+            visto = -1;
+            QCoreApplication::processEvents();
             r.start();
             c->btnImprimeHistorico->click();
-            proprio.junta(r.nsecsElapsed() / 1e6);
+            if (visto < 0)
+                erro = true;
+            proprio.junta(visto);
+            paginas = &paginasGeral;
             TfrmHistorico* h = ui::createOnce(frmHistorico, c);
+            visto = -1;
+            QCoreApplication::processEvents();
             r.restart();
             h->btnRelGeral->click();
-            geral.junta(r.nsecsElapsed() / 1e6);
+            if (visto < 0)
+                erro = true;
+            geral.junta(visto);
             delete h;
             frmHistorico = nullptr;
             c->btnFecharClick();
@@ -209,7 +233,8 @@ int main(int argc, char** argv)
         }
         const QString dados = QStringLiteral("%1 consultations, 18 plan rows and every exam each").arg(consultas);
         if (erro)
-            std::fprintf(stderr, "the window did not show the latest consultation or did not move\n");
+            std::fprintf(stderr, "the window did not show the latest consultation, did not move, or a printout's preview "
+                                 "was not shown\n");
         const QString alvo = QStringLiteral("< 300 ms at 2,000");
         if (k == 0)
             bench::linha("consultation window opened, first in the process", dados, primeira, "ms", piso,
@@ -218,11 +243,14 @@ int main(int argc, char** argv)
                      "its consultations fetched directly", alvo, consultas >= 2000 ? int(seguintes.mediana() < 300) : -1);
         bench::linha("move to the next consultation", dados + QStringLiteral(", %1 moves").arg(mover.v.size()), mover,
                      "ms", 0, {}, "< 20 ms", mover.mediana() < 20);
-        const QString relatorio = QStringLiteral("%1 consultations (%2 pages of the general report)").arg(consultas).arg(paginas);
-        bench::linha("consultation window's history printout ('Hiostórico', 31 measures), button to report prepared",
-                     relatorio, proprio, "ms", piso, "its consultations fetched directly", "< 500 ms at 2,000",
+        const QString onde = qgetenv("QT_QPA_PLATFORM") == "offscreen" ? QStringLiteral("offscreen")
+                                                                       : QStringLiteral("under X (%1)").arg(qgetenv("DISPLAY"));
+        bench::linha(QStringLiteral("consultation window's history printout ('Hiostórico', 31 measures), button to preview shown, ") + onde,
+                     QStringLiteral("%1 consultations, %2 pages").arg(consultas).arg(paginasProprio), proprio, "ms", piso,
+                     "its consultations fetched directly", "< 500 ms at 2,000",
                      consultas >= 2000 ? int(proprio.mediana() < 500) : -1);
-        bench::linha("history window's general report ('Histórico'), button to report prepared", relatorio, geral, "ms", piso,
+        bench::linha(QStringLiteral("history window's general report ('Histórico'), button to preview shown, ") + onde,
+                     QStringLiteral("%1 consultations, %2 pages").arg(consultas).arg(paginasGeral), geral, "ms", piso,
                      "its consultations fetched directly", "< 500 ms at 2,000, linear",
                      consultas >= 2000 ? int(geral.mediana() < 500) : -1);
     }

@@ -7,6 +7,10 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Formats.h"
 
+#include <QHash>
+
+#include <bit>
+
 namespace historico {
 
 void PreparaTabela(report::MemoryTable& tabela)
@@ -23,16 +27,30 @@ int PacienteDaConsulta()
     return frmConsultas->CodigoPaciente;
 }
 
-QString TextoColuna(const db::Field& campo)
+namespace {
+
+bool Numerica(db::FieldType tipo)
 {
-    if (campo.isNull())
-        return QString();
-    switch (campo.info().type) {
+    switch (tipo) {
     case db::FieldType::Integer:
     case db::FieldType::BigInt:
     case db::FieldType::Double:
     case db::FieldType::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString TextoColuna(const db::Field& campo)
+{
+    if (campo.isNull())
+        return QString();
+    if (Numerica(campo.info().type))
         return ui::floatToStr(campo.asDouble());
+    switch (campo.info().type) {
     case db::FieldType::Date:
         return ui::formatDate(campo.asDate());
     case db::FieldType::Timestamp:
@@ -51,10 +69,25 @@ void PreencheTabela(report::MemoryTable& tabela, db::Query& consultas, const QLi
     QList<int> colunas;
     for (const Medida& m : medidas)
         colunas.append(consultas.fieldIndex(m.coluna));
+    // The measures repeat from one consultation to the next: the text of
+    // each number is written once (found by its bits, as it was written).
+    QHash<quint64, QString> numeros;
+    auto texto = [&](const db::Field& campo) {
+        if (!Numerica(campo.info().type))
+            return TextoColuna(campo);
+        if (campo.isNull())
+            return QString();
+        const double valor = campo.asDouble();
+        const quint64 bits = std::bit_cast<quint64>(valor);
+        auto it = numeros.constFind(bits);
+        if (it == numeros.cend())
+            it = numeros.insert(bits, ui::floatToStr(valor)); // as TextoColuna writes it
+        return it.value();
+    };
     for (int linha = 0; linha < consultas.recordCount(); ++linha) {
         const QVariant dia = data >= 0 ? QVariant(consultas.fieldAt(linha, data).asDate()) : QVariant();
         for (int i = 0; i < medidas.size(); ++i) {
-            const QString valor = colunas[i] >= 0 ? TextoColuna(consultas.fieldAt(linha, colunas[i])) : QString();
+            const QString valor = colunas[i] >= 0 ? texto(consultas.fieldAt(linha, colunas[i])) : QString();
             tabela.append({dia, medidas[i].rotulo, valor});
         }
     }

@@ -175,7 +175,9 @@ void TfrmHistorico::MontaRelatorio()
 
 void TfrmHistorico::btnRelGeralClick()
 {
-    MontaRelatorio();
+    // The report table is filled (MontaRelatorio) by the report's own
+    // preparation, at each action of the output dialog; filling it here too
+    // would only write the same records twice.
     if (qryTratamentos.isEmpty()) {
         ui::informacao(QStringLiteral("Não existe nenhuma Consulta."), this);
         return;

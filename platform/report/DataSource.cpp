@@ -80,6 +80,10 @@ void MemoryTable::refresh()
 
 int MemoryTable::fieldIndex(const QString& name) const
 {
+    // Templates mostly name a column as it was declared: that is found
+    // without folding case.
+    if (const qsizetype exact = m_columns.indexOf(name); exact >= 0)
+        return int(exact);
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;

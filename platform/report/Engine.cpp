@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -38,57 +39,77 @@ bool lessKey(const QVariant& a, const QVariant& b)
 
 // The distinct keys met so far, numbered in the order met. Dates, texts and
 // numbers are found through a hash of what makes two keys the same for
-// sameKey (numbers by value whatever their type); keys of other kinds are
-// compared one by one, as each key is with them.
+// sameKey (dates by their day, numbers by value whatever their type); keys
+// of other kinds are compared one by one, as each key is with them.
 class KeyList {
 public:
     int indexOf(const QVariant& key)
     {
-        const QString hashed = hashText(key);
-        if (!hashed.isNull()) {
-            if (const auto it = m_hashed.constFind(hashed); it != m_hashed.cend())
-                return it.value();
-            for (const int i : m_others)
-                if (sameKey(keys[size_t(i)], key))
-                    return i;
-            m_hashed.insert(hashed, int(keys.size()));
-        } else {
-            const auto it = std::find_if(keys.begin(), keys.end(), [&](const QVariant& k) { return sameKey(k, key); });
-            if (it != keys.end())
-                return int(it - keys.begin());
-            m_others.push_back(int(keys.size()));
+        switch (kindOf(key)) {
+        case Kind::Text: return hashed(m_texts, key.toString(), key);
+        case Kind::Date: return hashed(m_dates, key.toDate().toJulianDay(), key);
+        case Kind::Number: {
+            const double v = key.toDouble();
+            // one NaN for them all; 0 and -0 are the same number
+            return hashed(m_numbers, std::isnan(v) ? std::numeric_limits<double>::quiet_NaN() : v == 0 ? 0.0 : v, key);
         }
+        case Kind::Other: break;
+        }
+        const auto it = std::find_if(keys.begin(), keys.end(), [&](const QVariant& k) { return sameKey(k, key); });
+        if (it != keys.end())
+            return int(it - keys.begin());
+        m_others.push_back(int(keys.size()));
         keys.push_back(key);
         return int(keys.size()) - 1;
     }
     std::vector<QVariant> keys;
 
 private:
-    static QString hashText(const QVariant& k)
+    enum class Kind { Text, Date, Number, Other };
+    static Kind kindOf(const QVariant& k)
     {
         if (k.isNull())
-            return {};
+            return Kind::Other;
         switch (k.typeId()) {
         case QMetaType::QString:
-            return QStringLiteral("s") + k.toString();
+            return Kind::Text;
         case QMetaType::QDate:
-            return QStringLiteral("d") + QString::number(k.toDate().toJulianDay());
+            return Kind::Date;
+        case QMetaType::Double:
+            return Kind::Number;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double: {
-            const double v = k.toDouble();
+        case QMetaType::ULongLong: {
             constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers up to it are exact as doubles
-            if (k.typeId() != QMetaType::Double && std::abs(v) > kExact)
-                return {};
-            return QStringLiteral("n") + QString::number(v == 0 ? 0.0 : v, 'g', 17);
+            return std::abs(k.toDouble()) > kExact ? Kind::Other : Kind::Number;
         }
         default:
-            return {};
+            return Kind::Other;
         }
     }
-    QHash<QString, int> m_hashed;
+    // A NaN is found by its bits: the hash compares keys with ==.
+    struct NumberKey {
+        double v;
+        bool operator==(const NumberKey& o) const { return std::bit_cast<quint64>(v) == std::bit_cast<quint64>(o.v); }
+        friend size_t qHash(const NumberKey& k, size_t seed = 0) { return qHash(std::bit_cast<quint64>(k.v), seed); }
+    };
+    template <class K, class V>
+    int hashed(QHash<K, int>& hash, const V& h, const QVariant& key)
+    {
+        const K k{h};
+        if (const auto it = hash.constFind(k); it != hash.cend())
+            return it.value();
+        for (const int i : m_others)
+            if (sameKey(keys[size_t(i)], key))
+                return i;
+        hash.insert(k, int(keys.size()));
+        keys.push_back(key);
+        return int(keys.size()) - 1;
+    }
+    QHash<QString, int> m_texts;
+    QHash<qint64, int> m_dates;
+    QHash<NumberKey, int> m_numbers;
     std::vector<int> m_others;
 };
 
@@ -1385,6 +1406,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
         for (size_t r = 0; r < R; ++r) {
             BandOut out;
             out.height = rowH;
+            out.items.reserve(c1 - c0 + 1);
             out.items.push_back(cellItem(rowTexts[r], rowStyle, ct.x, rowHeaderW, rowH));
             double x = ct.x + rowHeaderW;
             for (size_t c = c0; c < c1; ++c) {
@@ -1403,6 +1425,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
 const Document& Report::prepare(const std::function<bool(const Document&)>& onPage)
 {
     ensureFontSubstitutes();
+    const detail::LayoutCache layouts; // texts laid out again in both passes are laid out once
     for (auto& entry : m_sources)
         if (entry.second)
             entry.second->refresh();

@@ -7,10 +7,87 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace report::detail {
 
 namespace {
+
+// A font as the templates name it, as a hash key.
+struct FontKey {
+    Font font;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0)
+{
+    const Font& f = k.font;
+    return qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline, f.strikeOut);
+}
+
+// What a plain text's layout depends on.
+struct PlainKey {
+    QString text;
+    FontKey font;
+    QColor color;
+    HAlign hAlign;
+    bool wordWrap;
+    double lineSpacing;
+    double width;
+    bool operator==(const PlainKey&) const = default;
+};
+
+size_t qHash(const PlainKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, quint64(k.color.rgba64()), int(k.color.spec()), int(k.hAlign), k.wordWrap,
+                      k.lineSpacing, k.width);
+}
+
+struct WidthKey {
+    QString text;
+    FontKey font;
+    bool operator==(const WidthKey&) const = default;
+};
+
+size_t qHash(const WidthKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font);
+}
+
+// A font resolved at the layout resolution, with its metrics.
+struct Resolved {
+    QFont font;
+    QFontMetricsF metrics;
+    explicit Resolved(const QFont& f) : font(f), metrics(f) {}
+};
+
+// How many layouts and widths are kept: the first texts met (the page
+// bands, the labels, the first values) are the ones that repeat; a long
+// report of texts that do not repeat is not held a second time.
+constexpr qsizetype kMaxKept = 4096;
+
+} // namespace
+
+struct LayoutCache::State {
+    QHash<FontKey, std::shared_ptr<const Resolved>> fonts;
+    QHash<PlainKey, LaidText> plain;
+    QHash<WidthKey, double> widths;
+};
+
+namespace {
+
+thread_local LayoutCache::State* t_cache = nullptr;
+bool g_cacheEnabled = true;
+
+std::shared_ptr<const Resolved> resolve(const Font& font)
+{
+    if (!t_cache)
+        return std::make_shared<const Resolved>(font.toQFont());
+    auto& kept = t_cache->fonts[FontKey{font}];
+    if (!kept)
+        kept = std::make_shared<const Resolved>(font.toQFont());
+    return kept;
+}
 
 QStringList paragraphs(const QString& text)
 {
@@ -48,11 +125,13 @@ int trailingSpaces(const QString& s)
 
 } // namespace
 
-LaidText layoutPlain(const QString& text, const TextStyle& style, double widthMm)
+namespace {
+
+LaidText layOutPlain(const QString& text, const TextStyle& style, double widthMm, const Resolved& resolved)
 {
     LaidText out;
-    const QFont font = style.font.toQFont();
-    const QFontMetricsF fm(font);
+    const QFont& font = resolved.font;
+    const QFontMetricsF& fm = resolved.metrics;
     const double widthU = std::max(0.0, mmToUnits(widthMm));
     const double spacing = style.lineSpacing;
     const double spaceWidth = fm.horizontalAdvance(QLatin1Char(' '));
@@ -131,10 +210,25 @@ LaidText layoutPlain(const QString& text, const TextStyle& style, double widthMm
     return out;
 }
 
+} // namespace
+
+LaidText layoutPlain(const QString& text, const TextStyle& style, double widthMm)
+{
+    if (!t_cache)
+        return layOutPlain(text, style, widthMm, *resolve(style.font));
+    const PlainKey key{text, FontKey{style.font}, style.color, style.hAlign, style.wordWrap, style.lineSpacing, widthMm};
+    if (const auto it = t_cache->plain.constFind(key); it != t_cache->plain.cend())
+        return it.value();
+    LaidText laid = layOutPlain(text, style, widthMm, *resolve(style.font));
+    if (t_cache->plain.size() < kMaxKept)
+        t_cache->plain.insert(key, laid);
+    return laid;
+}
+
 LaidText layoutHtml(const QString& html, const TextStyle& style, double widthMm)
 {
     LaidText out;
-    const QFont font = style.font.toQFont();
+    const QFont font = resolve(style.font)->font;
     QTextDocument doc;
     doc.setUseDesignMetrics(true);
     doc.setDocumentMargin(0);
@@ -195,17 +289,55 @@ LaidText layoutHtml(const QString& html, const TextStyle& style, double widthMm)
 
 double textWidth(const QString& text, const Font& font)
 {
-    const QFontMetricsF fm(font.toQFont());
-    double w = 0;
-    for (const QString& p : paragraphs(text))
-        w = std::max(w, fm.horizontalAdvance(p));
-    return unitsToMm(w);
+    auto measure = [&] {
+        const std::shared_ptr<const Resolved> resolved = resolve(font);
+        double w = 0;
+        for (const QString& p : paragraphs(text))
+            w = std::max(w, resolved->metrics.horizontalAdvance(p));
+        return unitsToMm(w);
+    };
+    if (!t_cache)
+        return measure();
+    const WidthKey key{text, FontKey{font}};
+    if (const auto it = t_cache->widths.constFind(key); it != t_cache->widths.cend())
+        return it.value();
+    const double w = measure();
+    if (t_cache->widths.size() < kMaxKept)
+        t_cache->widths.insert(key, w);
+    return w;
 }
 
 double lineHeight(const TextStyle& style)
 {
-    const QFontMetricsF fm(style.font.toQFont());
+    const std::shared_ptr<const Resolved> resolved = resolve(style.font);
+    const QFontMetricsF& fm = resolved->metrics;
     return unitsToMm(fm.ascent() + fm.descent()) + style.lineSpacing;
+}
+
+LayoutCache::LayoutCache()
+{
+    if (!t_cache && g_cacheEnabled) {
+        m_state = new State;
+        t_cache = m_state;
+    }
+}
+
+LayoutCache::~LayoutCache()
+{
+    if (m_state) {
+        t_cache = nullptr;
+        delete m_state;
+    }
+}
+
+void LayoutCache::setEnabled(bool enabled)
+{
+    g_cacheEnabled = enabled;
+}
+
+bool LayoutCache::enabled()
+{
+    return g_cacheEnabled;
 }
 
 } // namespace report::detail

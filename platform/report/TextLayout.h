@@ -26,4 +26,28 @@ LaidText layoutHtml(const QString& html, const TextStyle& style, double widthMm)
 double textWidth(const QString& text, const Font& font);
 double lineHeight(const TextStyle& style);
 
+// While one lives on this thread (Report::prepare() holds one), a plain text
+// laid out again in the same font, colour, alignment, wrapping, spacing and
+// width is a copy of its first layout, and a width measured again is the
+// first measure: reports repeat their labels on every page and their values
+// across rows, and a second pass repeats the first. Fonts and their metrics
+// are resolved once per face. An inner one (a report prepared while another
+// is) shares the outer one; what was kept goes with the outermost.
+class LayoutCache {
+public:
+    LayoutCache();
+    ~LayoutCache();
+    LayoutCache(const LayoutCache&) = delete;
+    LayoutCache& operator=(const LayoutCache&) = delete;
+
+    // Tests: with false, no cache is made, so every text is laid out anew.
+    static void setEnabled(bool enabled);
+    static bool enabled();
+
+    struct State;
+
+private:
+    State* m_state = nullptr; // owned when this is the outermost
+};
+
 } // namespace report::detail

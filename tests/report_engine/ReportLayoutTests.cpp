@@ -4,6 +4,7 @@
 #include "ReportTestUtil.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 using namespace report;
@@ -556,6 +558,52 @@ TEST(ReportLayout, CrossTabTallerThanThePageRepeatsItsColumnHeaders)
     EXPECT_NEAR(rt::textItem(doc.pages[1], "EXAME 16")->rect.top(), 16, kTol);
 }
 
+// A cross-tab's column keys are the same when sameKey says so: numbers by
+// value whatever their type (0 and -0 one, NaN one), whole numbers beyond
+// 2^53 by their exact value, dates by day, texts by their letters; a text
+// is never a number. A merged column shows its last record's value.
+TEST(ReportLayout, CrossTabColumnsMergeKeysThatAreTheSame)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const qlonglong big = 9007199254740993LL; // 2^53 + 1: not exact as a double
+    const struct {
+        const char* what;
+        QVariantList keys;
+        int columns;
+        int last; // the last record with the first key: its value shows
+    } cases[] = {
+        {"int, double and long long one", {QVariant(1), QVariant(1.0), QVariant(1LL), QVariant(2.5)}, 2, 2},
+        {"zero and minus zero", {QVariant(0.0), QVariant(-0.0), QVariant(0)}, 1, 2},
+        {"NaN", {QVariant(nan), QVariant(nan)}, 1, 1},
+        {"a text is not a number", {QVariant("1"), QVariant(1), QVariant("1")}, 2, 2},
+        {"beyond 2^53 by exact value", {QVariant(big), QVariant(big + 1), QVariant(big)}, 2, 2},
+        {"dates by day", {QVariant(QDate(2020, 1, 1)), QVariant(QDate(2020, 1, 2)), QVariant(QDate(2020, 1, 1))}, 2, 2},
+        {"texts by their letters", {QVariant("A"), QVariant("a"), QVariant("A")}, 2, 2},
+        {"other kinds one by one", {QVariant(QTime(8, 0)), QVariant(QTime(8, 0)), QVariant(QTime(9, 0))}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        auto t = std::make_shared<MemoryTable>(QStringList{"LINHA", "CHAVE", "VALOR"});
+        for (int i = 0; i < c.keys.size(); ++i)
+            t->append({"L", c.keys[i], i});
+        Report r("Chaves");
+        r.addSource("t", t);
+        CrossTab& ct = r.page().body().addCrossTab("t");
+        ct.setFields("LINHA", "CHAVE", "VALOR");
+        ct.columnFormat = Format::custom([](const QVariant& v) { return "C:" + v.toString(); });
+        ct.cellFormat = Format::custom([](const QVariant& v) { return "V:" + v.toString(); });
+        QStringList columns, values;
+        for (const QString& text : allTexts(r.prepare())) {
+            if (text.startsWith("C:"))
+                columns << text;
+            else if (text.startsWith("V:"))
+                values << text;
+        }
+        EXPECT_EQ(columns.size(), c.columns) << c.what << ": " << columns.join(" ").toStdString();
+        EXPECT_EQ(values.size(), c.columns) << c.what;
+        EXPECT_TRUE(values.contains(QString("V:%1").arg(c.last))) << c.what << ": " << values.join(" ").toStdString();
+    }
+}
+
 TEST(ReportLayout, ColourOfARowByItsFoodGroup)
 {
     auto plan = table({"PLA_ITE__", "PLA_ITE_D", "PLA_QTD__"},
@@ -582,6 +630,105 @@ TEST(ReportLayout, ColourOfARowByItsFoodGroup)
         EXPECT_EQ(rt::textItem(p, "FRUTAS")->lines.front().runs.front().color, orange) << flag;
         EXPECT_EQ(rt::textItem(p, "ÓLEOS")->style.color, flag ? QColor(255, 0, 0) : QColor(Qt::black));
         EXPECT_EQ(rt::textItem(p, "LEITE")->style.color, QColor(Qt::black));
+    }
+}
+
+namespace {
+
+// Every item of a page as text, glyph by glyph: kind, box, text, style,
+// each line's box and text, each run's colour, font, glyph indexes and
+// positions, at full precision.
+std::vector<QStringList> itemsAndGlyphs(const Document& d)
+{
+    auto n = [](double v) { return QString::number(v, 'g', 17); };
+    auto box = [&](const QRectF& r) { return n(r.x()) + "," + n(r.y()) + " " + n(r.width()) + "x" + n(r.height()); };
+    std::vector<QStringList> pages;
+    for (const Page& p : d.pages) {
+        QStringList items;
+        for (const Item& i : p.items) {
+            QString t = QString("%1 %2 [%3] cut %4 clip %5 %6 %7pt b%8 i%9 %10 h%11")
+                            .arg(int(i.type)).arg(box(i.rect), i.text).arg(i.cut).arg(i.clip)
+                            .arg(i.style.font.family).arg(i.style.font.size).arg(i.style.font.bold).arg(i.style.font.italic)
+                            .arg(i.style.color.name()).arg(int(i.style.hAlign));
+            for (const TextLine& l : i.lines) {
+                t += " | " + box(l.rect) + " a" + n(l.ascent) + " [" + l.text + "]";
+                for (const TextRun& r : l.runs) {
+                    const QGlyphRun g = r.glyphs.toGlyphRun();
+                    t += " {" + r.text + " " + r.color.name() + " " + g.rawFont().familyName() + " " + n(g.rawFont().pixelSize());
+                    for (quint32 index : g.glyphIndexes())
+                        t += " " + QString::number(index);
+                    for (const QPointF& at : g.positions())
+                        t += " " + n(at.x()) + ";" + n(at.y());
+                    t += "}";
+                }
+            }
+            items << t;
+        }
+        pages.push_back(items);
+    }
+    return pages;
+}
+
+} // namespace
+
+// Texts laid out again during a preparation (the same values down the rows,
+// labels on every page, the second pass that knows the page count) come
+// from the layouts kept by the first: the pages are the same, item for item
+// and glyph for glyph, as when every text is laid out anew, for repeating
+// and differing texts in several fonts, colours, alignments and widths.
+TEST(ReportLayout, TextsLaidOutAgainAreTheSameItemsAndGlyphsAsLaidOutAnew)
+{
+    const QStringList nomes{"ALFACE", "BETERRABA", "CENOURA", "ALFACE ROXA", "AGRIÃO"};
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 400; ++i) {
+        const QString nota = i % 3 ? QString("observação repetida que quebra em mais de uma linha")
+                                   : QString("nota %1 de uma linha ou duas, conforme a largura").arg(i);
+        rows.push_back({nomes[i % nomes.size()], (i % 7) * 1.25, nota});
+    }
+    Report r("Texto");
+    r.addSource("t", table({"NOME", "VALOR", "NOTA"}, rows));
+    CrossData d = crossData(12, 9);
+    r.addSource("x", d.source);
+    ReportPage& page = r.page();
+    page.pageHeader().setHeight(12).addText(0, 0, 190, 6, "RELATÓRIO DE TEXTOS").setBold().setHAlign(HAlign::Center);
+    page.pageHeader().addText(140, 6, 50, 6, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    DataBand& data = page.body().addData("t", 6);
+    data.band.addText(0, 0, 40, 6, "[NOME]");
+    data.band.addText(40, 0, 30, 6, "[NOME]").setBold().setHAlign(HAlign::Right);
+    data.band.addText(70, 0, 30, 6, "[NOME]").setItalic().setHAlign(HAlign::Center).onBeforePrint([](TextPrint& tp, const Context& c) {
+        if (c.row() % 2)
+            tp.style.color = QColor(128, 0, 0);
+    });
+    data.band.addText(100, 0, 20, 6, "[VALOR]").setHAlign(HAlign::Right).setFormat(Format::number(2));
+    // the same texts and fonts in other widths and alignments
+    data.band.addText(0, 6, 25, 6, "[NOME]").setBold().setHAlign(HAlign::Right);
+    data.band.addText(25, 6, 40, 6, "[NOME]").setHAlign(HAlign::Center);
+    data.band.addText(65, 6, 30, 6, "[NOME]").setHAlign(HAlign::Center);
+    data.band.addText(100, 6, 15, 6, "[VALOR]").setHAlign(HAlign::Right).setFormat(Format::number(2));
+    data.band.addText(120, 0, 35, 6, "[NOTA]").setStretch(Stretch::Grow).setFont(Font("Arial", 8));
+    data.band.addText(155, 0, 35, 6, "[NOTA]").setWordWrap(false).setFont(Font("Times New Roman", 9));
+    data.band.addText(155, 6, 35, 6, "[NOTA]").setWordWrap(false).setFont(Font("Arial", 8));
+    CrossTab& ct = page.body().addCrossTab("x");
+    ct.setFields("EXAME", "DATA", "VALOR");
+    ct.framed = true;
+    // two passes: the page count alone would be printed without a counting pass
+    r.setPasses(Report::Passes::Two);
+
+    auto prepared = [&](bool kept) {
+        detail::LayoutCache::setEnabled(kept);
+        const std::vector<QStringList> pages = itemsAndGlyphs(r.prepare());
+        detail::LayoutCache::setEnabled(true);
+        return pages;
+    };
+    const std::vector<QStringList> anew = prepared(false);
+    const std::vector<QStringList> kept = prepared(true);
+    EXPECT_EQ(r.passesRun(), 2);
+    ASSERT_GT(anew.size(), 5u);
+    ASSERT_EQ(kept.size(), anew.size());
+    for (size_t p = 0; p < anew.size(); ++p) {
+        ASSERT_EQ(kept[p].size(), anew[p].size()) << "page " << p + 1;
+        for (qsizetype i = 0; i < anew[p].size(); ++i)
+            ASSERT_EQ(kept[p][i].toStdString(), anew[p][i].toStdString()) << "page " << p + 1 << ", item " << i;
     }
 }
 
