@@ -346,6 +346,7 @@ void PreviewWindow::setPreparing(bool preparing)
     m_preparing = preparing;
     m_preparingAction->setVisible(preparing);
     pagesAdded();
+    m_view->update(); // the page count printed at the end
 }
 
 void PreviewWindow::pagesAdded()
