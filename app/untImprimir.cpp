@@ -232,11 +232,8 @@ QString TfrmImprimir::ArquivoTemporario()
 
 void TfrmImprimir::btnImprimirClick()
 {
-    const report::Document& doc = relatorio().prepare();
-    auto* preview = new report::PreviewWindow(doc, this);
-    preview->setPdfFileName(QDir::home().filePath(NomeArquivoPDF()));
-    preview->setWindowState(preview->windowState() | Qt::WindowMaximized);
-    ui::showModal(preview);
+    // A long report comes up at its first page and goes on being laid out.
+    report::previewWhilePreparing(relatorio(), this, QDir::home().filePath(NomeArquivoPDF()));
 }
 
 void TfrmImprimir::btnDesenharClick()

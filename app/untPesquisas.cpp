@@ -109,7 +109,9 @@ void TfrmPesquisas::MontaModeloRelatorio()
     h.addHLine(0, m.yLivre + 9, w);
     h.setHeight(m.yLivre + 10);
 
-    frxFinanceiroF.addSource(QStringLiteral("qryFinanceiro"), std::make_shared<QuerySource>(qryFinanceiro));
+    // "Imprimir Pesquisa" runs the search itself (AbreFinanceiro) right
+    // before the report is prepared: the report reads the rows it fetched.
+    frxFinanceiroF.addSource(QStringLiteral("qryFinanceiro"), std::make_shared<QuerySource>(qryFinanceiro, false));
     DataBand& d = frxFinanceiroF.page().body().addData(QStringLiteral("qryFinanceiro"), 5);
     d.addSum(QStringLiteral("TOTAL"), QStringLiteral("CON_VAL__"));
     auto soma = [](const Context& c) { return ui::formatSpec(QStringLiteral("%2.2n"), c.aggregate(QStringLiteral("TOTAL")).toDouble()); };

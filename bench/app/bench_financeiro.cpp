@@ -1,10 +1,15 @@
 // The financial search over five years of paid consultations (about 40,000
 // a year) of 5,000 realistic patients (bench/common/Pacientes.h), each
 // consultation with its measures, activity and payment: from "Imprimir
-// Pesquisa" to the prepared report, as the output dialog gets it, for one
-// month, one year and five years, with the process's peak memory after the
-// year and after the five years (each prepared twice); the floor is the
-// search's statement run alone. Prints rows of bench/run's table.
+// Pesquisa" through the output dialog's preview button to the first page
+// painted in the preview, and to the preview complete (every page laid out),
+// for one month, one year and five years, with the process's peak memory
+// after the year and after the five years; the floors are the search's
+// statement fetched directly (its first 64 rows for the first page, every
+// row for the whole), and for the memory the process's peak with the
+// search run and its rows read before the report (the engine is embedded:
+// its sort and cache are in this process). Prints
+// rows of bench/run's table; offscreen unless QT_QPA_PLATFORM says otherwise.
 //
 //   bench_financeiro [consultations]
 
@@ -14,16 +19,20 @@
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Windows.h"
 
+#include "bench/common/FloorFetch.h"
 #include "bench/common/Pacientes.h"
 #include "bench/common/Tabela.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -32,27 +41,54 @@
 namespace {
 
 struct Medida {
-    double ms = 0;
-    double consulta = 0; // the statement alone
+    double primeira = 0; // the first page painted in the preview
+    double completa = 0; // the preview complete
     int linhas = 0;
     int paginas = 0;
+};
+
+// The moment the preview's page is first painted (the paint itself included).
+class PrimeiraPintura : public QObject {
+public:
+    explicit PrimeiraPintura(const QElapsedTimer& relogio) : m_relogio(relogio) {}
+    bool pintou = false;
+    double ms = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (pintou || e->type() != QEvent::Paint || o->objectName() != QLatin1String("pageView"))
+            return false;
+        pintou = true;
+        o->event(e);
+        ms = m_relogio.nsecsElapsed() / 1e6;
+        return true;
+    }
+
+private:
+    const QElapsedTimer& m_relogio;
 };
 
 Medida imprime(TfrmPesquisas* janela)
 {
     Medida m;
-    ui::ScopedModalRunner runner([&m](QDialog& d) {
-        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
-            m.paginas = imp->frxRelatorio->prepare().pageCount();
-    });
     QElapsedTimer t;
+    PrimeiraPintura olho(t);
+    qApp->installEventFilter(&olho);
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
+            imp->btnImprimir->click();
+        } else if (auto* p = qobject_cast<report::PreviewWindow*>(&d)) {
+            m.completa = t.nsecsElapsed() / 1e6;
+            m.paginas = p->document().pageCount();
+        }
+    });
     t.start();
     janela->btnImprimirPesquisa->click();
-    m.ms = t.nsecsElapsed() / 1e6;
+    qApp->removeEventFilter(&olho);
+    // a report of one page comes up whole: its preview is painted then
+    m.primeira = olho.pintou ? olho.ms : m.completa;
     m.linhas = janela->qryFinanceiro.recordCount();
-    t.restart();
-    janela->AbreFinanceiro(janela->txtFinanceiroI->date(), janela->txtFinanceiroF->date());
-    m.consulta = t.nsecsElapsed() / 1e6;
     return m;
 }
 
@@ -107,28 +143,51 @@ int main(int argc, char** argv)
     const Periodo periodos[] = {{"one month", {2012, 6, 1}, {2012, 6, 30}, 5},
                                 {"one year", {2012, 1, 1}, {2012, 12, 31}, 5},
                                 {"five years", {2010, 1, 1}, {2014, 12, 31}, 5}};
+    const QString tela = QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("offscreen")
+                                                                                      : QStringLiteral("under X");
     for (const Periodo& p : periodos) {
         TfrmPesquisas* janela = ui::createOnce(frmPesquisas, static_cast<QWidget*>(frmMenu));
         janela->txtFinanceiroI->setDate(p.inicial);
         janela->txtFinanceiroF->setDate(p.final);
-        bench::Amostras tempo, piso;
+        const QByteArray sql = QStringLiteral("SELECT * FROM CONSULTAS INNER JOIN PACIENTES ON (CON_PAC__ = PAC_COD__) "
+                                              "WHERE CON_DAT_B BETWEEN '%1' AND '%2' ORDER BY CON_DAT_B, CON_FOR_P")
+                                   .arg(p.inicial.toString(Qt::ISODate), p.final.toString(Qt::ISODate))
+                                   .toLatin1();
+        // What the window's query holds once every row is read, before
+        // anything is laid out (the rows stay with the window while the
+        // preview is open).
+        const double antes = bench::memoriaKb() / 1024.0;
+        janela->AbreFinanceiro(p.inicial, p.final);
+        janela->qryFinanceiro.fetchAll();
+        const double linhasMb = bench::memoriaKb() / 1024.0 - antes;
+        // the floor of the peak: the process so far with the search run and
+        // every row read (the embedded engine's sort and cache included)
+        const double pisoMb = bench::memoriaKb("VmHWM:") / 1024.0;
+        janela->qryFinanceiro.close();
+        bench::Amostras primeira, completa, piso, pisoPrimeiras;
         Medida m;
         for (int i = 0; i < p.vezes; ++i) {
+            piso.junta(bench::floorFetch(frmMenu->BancoDeDados, sql.constData()));
+            pisoPrimeiras.junta(bench::floorFetch(frmMenu->BancoDeDados, sql.constData(), nullptr, 64));
             m = imprime(janela);
-            tempo.junta(m.ms);
-            piso.junta(m.consulta);
+            primeira.junta(m.primeira);
+            completa.junta(m.completa);
         }
         delete janela;
-        const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments, %4 pages")
-                                  .arg(p.nome).arg(consultas).arg(m.linhas).arg(m.paginas);
+        const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments (%6 MB in the query), %4 pages, %5")
+                                  .arg(p.nome).arg(consultas).arg(m.linhas).arg(m.paginas).arg(tela)
+                                  .arg(linhasMb, 0, 'f', 0);
         const bool longo = m.paginas >= 1000;
-        bench::linha("financial search: 'Imprimir Pesquisa' to the report prepared", dados, tempo, "ms", piso.mediana(),
-                     "the search's statement alone", longo ? QStringLiteral("first page shown < 1 s") : QStringLiteral("< 1 s"),
-                     int(tempo.mediana() < 1000));
+        bench::linha("financial search: 'Imprimir Pesquisa' to the first page shown in the preview", dados, primeira, "ms",
+                     pisoPrimeiras.mediana(), "the statement's first 64 rows fetched directly",
+                     QStringLiteral("< 1 s whatever the length"), int(primeira.mediana() < 1000));
+        bench::linha("financial search: 'Imprimir Pesquisa' to the preview complete (every page laid out)", dados,
+                     completa, "ms", piso.mediana(), "the search's statement fetched directly", {}, -1);
         bench::Amostras pico;
         pico.junta(bench::memoriaKb("VmHWM:") / 1024.0);
-        bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", 0, {},
-                     m.paginas >= 4000 ? QStringLiteral("< 150 MB at about 5,000 pages") : QString(),
+        bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", pisoMb,
+                     "the peak so far with the search run and its rows read, before the report",
+                     longo ? QStringLiteral("< 150 MB at about 5,000 pages") : QString(),
                      m.paginas >= 4000 ? int(pico.mediana() < 150) : -1);
     }
     frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);

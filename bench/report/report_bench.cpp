@@ -1,7 +1,7 @@
 // The report engine's speed and memory: a report of the given number of
 // pages over an in-memory source (page header with logo, header text and
 // "Página N de M", two group levels with sums, a detail line per row, page
-// footer), prepared (both passes) and written to PDF five times; each size
+// footer), prepared (one pass) and written to PDF five times; each size
 // in a process of its own, so that its peak memory is its own. Prints rows
 // of bench/run's table; with one size and a file name it writes that PDF.
 //
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
             porPagina.junta(v[k].toDouble());
         const int pages = v[0].toInt();
         const double pico = v.last().toDouble() / 1024.0;
-        bench::linha("report prepared (two passes) and written to PDF, per page", QStringLiteral("%1 pages").arg(pages),
+        bench::linha("report prepared (one pass: the page count printed at the end) and written to PDF, per page", QStringLiteral("%1 pages").arg(pages),
                      porPagina, "ms", 0, {}, "< 5 ms a page", porPagina.mediana() < 5);
         bench::Amostras memoria;
         memoria.junta(pico);

@@ -25,6 +25,10 @@ public:
     virtual void refresh() {}
 
     virtual int rowCount() const = 0;
+    // Whether row `row` exists; a source that reads its rows as they are
+    // used (a query) reads only as far as that row, where rowCount() reads
+    // them all. The engine walks a plain data band's rows so.
+    virtual bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
     virtual QStringList fieldNames() const = 0;
     // The column of a field name, compared without regard to case; -1 when
     // the source has no such field.

@@ -1,7 +1,9 @@
 #include "platform/report/Document.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsLayout>
@@ -10,8 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <bit>
+#include <utility>
 #include <cmath>
 
 namespace report {
@@ -97,6 +101,37 @@ QGlyphRun Glyphs::toGlyphRun() const
     return run;
 }
 
+bool Glyphs::operator==(const Glyphs& o) const
+{
+    return m_count == o.m_count && m_flags == o.m_flags && m_baseline == o.m_baseline && m_data == o.m_data
+           && m_font == o.m_font;
+}
+
+namespace {
+
+bool sameStyle(const TextStyle& a, const TextStyle& b)
+{
+    return a.font == b.font && a.color == b.color && a.fill == b.fill && a.frame.sides == b.frame.sides
+           && a.frame.width == b.frame.width && a.frame.color == b.frame.color && a.frame.style == b.frame.style
+           && a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.wordWrap == b.wordWrap && a.padX == b.padX
+           && a.padY == b.padY && a.lineSpacing == b.lineSpacing;
+}
+
+} // namespace
+
+bool Item::operator==(const Item& o) const
+{
+    return type == o.type && rect == o.rect && name == o.name && text == o.text && lines == o.lines
+           && sameStyle(style, o.style) && cut == o.cut && clip == o.clip && fill == o.fill && penWidth == o.penWidth
+           && penColor == o.penColor && form == o.form && p1 == o.p1 && p2 == o.p2 && penStyle == o.penStyle
+           && image == o.image && imageRect == o.imageRect && chart == o.chart;
+}
+
+bool Page::operator==(const Page& o) const
+{
+    return pageSize.isEquivalentTo(o.pageSize) && orientation == o.orientation && size == o.size && items == o.items;
+}
+
 void Item::translate(double dx, double dy)
 {
     rect.translate(dx, dy);
@@ -149,6 +184,323 @@ QStringList Page::textList() const
         if (item.type == Item::Type::Text)
             out << item.text;
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Pages kept compact: one block a page in a temporary file
+
+// Writes a page's items in one block and reads them back. Fonts, pictures
+// and charts are written as their places in tables of the document, so a
+// logo printed on every page is held once.
+class PageCodec {
+public:
+    std::vector<QRawFont> fonts;
+    std::vector<QImage> images;
+    std::vector<std::shared_ptr<ChartPicture>> charts;
+
+    QByteArray encode(const Page& page)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        const QPageSize& ps = page.pageSize;
+        out << qint32(ps.id()) << ps.definitionSize() << qint32(ps.definitionUnits()) << ps.name()
+            << qint32(page.orientation) << page.size << quint32(page.items.size());
+        for (const Item& item : page.items)
+            write(out, item);
+        return bytes;
+    }
+
+    Page decode(const QByteArray& bytes) const
+    {
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_6_4);
+        Page page;
+        qint32 id = 0, units = 0, orientation = 0;
+        QSizeF definition;
+        QString paperName;
+        quint32 n = 0;
+        in >> id >> definition >> units >> paperName >> orientation >> page.size >> n;
+        page.pageSize = id == QPageSize::Custom
+                            ? QPageSize(definition, QPageSize::Unit(units), paperName, QPageSize::ExactMatch)
+                            : QPageSize(QPageSize::PageSizeId(id));
+        page.orientation = QPageLayout::Orientation(orientation);
+        page.items.resize(n);
+        for (Item& item : page.items)
+            read(in, item);
+        return page;
+    }
+
+private:
+    template <typename T>
+    static qint32 indexIn(std::vector<T>& table, const T& value)
+    {
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i] == value)
+                return qint32(i);
+        table.push_back(value);
+        return qint32(table.size() - 1);
+    }
+    qint32 imageIndex(const QImage& image)
+    {
+        if (image.isNull())
+            return -1;
+        for (size_t i = 0; i < images.size(); ++i)
+            if (images[i].cacheKey() == image.cacheKey())
+                return qint32(i);
+        images.push_back(image);
+        return qint32(images.size() - 1);
+    }
+
+    static void write(QDataStream& out, const TextStyle& s)
+    {
+        out << s.font.family << s.font.size << s.font.bold << s.font.italic << s.font.underline << s.font.strikeOut
+            << s.color << s.fill << qint32(s.frame.sides) << s.frame.width << s.frame.color << qint32(s.frame.style)
+            << qint32(s.hAlign) << qint32(s.vAlign) << s.wordWrap << s.padX << s.padY << s.lineSpacing;
+    }
+    static void read(QDataStream& in, TextStyle& s)
+    {
+        qint32 sides = 0, penStyle = 0, h = 0, v = 0;
+        in >> s.font.family >> s.font.size >> s.font.bold >> s.font.italic >> s.font.underline >> s.font.strikeOut
+            >> s.color >> s.fill >> sides >> s.frame.width >> s.frame.color >> penStyle >> h >> v >> s.wordWrap >> s.padX
+            >> s.padY >> s.lineSpacing;
+        s.frame.sides = sides;
+        s.frame.style = Qt::PenStyle(penStyle);
+        s.hAlign = HAlign(h);
+        s.vAlign = VAlign(v);
+    }
+
+    void write(QDataStream& out, const Item& item)
+    {
+        out << qint32(item.type) << item.rect << item.name << item.text << quint32(item.lines.size());
+        for (const TextLine& line : item.lines) {
+            out << line.rect << line.ascent << line.text << quint32(line.runs.size());
+            for (const TextRun& run : line.runs) {
+                const Glyphs& g = run.glyphs;
+                out << run.text << run.color << indexIn(fonts, g.m_font) << g.m_count << g.m_baseline << qint32(g.m_flags)
+                    << quint32(g.m_data.size());
+                for (quint32 v : g.m_data)
+                    out << v;
+            }
+        }
+        write(out, item.style);
+        out << item.cut << item.clip << item.fill << item.penWidth << item.penColor << qint32(item.form) << item.p1
+            << item.p2 << qint32(item.penStyle) << imageIndex(item.image) << item.imageRect
+            << (item.chart ? indexIn(charts, item.chart) : qint32(-1));
+    }
+
+    void read(QDataStream& in, Item& item) const
+    {
+        qint32 type = 0, form = 0, penStyle = 0, image = -1, chart = -1;
+        quint32 nLines = 0;
+        in >> type >> item.rect >> item.name >> item.text >> nLines;
+        item.type = Item::Type(type);
+        item.lines.resize(nLines);
+        for (TextLine& line : item.lines) {
+            quint32 nRuns = 0;
+            in >> line.rect >> line.ascent >> line.text >> nRuns;
+            line.runs.resize(nRuns);
+            for (TextRun& run : line.runs) {
+                Glyphs& g = run.glyphs;
+                qint32 font = -1, flags = 0;
+                quint32 nData = 0;
+                in >> run.text >> run.color >> font >> g.m_count >> g.m_baseline >> flags >> nData;
+                if (font >= 0 && size_t(font) < fonts.size())
+                    g.m_font = fonts[size_t(font)];
+                g.m_flags = flags;
+                g.m_data.resize(nData);
+                for (quint32& v : g.m_data)
+                    in >> v;
+            }
+        }
+        read(in, item.style);
+        in >> item.cut >> item.clip >> item.fill >> item.penWidth >> item.penColor >> form >> item.p1 >> item.p2 >> penStyle
+            >> image >> item.imageRect >> chart;
+        item.form = form;
+        item.penStyle = Qt::PenStyle(penStyle);
+        if (image >= 0 && size_t(image) < images.size())
+            item.image = images[size_t(image)];
+        if (chart >= 0 && size_t(chart) < charts.size())
+            item.chart = charts[size_t(chart)];
+    }
+};
+
+struct Pages::Store {
+    // A page in memory, or where its block stands in the file.
+    struct Entry {
+        std::unique_ptr<Page> page;
+        qint64 offset = -1;
+        qint32 size = 0;
+        std::vector<std::pair<size_t, Item>> overlay; // items replaced since it was written
+    };
+    std::vector<Entry> entries;
+    std::shared_ptr<QTemporaryFile> file; // shared by copies of the document
+    std::shared_ptr<PageCodec> codec;
+    bool failed = false;                   // the file could not be written: pages stay in memory
+    std::deque<std::pair<size_t, std::unique_ptr<Page>>> cache;
+
+    Store() = default;
+    Store(const Store& o) : file(o.file), codec(o.codec), failed(o.failed)
+    {
+        entries.reserve(o.entries.size());
+        for (const Entry& e : o.entries)
+            entries.push_back(Entry{e.page ? std::make_unique<Page>(*e.page) : nullptr, e.offset, e.size, e.overlay});
+    }
+};
+
+Pages::Pages() : m_store(std::make_shared<Store>()) {}
+Pages::~Pages() = default;
+Pages::Pages(const Pages& o) : m_store(std::make_shared<Store>(*o.m_store)), m_keptInMemory(o.m_keptInMemory) {}
+Pages& Pages::operator=(const Pages& o)
+{
+    if (this != &o) {
+        m_store = std::make_shared<Store>(*o.m_store);
+        m_keptInMemory = o.m_keptInMemory;
+    }
+    return *this;
+}
+Pages::Pages(Pages&& o) noexcept : m_store(std::move(o.m_store)), m_keptInMemory(o.m_keptInMemory)
+{
+    o.m_store = std::make_shared<Store>();
+}
+Pages& Pages::operator=(Pages&& o) noexcept
+{
+    if (this != &o) {
+        m_store = std::move(o.m_store);
+        m_keptInMemory = o.m_keptInMemory;
+        o.m_store = std::make_shared<Store>();
+    }
+    return *this;
+}
+
+Pages::Store& Pages::store() const
+{
+    return *m_store;
+}
+
+size_t Pages::size() const
+{
+    return m_store->entries.size();
+}
+
+bool Pages::onDisk() const
+{
+    return m_store->file != nullptr;
+}
+
+const Page& Pages::operator[](size_t index) const
+{
+    Store& s = store();
+    Store::Entry& e = s.entries.at(index);
+    if (e.page)
+        return *e.page;
+    for (auto& cached : s.cache)
+        if (cached.first == index)
+            return *cached.second;
+    QByteArray bytes;
+    if (s.file->seek(e.offset))
+        bytes = s.file->read(e.size);
+    auto page = std::make_unique<Page>(bytes.size() == e.size ? s.codec->decode(bytes) : Page{});
+    for (const auto& o : e.overlay)
+        if (o.first < page->items.size())
+            page->items[o.first] = o.second;
+    s.cache.emplace_front(index, std::move(page));
+    if (s.cache.size() > size_t(kCachedPages))
+        s.cache.pop_back();
+    return *s.cache.front().second;
+}
+
+Pages::operator std::vector<Page>() const
+{
+    std::vector<Page> out;
+    out.reserve(size());
+    for (const Page& p : *this)
+        out.push_back(p);
+    return out;
+}
+
+void Pages::store(size_t index)
+{
+    // Writes a finished page to the file, once the document grew beyond the
+    // pages kept in memory; a page that cannot be written stays in memory.
+    Store& s = store();
+    Store::Entry& e = s.entries[index];
+    if (!e.page || s.failed)
+        return;
+    if (!s.file) {
+        if (int(s.entries.size()) <= m_keptInMemory)
+            return;
+        auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("selko-relatorio-XXXXXX")));
+        if (!file->open()) {
+            s.failed = true;
+            return;
+        }
+        s.file = std::move(file);
+        s.codec = std::make_shared<PageCodec>();
+        for (size_t i = 0; i < index; ++i)
+            store(i);
+    }
+    const QByteArray bytes = s.codec->encode(*e.page);
+    const qint64 offset = s.file->size();
+    if (!s.file->seek(offset) || s.file->write(bytes) != bytes.size()) {
+        s.failed = true;
+        return;
+    }
+    e.offset = offset;
+    e.size = qint32(bytes.size());
+    e.overlay.clear();
+    e.page.reset();
+}
+
+Page& Pages::push_back(Page&& page)
+{
+    Store& s = store();
+    s.entries.push_back(Store::Entry{std::make_unique<Page>(std::move(page)), -1, 0, {}});
+    if (s.entries.size() >= 2)
+        store(s.entries.size() - 2);
+    return *s.entries.back().page;
+}
+
+Page& Pages::back()
+{
+    Store::Entry& e = store().entries.back();
+    if (!e.page) {
+        // a finished page opened again: read back into memory
+        e.page = std::make_unique<Page>(std::as_const(*this)[size() - 1]);
+        e.offset = -1;
+        e.overlay.clear();
+    }
+    return *e.page;
+}
+
+void Pages::finish()
+{
+    if (!empty())
+        store(size() - 1);
+}
+
+void Pages::setItem(size_t index, size_t item, Item&& value)
+{
+    // A page in the file keeps its block; the new item is held beside it
+    // and put in place whenever the page is read.
+    Store& s = store();
+    Store::Entry& e = s.entries.at(index);
+    if (e.page) {
+        e.page->items.at(item) = std::move(value);
+        return;
+    }
+    std::erase_if(s.cache, [index](const auto& c) { return c.first == index; });
+    for (auto& o : e.overlay)
+        if (o.first == item) {
+            o.second = std::move(value);
+            return;
+        }
+    e.overlay.emplace_back(item, std::move(value));
+}
+
+void Pages::clear()
+{
+    m_store = std::make_shared<Store>();
 }
 
 // ---------------------------------------------------------------------------

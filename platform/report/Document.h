@@ -18,11 +18,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
 class QChart;
+class QDataStream;
+class QTemporaryFile;
 class QGraphicsScene;
 class QPainter;
 class QPrinter;
@@ -41,8 +45,10 @@ public:
     QRawFont rawFont() const { return m_font; }
     int count() const { return int(m_count); }
     QGlyphRun toGlyphRun() const; // for painting
+    bool operator==(const Glyphs& o) const;
 
 private:
+    friend class PageCodec;
     QRawFont m_font;
     // In one block: the glyph indexes, then each glyph's x, then (only when
     // the glyphs do not share one baseline) each glyph's y; floats as bits.
@@ -57,6 +63,7 @@ struct TextRun {
     QString text;
     Glyphs glyphs;
     QColor color;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct TextLine {
@@ -64,6 +71,7 @@ struct TextLine {
     double ascent = 0; // mm from the line's top to its baseline
     QString text;
     std::vector<TextRun> runs;
+    bool operator==(const TextLine&) const = default;
 };
 
 // A chart laid out for one page item; it stays alive with the document.
@@ -114,8 +122,14 @@ struct Item {
     // Chart
     std::shared_ptr<ChartPicture> chart;
 
+    // The engine's own while it lays the pages out: a text that waits for the
+    // page count (its place in the engine's list); -1 on every finished page.
+    int pendingTotal = -1;
+
     // Moves the item by (dx, dy) mm.
     void translate(double dx, double dy);
+    // Every field the same (a chart: the same chart).
+    bool operator==(const Item& o) const;
 };
 
 struct Page {
@@ -130,12 +144,85 @@ struct Page {
     const Item* findText(const QString& part) const;  // the first, or null
     const Item* findName(const QString& name) const;  // the first with that element name
     QStringList textList() const;                      // every text, in printing order
+    bool operator==(const Page& o) const;
+};
+
+// The pages of a document. A short document keeps its pages as they were
+// laid out; once it grows beyond pagesKeptInMemory() pages, every finished
+// page is written in one compact block to a temporary file of the document
+// (only its offset stays in memory) and read back when asked for, the last
+// few pages read kept at hand. A page asked for by reference stays valid
+// while the document holds it in memory: always for a short document, for a
+// long one until some kCachedPages other pages were read.
+class Pages {
+public:
+    static constexpr int kCachedPages = 8;
+    static constexpr int kDefaultKeptInMemory = 50;
+
+    Pages();
+    ~Pages();
+    Pages(const Pages& o);
+    Pages& operator=(const Pages& o);
+    Pages(Pages&& o) noexcept;
+    Pages& operator=(Pages&& o) noexcept;
+
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    const Page& operator[](size_t index) const;
+    const Page& at(size_t index) const { return (*this)[index]; }
+    const Page& front() const { return (*this)[0]; }
+    const Page& back() const { return (*this)[size() - 1]; }
+    operator std::vector<Page>() const; // every page, in memory
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Page*;
+        using reference = const Page&;
+        const_iterator() = default;
+        const_iterator(const Pages* pages, size_t index) : m_pages(pages), m_index(index) {}
+        reference operator*() const { return (*m_pages)[m_index]; }
+        pointer operator->() const { return &(*m_pages)[m_index]; }
+        const_iterator& operator++() { ++m_index; return *this; }
+        const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
+        bool operator==(const const_iterator& o) const { return m_index == o.m_index; }
+    private:
+        const Pages* m_pages = nullptr;
+        size_t m_index = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    // Pages kept as laid out before they go to the file (0: every page to the file).
+    void setPagesKeptInMemory(int count) { m_keptInMemory = count; }
+    int pagesKeptInMemory() const { return m_keptInMemory; }
+    // True once the finished pages went to the temporary file.
+    bool onDisk() const;
+
+    // Filling (the engine): a new last page; the one before it is finished.
+    Page& push_back(Page&& page);
+    // The last page, still being filled.
+    Page& back();
+    // Finishes the last page (the document is complete).
+    void finish();
+    // Replaces item `item` of page `index` (a finished page).
+    void setItem(size_t index, size_t item, Item&& value);
+    void clear();
+
+private:
+    struct Store;
+    void store(size_t index);
+    Store& store() const;
+    std::shared_ptr<Store> m_store;
+    int m_keptInMemory = kDefaultKeptInMemory;
 };
 
 class Document {
 public:
     QString name;
-    std::vector<Page> pages;
+    Pages pages;
 
     int pageCount() const { return int(pages.size()); }
     bool isEmpty() const { return pages.empty(); }

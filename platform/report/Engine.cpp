@@ -17,6 +17,7 @@ namespace report {
 namespace {
 
 constexpr double kEps = 0.01; // mm
+constexpr QChar kTotalMark{char16_t(0xE000)}; // where [TotalPages] goes in a text that waits for it
 constexpr double kInfinite = 1e9;
 
 bool sameKey(const QVariant& a, const QVariant& b)
@@ -111,21 +112,6 @@ private:
     QHash<NumberKey, int> m_numbers;
     std::vector<int> m_others;
 };
-
-// Pages are appended one at a time; a page's paper size has no move that
-// cannot throw, so a growing vector would copy every page laid out so far
-// each time it grows: they are moved instead.
-void appendPage(std::vector<Page>& pages, Page&& page)
-{
-    if (pages.size() == pages.capacity()) {
-        std::vector<Page> grown;
-        grown.reserve(std::max<size_t>(16, pages.size() * 2));
-        for (Page& p : pages)
-            grown.push_back(std::move(p));
-        pages.swap(grown);
-    }
-    pages.push_back(std::move(page));
-}
 
 // A cross-tab's text laid out in one of its styles and sizes.
 struct LaidCell {
@@ -275,7 +261,7 @@ QVariant Context::value(const QString& sourceName, const QString& field) const
             break;
         }
     }
-    if (row < 0 || row >= src->rowCount())
+    if (!src->hasRow(row))
         return {};
     return src->value(row, field);
 }
@@ -385,8 +371,8 @@ QVariant Engine::aggregateValue(const QString& name, const Scope& s) const
 
 // ---------------------------------------------------------------------------
 
-Engine::Engine(const Report& report, const QDateTime& clock, int knownTotalPages)
-    : m_report(report), m_clock(clock), m_knownTotal(knownTotalPages)
+Engine::Engine(const Report& report, const QDateTime& clock, int knownTotalPages, Document& into)
+    : m_report(report), m_clock(clock), m_knownTotal(knownTotalPages), m_doc(into)
 {
 }
 
@@ -397,10 +383,49 @@ bool Engine::countingOnly() const
     return m_report.m_passes == Report::Passes::Two || (m_report.m_passes == Report::Passes::Auto && m_askedTotal);
 }
 
-Document Engine::run()
+bool Engine::canWaitForTotal(const Text& text, const Scope& scope) const
+{
+    // Only where the count cannot change the layout: a box that keeps its
+    // size, in a band that never breaks, its text from the template alone.
+    return scope.pageBand && m_knownTotal == 0 && m_report.m_passes == Report::Passes::Auto && !text.textFn
+           && !text.beforePrint && text.stretch == Stretch::Fixed;
+}
+
+void Engine::printTotals()
+{
+    const QString total = QString::number(m_doc.pageCount());
+    for (const PendingAt& at : m_pendingAt) {
+        const Pending& p = m_pending[at.pending];
+        Item item = textItem(QString(p.text).replace(kTotalMark, total), p.style,
+                             QRectF(0, 0, at.rect.width(), at.rect.height()), Stretch::Fixed, p.html);
+        item.name = p.name;
+        item.translate(at.rect.x(), at.rect.y());
+        m_doc.pages.setItem(at.page, at.item, std::move(item));
+    }
+    m_pendingAt.clear();
+    m_pending.clear();
+}
+
+void Engine::pageDone()
+{
+    if (!m_pending.empty() && !countingOnly()) {
+        std::vector<Item>& items = m_doc.pages.back().items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].pendingTotal >= 0) {
+                m_pendingAt.push_back(PendingAt{m_doc.pages.size() - 1, i, size_t(items[i].pendingTotal), items[i].rect});
+                items[i].pendingTotal = -1;
+            }
+        }
+    }
+    if (m_report.m_onPage && !countingOnly() && !m_report.m_onPage(m_doc))
+        throw PreparationCancelled();
+}
+
+void Engine::run()
 {
     m_doc = Document{};
     m_doc.name = m_report.name();
+    m_doc.pages.setPagesKeptInMemory(m_report.m_pagesKeptInMemory);
     for (const auto& rp : m_report.m_pages) {
         m_rp = rp.get();
         m_pagesOfDesign = 0;
@@ -420,8 +445,11 @@ Document Engine::run()
         if (countingOnly())
             last.clear();
         last.shrink_to_fit();
+        pageDone();
+        if (!countingOnly())
+            printTotals();
+        m_doc.pages.finish();
     }
-    return std::move(m_doc);
 }
 
 // ---------------------------------------------------------------------------
@@ -438,12 +466,13 @@ void Engine::startPage()
             done.clear();
         }
         done.shrink_to_fit();
+        pageDone();
     }
     Page page;
     page.pageSize = rp.pageSize;
     page.orientation = rp.orientation;
     page.size = rp.paperSize();
-    appendPage(m_doc.pages, std::move(page));
+    m_doc.pages.push_back(std::move(page));
     ++m_pagesOfDesign;
 
     m_page = Column{};
@@ -521,7 +550,7 @@ double Engine::freshPageRoom() const
 // ---------------------------------------------------------------------------
 // Elements
 
-QString Engine::evaluate(const Text& text, const Scope& scope) const
+QString Engine::evaluate(const Text& text, const Scope& scope, bool* waitsForTotal) const
 {
     const Context c = ctx(scope);
     if (text.textFn)
@@ -533,7 +562,14 @@ QString Engine::evaluate(const Text& text, const Scope& scope) const
         switch (tok.kind) {
         case Text::Token::Kind::Literal: out += tok.text; break;
         case Text::Token::Kind::Page: out += QString::number(c.page()); break;
-        case Text::Token::Kind::TotalPages: out += QString::number(c.totalPages()); break;
+        case Text::Token::Kind::TotalPages:
+            if (waitsForTotal) {
+                *waitsForTotal = true;
+                out += kTotalMark;
+            } else {
+                out += QString::number(c.totalPages());
+            }
+            break;
         case Text::Token::Kind::Line: out += QString::number(c.line()); break;
         case Text::Token::Kind::Date:
             out += text.format.isDefault() ? m_clock.date().toString(QStringLiteral("dd/MM/yyyy")) : text.format(m_clock.date());
@@ -696,13 +732,21 @@ std::optional<Engine::BandOut> Engine::layoutBand(const Band& band, const Scope&
         switch (e.kind()) {
         case Element::Kind::Text: {
             const auto& t = static_cast<const Text&>(e);
-            TextPrint tp{evaluate(t, scope), t.style, true};
+            bool waitsForTotal = false;
+            TextPrint tp{evaluate(t, scope, canWaitForTotal(t, scope) ? &waitsForTotal : nullptr), t.style, true};
             if (t.beforePrint)
                 t.beforePrint(tp, c);
             if (!tp.visible)
                 continue;
+            if (waitsForTotal) {
+                // printed without the count until the last page is known
+                m_pending.push_back(Pending{tp.text, tp.style, t.html, e.name});
+                tp.text.remove(kTotalMark);
+            }
             Item item = textItem(tp.text, tp.style, local, t.stretch, t.html);
             item.name = e.name;
+            if (waitsForTotal)
+                item.pendingTotal = int(m_pending.size() - 1);
             pl.height = item.rect.height();
             pl.stretchToBand = t.stretch == Stretch::ToBand;
             pl.html = t.html;
@@ -1054,16 +1098,24 @@ void Engine::runData(const DataBand& db, const Scope& outer)
     s.rows.push_back(Scope::RowRef{src, db.source, -1, 0});
     s.dataBand = &db;
 
-    // the rows to print: linked to the master row, kept by the filter
+    // the rows to print: linked to the master row, kept by the filter; the
+    // rows of a plain source are read as they print (a long query's first
+    // page does not wait for its last row)
     std::vector<int> rows;
-    const int total = src ? src->rowCount() : std::max(0, db.count);
     QVariant masterValue;
     int detailColumn = -1;
     const bool linked = src && !db.masterField.isEmpty() && !db.detailField.isEmpty();
+    const bool plain = src && !linked && !db.filter;
+    const int total = plain ? 0 : src ? src->rowCount() : std::max(0, db.count);
     if (linked) {
         masterValue = ctx(outer).value(db.masterField);
         detailColumn = src->fieldIndex(db.detailField);
     }
+    const auto rowAt = [&](size_t i) {
+        if (plain)
+            return src->hasRow(int(i)) ? int(i) : -1;
+        return i < rows.size() ? rows[i] : -1;
+    };
     rows.reserve(size_t(total));
     for (int r = 0; r < total; ++r) {
         if (linked && (detailColumn < 0 || !sameKey(src->value(r, detailColumn), masterValue)))
@@ -1076,11 +1128,11 @@ void Engine::runData(const DataBand& db, const Scope& outer)
         rows.push_back(r);
     }
     resetAggregates(db);
-    if (rows.empty())
+    if (rowAt(0) < 0)
         return;
 
     const size_t reprintBase = m_reprints.size();
-    s.rows.back().row = rows.front();
+    s.rows.back().row = rowAt(0);
     s.rows.back().line = 1;
     if (db.headerBand()) {
         Scope hs = s;
@@ -1116,7 +1168,10 @@ void Engine::runData(const DataBand& db, const Scope& outer)
     };
 
     int line = 0;
-    for (int r : rows) {
+    for (size_t i = 0;; ++i) {
+        const int r = rowAt(i);
+        if (r < 0)
+            break;
         s.rows.back().row = r;
         s.rows.back().line = ++line;
         size_t changed = ng;
@@ -1367,7 +1422,7 @@ void Engine::runCrossTab(const CrossTab& ct, const Scope& outer)
 
 // ---------------------------------------------------------------------------
 
-const Document& Report::prepare()
+const Document& Report::prepare(const std::function<bool(const Document&)>& onPage)
 {
     ensureFontSubstitutes();
     const detail::LayoutCache layouts; // texts laid out again in both passes are laid out once
@@ -1377,28 +1432,38 @@ const Document& Report::prepare()
     if (m_beforePrepare)
         m_beforePrepare(*this);
     // With the data fetched, an earlier prepare's pages go before new ones
-    // are laid out: a long report prepared again is not held twice.
+    // are laid out: a long report prepared again is not held twice. Every
+    // pass fills the report's own document, which a preview may show while
+    // the pages are laid out.
     m_document = Document{};
     m_prepared = false;
     const QDateTime clock = m_fixedClock.isValid() ? m_fixedClock : QDateTime::currentDateTime();
+    struct Watch {
+        Report& r;
+        ~Watch() { r.m_onPage = nullptr; }
+    } watch{*this};
+    m_onPage = onPage;
 
-    Engine first(*this, clock, 0);
-    Document doc = first.run();
-    m_passesRun = 1;
-    if (m_passes == Passes::Two || (m_passes == Passes::Auto && first.askedTotalPages())) {
-        // Again with the page count known; once more in the rare case that
-        // the count's own width changed where a page breaks.
-        for (int pass = 2; pass <= 3; ++pass) {
-            const int known = doc.pageCount();
-            doc = Document{}; // only its page count goes on
-            Engine again(*this, clock, known);
-            doc = again.run();
-            m_passesRun = pass;
-            if (doc.pageCount() == known)
-                break;
+    try {
+        Engine first(*this, clock, 0, m_document);
+        first.run();
+        m_passesRun = 1;
+        if (m_passes == Passes::Two || (m_passes == Passes::Auto && first.askedTotalPages())) {
+            // Again with the page count known; once more in the rare case that
+            // the count's own width changed where a page breaks.
+            for (int pass = 2; pass <= 3; ++pass) {
+                const int known = m_document.pageCount(); // the counting pass kept no page
+                Engine again(*this, clock, known, m_document);
+                again.run();
+                m_passesRun = pass;
+                if (m_document.pageCount() == known)
+                    break;
+            }
         }
+    } catch (...) {
+        m_document = Document{};
+        throw;
     }
-    m_document = std::move(doc);
     m_prepared = true;
     return m_document;
 }

@@ -25,8 +25,9 @@ struct Scope {
 
 class Engine {
 public:
-    Engine(const Report& report, const QDateTime& clock, int knownTotalPages);
-    Document run();
+    // Lays the pages out into `into` (emptied first).
+    Engine(const Report& report, const QDateTime& clock, int knownTotalPages, Document& into);
+    void run();
     bool askedTotalPages() const { return m_askedTotal; }
 
 private:
@@ -67,6 +68,9 @@ private:
 
     // pages
     bool countingOnly() const; // a first pass whose pages the next one replaces
+    void pageDone();           // tells the report's watcher that a page is finished
+    bool canWaitForTotal(const Text& text, const Scope& scope) const;
+    void printTotals();        // the texts that waited for the page count
     void startPage();
     void endPage(bool last);
     void newPage();
@@ -88,7 +92,8 @@ private:
     double runSubReport(const SubReport& sr, const Scope& scope, std::vector<Item>& out);
 
     // elements
-    QString evaluate(const Text& text, const Scope& scope) const;
+    // With `waitsForTotal`, [TotalPages] is left as kTotalMark and the flag set.
+    QString evaluate(const Text& text, const Scope& scope, bool* waitsForTotal = nullptr) const;
     Item textItem(const QString& text, const TextStyle& style, const QRectF& rect, Stretch stretch, bool html) const;
     QImage pictureImage(const Picture& p, const Scope& scope) const;
 
@@ -103,7 +108,7 @@ private:
     int m_knownTotal;
     mutable bool m_askedTotal = false;
     mutable QStringList m_warned;
-    Document m_doc;
+    Document& m_doc;
     const ReportPage* m_rp = nullptr;
     int m_pagesOfDesign = 0;
     double m_bodyTop = 0;
@@ -111,6 +116,22 @@ private:
     Column* m_col = &m_page;
     std::vector<Reprint> m_reprints;
     std::map<QString, AggState> m_aggs; // by upper-case name
+
+    // Texts of page headers and footers holding [TotalPages] in boxes that
+    // do not grow: laid out again with the count once the last page is
+    // known, so that the count needs no pass of its own.
+    struct Pending {
+        QString text; // kTotalMark where the count goes
+        TextStyle style;
+        bool html = false;
+        QString name;
+    };
+    struct PendingAt {
+        size_t page = 0, item = 0, pending = 0;
+        QRectF rect;
+    };
+    std::vector<Pending> m_pending;
+    std::vector<PendingAt> m_pendingAt;
 };
 
 } // namespace report

@@ -1,11 +1,15 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -190,6 +194,10 @@ PreviewWindow::PreviewWindow(const Document& document, QWidget* parent)
     addAction(focusFind);
     m_toolbar->addSeparator();
     tool(QStringLiteral("actFechar"), QStringLiteral("Fechar"), QKeySequence(), &PreviewWindow::reject);
+    m_preparingNote = new QLabel(this);
+    m_preparingNote->setObjectName(QStringLiteral("lblPreparando"));
+    m_preparingAction = m_toolbar->addWidget(m_preparingNote);
+    m_preparingAction->setVisible(false);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scrPagina"));
@@ -327,6 +335,46 @@ void PreviewWindow::updateControls()
     }
 }
 
+QString PreviewWindow::preparingMessage()
+{
+    return QStringLiteral("O relatório ainda está sendo preparado.\n"
+                          "Aguarde o fim da preparação para imprimir ou exportar.");
+}
+
+void PreviewWindow::setPreparing(bool preparing)
+{
+    m_preparing = preparing;
+    m_preparingAction->setVisible(preparing);
+    pagesAdded();
+    m_view->update(); // the page count printed at the end
+}
+
+void PreviewWindow::pagesAdded()
+{
+    const int n = m_doc.pageCount();
+    if (m_preparing)
+        m_preparingNote->setText(QStringLiteral("  Preparando o relatório... %1 páginas").arg(n));
+    m_pageCount->setText(QStringLiteral(" de %1 ").arg(n));
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, n));
+    }
+    if (n > 0 && m_page >= n) {
+        // the pages were laid out again from the start
+        m_page = n - 1;
+        m_view->setPage(m_page);
+    }
+    updateControls();
+}
+
+bool PreviewWindow::refuseWhilePreparing()
+{
+    if (!m_preparing)
+        return false;
+    ui::informacao(preparingMessage(), this);
+    return true;
+}
+
 bool PreviewWindow::exportTo(const QString& path, QString* error) const
 {
     return m_doc.writePdf(path, error);
@@ -357,6 +405,8 @@ bool PreviewWindow::find(const QString& text)
 
 void PreviewWindow::printDocument()
 {
+    if (refuseWhilePreparing())
+        return;
     // With no printer the print dialog would only write a file, under a
     // name of its own and over an earlier one: the user is told, and offered
     // the PDF export with the report's own file name.
@@ -393,6 +443,8 @@ void PreviewWindow::printDocument()
 
 void PreviewWindow::exportPdf()
 {
+    if (refuseWhilePreparing())
+        return;
     QString proposal = m_pdfFileName;
     if (proposal.isEmpty())
         proposal = (m_doc.name.isEmpty() ? QStringLiteral("Relatorio") : m_doc.name) + QStringLiteral(".pdf");
@@ -419,6 +471,54 @@ int showPreview(const Document& document, QWidget* parent, const QString& pdfFil
     window.setPdfFileName(pdfFileName);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return window.exec();
+}
+
+int previewWhilePreparing(Report& report, QWidget* parent, const QString& pdfFileName,
+                          const std::function<void(PreviewWindow&)>& setUp)
+{
+    QPointer<PreviewWindow> window;
+    bool closed = false;
+    QElapsedTimer sinceEvents;
+    auto make = [&] {
+        window = new PreviewWindow(report.document(), parent);
+        window->setPdfFileName(pdfFileName);
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        if (setUp)
+            setUp(*window);
+    };
+    auto onPage = [&](const Document&) {
+        if (!window) {
+            // the first page: the preview comes up at once, modal as it stays
+            make();
+            window->setPreparing(true);
+            QObject::connect(window, &QDialog::finished, window, [&closed] { closed = true; });
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        } else if (sinceEvents.elapsed() >= 40) {
+            // the window stays responsive and its page count follows
+            window->pagesAdded();
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
+        return window && !closed;
+    };
+    try {
+        report.prepare(onPage);
+    } catch (const PreparationCancelled&) {
+        delete window.data();
+        return QDialog::Rejected;
+    } catch (...) {
+        delete window.data();
+        throw;
+    }
+    if (!window)
+        make();
+    else
+        QObject::disconnect(window, &QDialog::finished, window, nullptr);
+    window->setPreparing(false);
+    return ui::showModal(window.data());
 }
 
 } // namespace report

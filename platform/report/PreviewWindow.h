@@ -1,12 +1,17 @@
 #pragma once
 // The report preview: one page at a time with zoom, page navigation,
-// search, printing through the print dialog and export to PDF.
+// search, printing through the print dialog and export to PDF. The window
+// shows the document it is given (it keeps no copy); a long report is shown
+// while it is still being laid out (previewWhilePreparing).
 
 #include "platform/report/Document.h"
 
 #include <QDialog>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +23,7 @@ QT_END_NAMESPACE
 namespace report {
 
 class PageView;
+class Report;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -42,6 +48,14 @@ public:
     // contain `text`, and marks them; false when no page has it.
     bool find(const QString& text);
 
+    // While the document is still being laid out: the page count follows
+    // it (pagesAdded), a note says so, and printing and export say that they
+    // wait for the end of the preparation.
+    void setPreparing(bool preparing);
+    bool isPreparing() const { return m_preparing; }
+    void pagesAdded();
+    static QString preparingMessage();
+
 signals:
     void currentPageChanged(int index);
 
@@ -63,7 +77,12 @@ private:
     void applyZoomChoice(int index);
     enum class Fit { None, Width, Page };
 
-    Document m_doc;
+    bool refuseWhilePreparing();
+
+    const Document& m_doc;
+    bool m_preparing = false;
+    QLabel* m_preparingNote = nullptr;
+    QAction* m_preparingAction = nullptr;
     int m_page = 0;
     Fit m_fit = Fit::Width;
     QString m_pdfFileName;
@@ -79,5 +98,13 @@ private:
 
 // Shows the preview of a prepared document modally.
 int showPreview(const Document& document, QWidget* parent = nullptr, const QString& pdfFileName = {});
+
+// Prepares `report` and shows its preview as soon as its first page is laid
+// out (maximised, modal); the rest is laid out on, the window kept
+// responsive and its page count following. Closing the preview before the
+// end stops the preparation. Then the preview runs modally (ui::showModal)
+// until it is closed; returns its result. `setUp` runs on the window once made.
+int previewWhilePreparing(Report& report, QWidget* parent = nullptr, const QString& pdfFileName = {},
+                          const std::function<void(PreviewWindow&)>& setUp = {});
 
 } // namespace report

@@ -36,6 +36,11 @@ int QuerySource::rowCount() const
     return m_query->isOpen() ? m_query->recordCount() : 0;
 }
 
+bool QuerySource::hasRow(int row) const
+{
+    return row >= 0 && m_query->isOpen() && m_query->hasRow(row);
+}
+
 QStringList QuerySource::fieldNames() const
 {
     QStringList names;
@@ -58,7 +63,7 @@ int QuerySource::fieldIndex(const QString& name) const
 
 QVariant QuerySource::value(int row, int column) const
 {
-    if (!m_query->isOpen() || row < 0 || row >= m_query->recordCount() || column < 0 || column >= m_query->fieldCount())
+    if (!hasRow(row) || column < 0 || column >= m_query->fieldCount())
         return {};
     const db::Field f = m_query->fieldAt(row, column);
     if (f.isNull())

@@ -28,6 +28,7 @@ public:
 
     void refresh() override;
     int rowCount() const override;
+    bool hasRow(int row) const override;
     QStringList fieldNames() const override;
     int fieldIndex(const QString& name) const override;
     // Money and fixed-point values come as double, blobs as bytes (text blobs

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -530,11 +532,18 @@ public:
 
     // Refreshes every source (their queries run again), then lays the report
     // out. Errors of a source reach the caller; the previous document is
-    // kept then.
-    const Document& prepare();
+    // kept then. `onPage`, when given, is called each time a page of the
+    // document being laid out is finished, with document() (the finished
+    // pages so far); returning false stops the preparation with
+    // PreparationCancelled (the report is left unprepared).
+    const Document& prepare(const std::function<bool(const Document&)>& onPage = {});
     const Document& document() const { return m_document; }
     bool isPrepared() const { return m_prepared; }
     int passesRun() const { return m_passesRun; }
+
+    // A document of more pages than this keeps its finished pages in a
+    // temporary file (Pages); 0 writes every page there.
+    void setPagesKeptInMemory(int count) { m_pagesKeptInMemory = count; }
 
     // Prepares when nothing was prepared yet, then writes the document.
     bool exportPdf(const QString& path, QString* error = nullptr);
@@ -552,6 +561,13 @@ private:
     Document m_document;
     bool m_prepared = false;
     int m_passesRun = 0;
+    int m_pagesKeptInMemory = Pages::kDefaultKeptInMemory;
+    std::function<bool(const Document&)> m_onPage; // during prepare()
+};
+
+// Thrown by prepare() when its page watcher stopped the preparation.
+struct PreparationCancelled : std::exception {
+    const char* what() const noexcept override { return "preparation cancelled"; }
 };
 
 } // namespace report

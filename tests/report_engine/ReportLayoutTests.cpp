@@ -222,7 +222,8 @@ TEST(ReportLayout, PageNOfMOverThreePages)
     data.band.addText(0, 0, 100, 5, "[NOME]");
 
     const Document& doc = r.prepare();
-    EXPECT_EQ(r.passesRun(), 2);
+    // the count in a box that keeps its size is printed without a counting pass
+    EXPECT_EQ(r.passesRun(), 1);
     ASSERT_EQ(doc.pageCount(), 3);
     const int perPage = int((297 - 20 - 20 - 10) / 5); // 49 rows
     int sum = 0, row = 1;
@@ -710,6 +711,8 @@ TEST(ReportLayout, TextsLaidOutAgainAreTheSameItemsAndGlyphsAsLaidOutAnew)
     CrossTab& ct = page.body().addCrossTab("x");
     ct.setFields("EXAME", "DATA", "VALOR");
     ct.framed = true;
+    // two passes: the page count alone would be printed without a counting pass
+    r.setPasses(Report::Passes::Two);
 
     auto prepared = [&](bool kept) {
         detail::LayoutCache::setEnabled(kept);
