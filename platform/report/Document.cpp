@@ -334,7 +334,9 @@ struct Pages::Store {
         std::vector<std::pair<size_t, Item>> overlay; // items replaced since it was written
     };
     std::vector<Entry> entries;
-    std::shared_ptr<QTemporaryFile> file; // shared by copies of the document
+    // shared by copies of the document; on Linux an unnamed file (O_TMPFILE)
+    // as long as nobody asks for its name, so nothing is left behind
+    std::shared_ptr<QTemporaryFile> file;
     std::shared_ptr<PageCodec> codec;
     bool failed = false;                   // the file could not be written: pages stay in memory
     std::deque<std::pair<size_t, std::unique_ptr<Page>>> cache;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -110,6 +111,29 @@ TEST(ReportPages, ALongReportKeptInItsFileHasThePagesKeptInMemory)
         const Document copy = b;
         EXPECT_TRUE(copy.pages[size_t(a.pageCount() / 3)] == a.pages[size_t(a.pageCount() / 3)]);
     }
+}
+
+// The pages in the file hold patients' names: the file has no name in the
+// temporary folder while the document reads it, so a program that ends
+// without cleaning up leaves nothing there.
+TEST(ReportPages, ThePagesFileLeavesNothingInTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    auto r = listing(3000);
+    r->setPagesKeptInMemory(0);
+    const Document& d = r->prepare();
+    const QStringList left = QDir(temp.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    ASSERT_TRUE(d.pages.onDisk());
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_TRUE(d.pages.back().findText(QString("Página %1 de %1").arg(d.pageCount())));
+    EXPECT_TRUE(d.pages[0].findText("Página 1 de"));
 }
 
 // "[TotalPages]" in a box that keeps its size is printed once the last page
