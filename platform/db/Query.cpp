@@ -930,7 +930,7 @@ bool Query::waitForKeyPositions(int ms)
     if (d->reader)
         d->reader->wait(ms);
     takeKeyPositions();
-    if (!d->positions)
+    if (!d->positions || !d->positions->complete)
         return false;
     const std::optional<qint64> v = listVersion();
     return v && *v == d->positions->version;
@@ -945,12 +945,18 @@ std::optional<qint64> Query::listVersion()
     return detail::readListVersion(m_tr->database().attachment(), d->versionSql().toLatin1());
 }
 
-// Takes what the reader found once it has finished.
+// Takes what the reader found once it has finished, and while it reads the
+// first rows of the ranges it has counted.
 void Query::takeKeyPositions()
 {
     Impl& i = *d;
-    if (!i.reader || !i.reader->finished())
+    if (!i.reader)
         return;
+    if (!i.reader->finished()) {
+        if (std::optional<detail::KeyPositions> p = i.reader->early())
+            i.positions = std::move(p);
+        return;
+    }
     if (i.reader->unavailable())
         i.positionsUnavailable = true;
     if (std::optional<detail::KeyPositions> p = i.reader->take())
@@ -963,11 +969,13 @@ void Query::readKeyPositions()
     Impl& i = *d;
     if (i.reader || i.positionsUnavailable || !m_tr->database().isConnected())
         return;
-    const QString keys = QStringLiteral("SELECT ") + i.keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                         + tablesOf(i.keyBase) + QStringLiteral(" ORDER BY ") + keyOrderText(false);
-    i.reader = std::make_unique<detail::KeyPositionReader>(
-        m_tr->database().attachment(), statementText(keys),
-        i.versionSql().toLatin1(), kPositionStep);
+    QList<QByteArray> columns;
+    for (const QString& c : std::as_const(i.keyColumns))
+        columns << statementText(c);
+    Database& database = m_tr->database();
+    i.reader = std::make_unique<detail::KeyPositionReader>(database.connectionString(), detail::rememberedOptions(database),
+                                                           statementText(tablesOf(i.keyBase)), columns,
+                                                           i.versionSql().toLatin1(), kPositionStep);
 }
 
 // After the list opens: the keys are read (in the background) when the
@@ -1014,7 +1022,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
     if (i.versionGenerator.isEmpty() || i.positionsUnavailable)
         return -1;
     takeKeyPositions();
-    if (!i.positions) {
+    if (!i.positions && !i.reader) {
         readKeyPositions();
         return -1;
     }
@@ -1034,6 +1042,25 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             part.number = key[k].toLongLong();
         }
     }
+    // Kept keys of another version of the list are read again.
+    std::optional<qint64> v;
+    if (i.positions && i.positions->complete) {
+        v = listVersion();
+        if (!v || *v != i.positions->version) {
+            v = std::nullopt;
+            i.positions.reset();
+            readKeyPositions();
+        }
+    }
+    // While the keys are read, a search waits for the rows of each leading
+    // byte to be counted: counting the rows before its match here would
+    // take about as long, beside that counting.
+    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->waitForEarly(kEarlyWaitMs)) {
+        takeKeyPositions();
+        v = std::nullopt;
+    }
+    if (!i.positions)
+        return -1;
     const std::vector<detail::Key>& keys = i.positions->keys;
     // The last kept key at or before the match.
     const auto after = std::upper_bound(keys.begin(), keys.end(), wanted,
@@ -1041,14 +1068,14 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
     if (after == keys.begin())
         return -1;
     const detail::Key& near = *(after - 1);
-    const int at = int(after - 1 - keys.begin()) * i.positions->step;
+    const int at = i.positions->rows[size_t(after - 1 - keys.begin())];
     if (at <= from)
         return -1; // no nearer than the row before the search's start
     for (const detail::KeyPart& p : near)
         if (p.null)
             return -1;
-    const std::optional<qint64> v = listVersion();
-    if (!v || *v != i.positions->version) {
+    const std::optional<qint64> now = v ? v : listVersion();
+    if (!now || *now != i.positions->version) {
         i.positions.reset();
         readKeyPositions();
         return -1;
