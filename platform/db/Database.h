@@ -303,7 +303,7 @@ public:
     // read are numbered anew, rowsReplaced tells table models.
     // With `versionGenerator` (a generator that grows whenever a row of
     // the table is added or removed or changes its key, and again when such
-    // a change commits), the query also keeps the keys of every 1,024th row
+    // a change commits), the query also keeps the keys of every 128th row
     // of the list, read on a thread of its own when it opens without them
     // and, while it is open, within a second of a change of the version;
     // a locate then counts the rows before its match only
@@ -359,6 +359,7 @@ private:
     void fillGap(int row, bool all);
     int locateByKey(int from, const QString& condition, const QList<QPair<QString, QVariant>>& params, bool sorted);
     int positionOfKey(const QList<QVariant>& key, int from);
+    int longestCode(int col, int end) const;
     int rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& high);
     void keepKeyPositions();
     void takeKeyPositions();

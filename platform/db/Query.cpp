@@ -790,7 +790,8 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
             }
         // The beginning of a code: a short one matches many rows, one of
         // them near; the next rows are read on as a walk would read them.
-        if (!codes.empty()) {
+        // A longer one matches few, most likely far: the index at once.
+        if (!codes.empty() && wanted.size() + kCodeDigitsReadOn <= longestCode(col, r)) {
             for (const int end = r + kCodeRowsReadOn; r < end && hasRow(r); ++r)
                 if (matches(r)) {
                     hold.reset();
@@ -804,7 +805,13 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
         QString condition;
         QList<QPair<QString, QVariant>> params;
         if (!codes.empty()) {
-            // One index range per length of the code.
+            // One index range per length of the code, as many as the
+            // longest code has digits (the others empty), so that every
+            // beginning of a code runs the same statement, prepared once.
+            const unsigned sqlType = column.sqlType & ~1u;
+            const size_t ranges = sqlType == SQL_SHORT ? 5 : sqlType == SQL_LONG ? 10 : 19;
+            while (codes.size() < ranges)
+                codes.emplace_back(1, 0);
             QStringList between;
             for (size_t k = 0; k < codes.size(); ++k) {
                 const QString n = QString::number(k + 1);
@@ -832,6 +839,21 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
     }
     hold.reset();
     return found(-1);
+}
+
+// The digits of the longest whole number in column `col` among the first
+// rows read (up to row `end`, at most kFetchStep of them).
+int Query::longestCode(int col, int end) const
+{
+    int most = 1;
+    for (int r = 0; r < std::min(end, kFetchStep) && d->present(r); ++r) {
+        const Field f(this, col, r);
+        if (!f.isNull()) {
+            const qint64 v = f.value().toLongLong();
+            most = std::max(most, int(QString::number(v).size()) - (v < 0 ? 1 : 0));
+        }
+    }
+    return most;
 }
 
 // The key columns' condition against parameters `prefix`1..n: the rows

@@ -713,7 +713,7 @@ TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
     searchAsReadingEveryRow({});
 }
 
-// With the keys of every 1,024th row kept (read in the background), the
+// With the keys of every 128th row kept (read in the background), the
 // search counts only from the nearest of them and finds the same rows.
 TEST_F(KeyedList, KeptKeyPositionsFindTheSameRowsAsReadingEveryRow)
 {
