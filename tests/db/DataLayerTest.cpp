@@ -852,6 +852,96 @@ void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
     }
 }
 
+// A keystroke typed at once, while the kept keys are read again (the list
+// changed), lands where it lands once they are read and where reading every
+// row lands: first letters at the start, in the middle and at the end of
+// the list, accented and lower-case ones, names that begin with a blank or
+// are empty, a letter followed by a byte below the blank (before the letter
+// alone in the list's order), a letter no name begins with; then longer
+// names, and codes late in name order typed a digit at a time.
+TEST_F(KeyedList, ASearchWhileTheKeptKeysAreReadLandsWhereItDoesOnceTheyAreRead)
+{
+    addVersion();
+    {
+        Transaction tr(database);
+        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
+                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
+            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
+        tr.commit();
+    }
+    Listas listas(database, "GEN_ITENS_VERSAO");
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
+    keyed.open();
+    ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+    plain.open();
+    plain.last();
+    QStringList codes;
+    for (const int row : {plain.recNo(), plain.recNo() - 700, plain.recNo() * 9 / 10}) {
+        plain.setRecNo(row);
+        codes << plain["ITE_COD__"].asString();
+    }
+    // Another workstation's change: the kept keys are read again at the
+    // next search, which finds its row as they are read.
+    auto changed = [&] {
+        Database other;
+        other.open(path);
+        Transaction w(other);
+        Query::scalar(w, "SELECT GEN_ID(GEN_ITENS_VERSAO, 1) FROM RDB$DATABASE");
+        w.commit();
+    };
+    struct Busca {
+        QString field;
+        QStringList keystrokes;
+    };
+    std::vector<Busca> buscas;
+    for (const char* letter : {"A", "Á", "B", "J", "j", "M", "P", "Z", " ", "Q", "Z\x01", "M\x02"})
+        buscas.push_back({"ITE_NOM__", {QString::fromUtf8(letter)}});
+    buscas.push_back({"ITE_NOM__", {"Z", "ZU", "ZULEICA5"}});
+    buscas.push_back({"ITE_NOM__", {"M", "MA", "MARIANA"}});
+    for (const QString& code : std::as_const(codes)) {
+        QStringList digits;
+        for (int k = 1; k <= code.size(); ++k)
+            digits << code.left(k);
+        buscas.push_back({"ITE_COD__", digits});
+    }
+    for (const Busca& b : buscas) {
+        std::vector<std::pair<int, int>> early, settled; // row and code at each keystroke
+        for (auto* landed : {&early, &settled}) {
+            plain.open();
+            keyed.open();
+            if (landed == &early) {
+                changed();
+            } else {
+                // Read again (within a second of the change when no search
+                // went to the index).
+                QElapsedTimer waited;
+                waited.start();
+                while (!keyed.waitForKeyPositions(100) && waited.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                ASSERT_TRUE(keyed.waitForKeyPositions(0));
+            }
+            for (const QString& text : b.keystrokes) {
+                SCOPED_TRACE((b.field + " " + text + (landed == &early ? " at once" : " settled")).toStdString());
+                const bool found = plain.locate(b.field, text, LocatePartialKey);
+                ASSERT_EQ(keyed.locate(b.field, text, LocatePartialKey), found);
+                ASSERT_EQ(keyed.recNo(), plain.recNo());
+                ASSERT_EQ(keyed["ITE_COD__"].asInteger(), plain["ITE_COD__"].asInteger());
+                ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+                for (const int row : {keyed.recNo() - 1, keyed.recNo() + 1}) {
+                    if (row >= 0 && plain.hasRow(row)) {
+                        ASSERT_EQ(keyed.fieldAt(row, keyed.fieldIndex("ITE_COD__")).asInteger(),
+                                  plain.fieldAt(row, plain.fieldIndex("ITE_COD__")).asInteger());
+                    }
+                }
+                landed->emplace_back(keyed.recNo(), keyed["ITE_COD__"].asInteger());
+            }
+        }
+        EXPECT_EQ(early, settled) << b.field.toStdString() << " " << b.keystrokes.join(',').toStdString();
+    }
+}
+
 TEST_F(KeyedList, RowsBeforeTheMatchAreReadWhenUsedAndTheListIsWhole)
 {
     Transaction tr(database, TransactionParams::readOnlyCommitted());
