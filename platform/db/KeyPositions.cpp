@@ -292,6 +292,17 @@ std::optional<qint64> numberAt(IMessageMetadata* meta, ThrowStatusWrapper& st, c
     return x;
 }
 
+// The first row's whole number of a COUNT statement.
+qint64 countOf(Statement& s, ITransaction* tra, ThrowStatusWrapper& st)
+{
+    qint64 n = 0;
+    eachRow(s, tra, st, [&](const unsigned char* buf) {
+        n = numberAt(s.out, st, buf, 0).value_or(0);
+        return false;
+    });
+    return n;
+}
+
 } // namespace
 
 // Runs on the reader's thread, on a connection of its own, in a read-only
@@ -358,13 +369,18 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 // each), and the first row of each through the index: the
                 // rows before it are the rows of the bytes before its own.
                 // Bytes are in the order of the list; an empty text sorts as
-                // blanks (and as one it is counted). The rows that begin
+                // blanks (and with them it is counted). The rows that begin
                 // with a blank are no range of their own (an empty text is
                 // among them). A failure here leaves the list without them
                 // until every key is read.
                 try {
                     const QByteArray first = columns.front();
-                    Statement bytes(att, tra, st, "SELECT ASCII_VAL(" + first + " || ' '), COUNT(*) FROM " + from + " GROUP BY 1");
+                    Statement bytes(att, tra, st, "SELECT ASCII_VAL(" + first + "), COUNT(*) FROM " + from + " GROUP BY 1");
+                    // (ASCII_VAL gives 0 for an empty text; the empty texts are
+                    // counted apart through the index: a blank appended to
+                    // every name made the pass twice as long.)
+                    Statement empty(att, tra, st, "SELECT COUNT(*) FROM " + from + " WHERE " + first + " = '' AND OCTET_LENGTH("
+                                                      + first + ") = 0");
                     Statement head(att, tra, st, list + " WHERE " + first + " STARTING WITH ?" + order + " ROWS 1");
                     std::vector<qint64> counts(257, 0); // [256]: NULL
                     eachRow(bytes, tra, st, [&](const unsigned char* buf) {
@@ -372,6 +388,9 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                         counts[b && *b >= 0 && *b < 256 ? size_t(*b) : 256] += numberAt(bytes.out, st, buf, 1).value_or(0);
                         return true;
                     });
+                    const qint64 empties = countOf(empty, tra, st);
+                    counts[0] -= empties;
+                    counts[' '] += empties;
                     KeyPositions early;
                     early.version = before;
                     qint64 row = counts[256];
