@@ -304,11 +304,13 @@ public:
     // With `versionGenerator` (a generator that grows whenever a row of
     // the table is added or removed or changes its key, and again when such
     // a change commits), the query also keeps the keys of every 128th row
-    // of the list, read on a thread of its own when it opens without them
-    // and, while it is open, within a second of a change of the version;
-    // a locate then counts the rows before its match only
-    // from the nearest of them. Without them (still being read, the
-    // generator missing or changed) it counts as it does without.
+    // of the list, read on a thread and a connection of its own when it
+    // opens without them and, while it is open, within a second of a change
+    // of the version; a locate then counts the rows before its match only
+    // from the nearest of them. While they are read, a locate waits for the
+    // rows of each leading letter to be counted (the reading's first, short
+    // part) and counts from the first row of its letter. Without them (the
+    // generator missing, keys of another kind) it counts as it does without.
     void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});
     // Waits up to `ms` milliseconds for those keys to be read; whether the
     // query has them for the list as it is now (for tests and benchmarks).

@@ -120,6 +120,7 @@ constexpr int kCodeDigitsReadOn = 3;  // ... when it has this many digits fewer 
 constexpr int kPositionStep = 128;  // rows between two kept keys of a key-ordered list
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 constexpr int kEarlyWaitMs = 5000;    // how long a search waits for the rows of each leading byte to be counted
+constexpr int kEarlyHeadStartMs = 300; // ... once that counting has gone on this long
 
 struct Query::Impl {
     IStatement* stmt = nullptr;

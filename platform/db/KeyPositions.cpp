@@ -167,9 +167,12 @@ std::optional<KeyPositions> KeyPositionReader::take()
 std::optional<KeyPositions> KeyPositionReader::early() const
 {
     std::lock_guard<std::mutex> l(m_mutex);
-    if (m_finished)
-        return std::nullopt;
     return m_early;
+}
+
+qint64 KeyPositionReader::elapsedMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
 }
 
 namespace {
@@ -469,7 +472,6 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
         m_result = std::move(result);
         m_unavailable = unavailable;
         m_counting = false;
-        m_early.reset();
         m_finished = true;
     }
     m_done.notify_all();

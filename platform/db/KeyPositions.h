@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -86,9 +87,11 @@ public:
     // (another collation, a type other than text and whole numbers, no
     // generator).
     std::optional<KeyPositions> take();
-    // While reading: the first row of each leading byte once they are
-    // counted (not complete).
+    // The first row of each leading byte once they are counted (not
+    // complete; kept after the reading ends).
     std::optional<KeyPositions> early() const;
+    // Milliseconds since the reading started.
+    qint64 elapsedMs() const;
     // The list cannot have positions at all (no generator, keys of another
     // kind): reading them again is no use.
     bool unavailable() const;
@@ -105,6 +108,7 @@ private:
     std::optional<KeyPositions> m_result;
     std::optional<KeyPositions> m_early;
     bool m_counting = true; // the leading bytes are still being counted
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::thread m_thread;   // last: starts when everything else is ready
 };
 

@@ -1075,9 +1075,12 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
         }
     }
     // While the keys are read, a search waits for the rows of each leading
-    // byte to be counted: counting the rows before its match here would
-    // take about as long, beside that counting.
-    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->waitForEarly(kEarlyWaitMs)) {
+    // byte to be counted when that counting is well on its way (the list
+    // opened before the splash went): counting the rows before its match
+    // here would take about as long as what is left of it. A reading that
+    // has just begun (the list changed) is not waited for.
+    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->elapsedMs() >= kEarlyHeadStartMs
+        && i.reader->waitForEarly(kEarlyWaitMs)) {
         takeKeyPositions();
         v = std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Database.h"
+#include "platform/db/KeyPositions.h"
 #include "platform/db/QueryModel.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <map>
 #include <optional>
 
 using namespace db;
@@ -939,6 +941,61 @@ TEST_F(KeyedList, ASearchWhileTheKeptKeysAreReadLandsWhereItDoesOnceTheyAreRead)
             }
         }
         EXPECT_EQ(early, settled) << b.field.toStdString() << " " << b.keystrokes.join(',').toStdString();
+    }
+}
+
+// What the reader of the kept keys finds: the first row of each leading
+// byte of the names (counted first, while the keys are still read) and the
+// key of every 128th row (read in stored order and sorted) are the rows
+// that reading the list in its order finds for them; names that are NULL,
+// empty, begin with a blank or have a byte below the blank after their
+// first letter among them.
+TEST_F(KeyedList, TheKeptKeysAreTheKeysOfTheirRows)
+{
+    addVersion();
+    {
+        Transaction tr(database);
+        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
+                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
+            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
+        tr.commit();
+    }
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query plain(tr, kLista);
+    plain.open();
+    plain.fetchAll();
+    std::vector<int> codes;        // by row
+    std::map<QChar, int> leading;  // the first row of each leading character but the blank
+    for (plain.first(); !plain.eof(); plain.next()) {
+        codes.push_back(plain["ITE_COD__"].asInteger());
+        const QString name = plain["ITE_NOM__"].asString();
+        if (!plain["ITE_NOM__"].isNull() && !name.isEmpty() && name[0] != u' ')
+            leading.emplace(name[0], plain.recNo());
+    }
+    detail::KeyPositionReader reader(path, ConnectOptions{}, "ITENS", {"ITE_NOM__", "ITE_COD__"},
+                                     "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE", 128);
+    ASSERT_TRUE(reader.wait(10000));
+    const std::optional<detail::KeyPositions> early = reader.early();
+    const std::optional<detail::KeyPositions> all = reader.take();
+    ASSERT_TRUE(early && all);
+    EXPECT_FALSE(early->complete);
+    EXPECT_TRUE(all->complete);
+    std::vector<int> firstRows;
+    for (const auto& [c, row] : leading)
+        firstRows.push_back(row);
+    std::sort(firstRows.begin(), firstRows.end());
+    EXPECT_EQ(early->rows, firstRows);
+    std::vector<int> everyStep;
+    for (int row = 0; row < int(codes.size()); row += 128)
+        everyStep.push_back(row);
+    EXPECT_EQ(all->rows, everyStep);
+    for (const detail::KeyPositions* p : {&*early, &*all}) {
+        ASSERT_EQ(p->keys.size(), p->rows.size());
+        for (size_t k = 0; k < p->keys.size(); ++k) {
+            SCOPED_TRACE(p->rows[k]);
+            ASSERT_EQ(p->keys[k].size(), 2u);
+            EXPECT_EQ(p->keys[k][1].number, codes[size_t(p->rows[k])]);
+        }
     }
 }
 
