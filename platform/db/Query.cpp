@@ -949,6 +949,15 @@ void Query::setKeyOrder(const QStringList& columns, const QString& versionGenera
 
 bool Query::waitForKeyPositions(int ms)
 {
+    takeKeyPositions();
+    if (!d->reader && m_open && !d->keyColumns.isEmpty() && !d->versionGenerator.isEmpty()) {
+        // None, or of another version: read now rather than at the watch's next look.
+        const std::optional<qint64> v = d->positions ? listVersion() : std::nullopt;
+        if (!v || *v != d->positions->version) {
+            d->positions.reset();
+            readKeyPositions();
+        }
+    }
     if (d->reader)
         d->reader->wait(ms);
     takeKeyPositions();
@@ -1064,14 +1073,15 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             part.number = key[k].toLongLong();
         }
     }
-    // Kept keys of another version of the list are read again.
+    // Kept keys of another version of the list go; the version's watch
+    // reads them again once this search has counted its rows (a reading
+    // begun now would only slow that count down).
     std::optional<qint64> v;
     if (i.positions && i.positions->complete) {
         v = listVersion();
         if (!v || *v != i.positions->version) {
             v = std::nullopt;
             i.positions.reset();
-            readKeyPositions();
         }
     }
     // While the keys are read, a search waits for the rows of each leading
@@ -1101,8 +1111,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             return -1;
     const std::optional<qint64> now = v ? v : listVersion();
     if (!now || *now != i.positions->version) {
-        i.positions.reset();
-        readKeyPositions();
+        i.positions.reset(); // read again by the version's watch
         return -1;
     }
     if (detail::compareKeys(near, wanted) == 0)
