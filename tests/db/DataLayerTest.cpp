@@ -690,6 +690,17 @@ protected:
         std::optional<QueryModel> model;
     };
 
+    // Names that begin with a blank or are empty, and a letter followed by
+    // a byte below the blank (before the letter alone in the list's order).
+    void addOddNames()
+    {
+        Transaction tr(database);
+        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
+                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
+            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
+        tr.commit();
+    }
+
     // A version of the list as the patients' list has one: grown by every
     // change of its order, at the change and at its commit.
     void addVersion()
@@ -864,13 +875,7 @@ void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
 TEST_F(KeyedList, ASearchWhileTheKeptKeysAreReadLandsWhereItDoesOnceTheyAreRead)
 {
     addVersion();
-    {
-        Transaction tr(database);
-        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
-                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
-            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
-        tr.commit();
-    }
+    addOddNames();
     Listas listas(database, "GEN_ITENS_VERSAO");
     Query& plain = listas.plain;
     Query& keyed = listas.keyed;
@@ -953,13 +958,7 @@ TEST_F(KeyedList, ASearchWhileTheKeptKeysAreReadLandsWhereItDoesOnceTheyAreRead)
 TEST_F(KeyedList, TheKeptKeysAreTheKeysOfTheirRows)
 {
     addVersion();
-    {
-        Transaction tr(database);
-        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
-                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
-            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
-        tr.commit();
-    }
+    addOddNames();
     Transaction tr(database, TransactionParams::readOnlyCommitted());
     Query plain(tr, kLista);
     plain.open();
