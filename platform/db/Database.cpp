@@ -421,6 +421,52 @@ void Database::create(const QString& connectionString, const ConnectOptions& opt
     attach(connectionString, options, true, pageSize);
 }
 
+namespace {
+
+// The parameters of every connection: user, password, the connection's
+// character set, the connect time-out.
+IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const ConnectOptions& options)
+{
+    IXpbBuilder* dpb = Database::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    try {
+        dpb->insertString(st, isc_dpb_user_name, options.user.toUtf8().constData());
+        if (!options.password.isEmpty())
+            dpb->insertString(st, isc_dpb_password, options.password.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_lc_ctype, kConnectionCharset);
+        dpb->insertTag(st, isc_dpb_utf8_filename);
+        if (options.connectTimeoutSeconds > 0)
+            dpb->insertInt(st, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
+    } catch (...) {
+        dpb->dispose();
+        throw;
+    }
+    return dpb;
+}
+
+} // namespace
+
+namespace detail {
+
+IAttachment* attachAnother(const QString& connectionString, const ConnectOptions& options)
+{
+    const QByteArray target = ConnectionString::parse(connectionString).toString().toUtf8();
+    Status st;
+    IXpbBuilder* dpb = connectionDpb(&st, options);
+    IProvider* prov = fbMaster()->getDispatcher();
+    try {
+        IAttachment* att = prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        prov->release();
+        dpb->dispose();
+        return att;
+    } catch (...) {
+        prov->release();
+        dpb->dispose();
+        throw;
+    }
+}
+
+} // namespace detail
+
 void Database::attach(const QString& connectionString, const ConnectOptions& options, bool createNew, int pageSize)
 {
     close();
@@ -430,14 +476,7 @@ void Database::attach(const QString& connectionString, const ConnectOptions& opt
     Status st;
     IXpbBuilder* dpb = nullptr;
     try {
-        dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, options.user.toUtf8().constData());
-        if (!options.password.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, options.password.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, kConnectionCharset);
-        dpb->insertTag(&st, isc_dpb_utf8_filename);
-        if (options.connectTimeoutSeconds > 0)
-            dpb->insertInt(&st, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
+        dpb = connectionDpb(&st, options);
         if (createNew) {
             dpb->insertInt(&st, isc_dpb_page_size, pageSize);
             dpb->insertInt(&st, isc_dpb_sql_dialect, 3);

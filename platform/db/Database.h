@@ -303,12 +303,14 @@ public:
     // read are numbered anew, rowsReplaced tells table models.
     // With `versionGenerator` (a generator that grows whenever a row of
     // the table is added or removed or changes its key, and again when such
-    // a change commits), the query also keeps the keys of every 1,024th row
-    // of the list, read on a thread of its own when it opens without them
-    // and, while it is open, within a second of a change of the version;
-    // a locate then counts the rows before its match only
-    // from the nearest of them. Without them (still being read, the
-    // generator missing or changed) it counts as it does without.
+    // a change commits), the query also keeps the keys of every 128th row
+    // of the list, read on a thread and a connection of its own when it
+    // opens without them and, while it is open, within a second of a change
+    // of the version; a locate then counts the rows before its match only
+    // from the nearest of them. While they are read, a locate waits for the
+    // rows of each leading letter to be counted (the reading's first, short
+    // part) and counts from the first row of its letter. Without them (the
+    // generator missing, keys of another kind) it counts as it does without.
     void setKeyOrder(const QStringList& columns, const QString& versionGenerator = {});
     // Waits up to `ms` milliseconds for those keys to be read; whether the
     // query has them for the list as it is now (for tests and benchmarks).
@@ -359,6 +361,7 @@ private:
     void fillGap(int row, bool all);
     int locateByKey(int from, const QString& condition, const QList<QPair<QString, QVariant>>& params, bool sorted);
     int positionOfKey(const QList<QVariant>& key, int from);
+    int longestCode(int col, int end) const;
     int rowsBetweenKeys(const QList<QVariant>& low, const QList<QVariant>& high);
     void keepKeyPositions();
     void takeKeyPositions();

@@ -116,8 +116,11 @@ constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
-constexpr int kPositionStep = 1024; // rows between two kept keys of a key-ordered list
+constexpr int kCodeDigitsReadOn = 3;  // ... when it has this many digits fewer than the longest code read
+constexpr int kPositionStep = 128;  // rows between two kept keys of a key-ordered list
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
+constexpr int kEarlyWaitMs = 5000;    // how long a search waits for the rows of each leading byte to be counted
+constexpr int kEarlyHeadStartMs = 300; // ... once that counting has gone on this long
 
 struct Query::Impl {
     IStatement* stmt = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -115,8 +116,11 @@ std::optional<qint64> readListVersion(IAttachment* att, const QByteArray& versio
     }
 }
 
-KeyPositionReader::KeyPositionReader(IAttachment* attachment, const QByteArray& keysSql, const QByteArray& versionSql, int step)
-    : m_thread([this, attachment, keysSql, versionSql, step] { run(attachment, keysSql, versionSql, step); })
+KeyPositionReader::KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
+                                     const QList<QByteArray>& columns, const QByteArray& versionSql, int step)
+    : m_thread([this, connectionString, options, from, columns, versionSql, step] {
+          run(connectionString, options, from, columns, versionSql, step);
+      })
 {
 }
 
@@ -145,6 +149,13 @@ bool KeyPositionReader::wait(int ms)
     return m_done.wait_for(l, std::chrono::milliseconds(ms), [&] { return m_finished; });
 }
 
+bool KeyPositionReader::waitForEarly(int ms)
+{
+    std::unique_lock<std::mutex> l(m_mutex);
+    m_done.wait_for(l, std::chrono::milliseconds(ms), [&] { return m_finished || !m_counting; });
+    return m_finished ? m_result.has_value() : m_early.has_value();
+}
+
 std::optional<KeyPositions> KeyPositionReader::take()
 {
     std::lock_guard<std::mutex> l(m_mutex);
@@ -153,20 +164,170 @@ std::optional<KeyPositions> KeyPositionReader::take()
     return std::move(m_result);
 }
 
-// Runs on the reader's thread. Firebird serialises the calls of one
-// connection, so the reading shares the query's connection with the
-// program's own statements, in a read-only transaction of its own.
-void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray versionSql, int step)
+std::optional<KeyPositions> KeyPositionReader::early() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_early;
+}
+
+qint64 KeyPositionReader::elapsedMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+namespace {
+
+// A prepared statement of the reader's transaction, with its output
+// message and, for text parameters, its input message.
+struct Statement {
+    IStatement* stmt = nullptr;
+    IMessageMetadata* out = nullptr;
+    IMessageMetadata* in = nullptr;
+    std::vector<unsigned char> outBuf, inBuf;
+    Statement(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& sql)
+    {
+        stmt = att->prepare(&st, tra, 0, sql.constData(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
+        out = stmt->getOutputMetadata(&st);
+        in = stmt->getInputMetadata(&st);
+        outBuf.resize(out->getMessageLength(&st));
+        inBuf.resize(in->getMessageLength(&st));
+    }
+    ~Statement()
+    {
+        if (in)
+            in->release();
+        if (out)
+            out->release();
+        if (stmt)
+            stmt->release();
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // Parameter `i` (a text one) as `bytes`.
+    void setText(ThrowStatusWrapper& st, unsigned i, const QByteArray& bytes)
+    {
+        unsigned char* p = inBuf.data() + in->getOffset(&st, i);
+        *reinterpret_cast<short*>(inBuf.data() + in->getNullOffset(&st, i)) = 0;
+        const unsigned short len = static_cast<unsigned short>(bytes.size());
+        std::memcpy(p, &len, 2);
+        std::memcpy(p + 2, bytes.constData(), len);
+    }
+    IResultSet* open(ThrowStatusWrapper& st, ITransaction* tra)
+    {
+        return stmt->openCursor(&st, tra, in, inBuf.data(), out, 0);
+    }
+};
+
+// The columns of a key as they come in a statement's output message.
+struct Column {
+    unsigned type, offset, nullOffset, length;
+    bool text;
+};
+
+Key keyOf(const unsigned char* buf, const std::vector<Column>& cols)
+{
+    Key key(cols.size());
+    for (size_t c = 0; c < cols.size(); ++c) {
+        const Column& col = cols[c];
+        KeyPart& part = key[c];
+        part.text = col.text;
+        part.null = *reinterpret_cast<const short*>(buf + col.nullOffset) != 0;
+        if (part.null)
+            continue;
+        const unsigned char* v = buf + col.offset;
+        if (col.type == SQL_VARYING) {
+            unsigned short len;
+            std::memcpy(&len, v, 2);
+            part.bytes = QByteArray(reinterpret_cast<const char*>(v + 2), len);
+        } else if (col.type == SQL_TEXT) {
+            part.bytes = QByteArray(reinterpret_cast<const char*>(v), qsizetype(col.length));
+        } else if (col.type == SQL_SHORT) {
+            qint16 x;
+            std::memcpy(&x, v, 2);
+            part.number = x;
+        } else if (col.type == SQL_LONG) {
+            qint32 x;
+            std::memcpy(&x, v, 4);
+            part.number = x;
+        } else {
+            std::memcpy(&part.number, v, 8);
+        }
+    }
+    return key;
+}
+
+// Runs `s` and calls `row` with its output message for each row while it
+// returns true.
+template <typename F>
+void eachRow(Statement& s, ITransaction* tra, ThrowStatusWrapper& st, F row)
+{
+    IResultSet* rs = s.open(st, tra);
+    try {
+        while (rs->fetchNext(&st, s.outBuf.data()) == IStatus::RESULT_OK)
+            if (!row(s.outBuf.data()))
+                break;
+        rs->close(&st);
+    } catch (...) {
+        rs->release();
+        throw;
+    }
+}
+
+// Output column `i` of `buf`, a whole number; nothing for NULL.
+std::optional<qint64> numberAt(IMessageMetadata* meta, ThrowStatusWrapper& st, const unsigned char* buf, unsigned i)
+{
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0)
+        return std::nullopt;
+    const unsigned char* v = buf + meta->getOffset(&st, i);
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    if (type == SQL_SHORT) {
+        qint16 x;
+        std::memcpy(&x, v, 2);
+        return x;
+    }
+    if (type == SQL_LONG) {
+        qint32 x;
+        std::memcpy(&x, v, 4);
+        return x;
+    }
+    qint64 x;
+    std::memcpy(&x, v, 8);
+    return x;
+}
+
+// The first row's whole number of a COUNT statement.
+qint64 countOf(Statement& s, ITransaction* tra, ThrowStatusWrapper& st)
+{
+    qint64 n = 0;
+    eachRow(s, tra, st, [&](const unsigned char* buf) {
+        n = numberAt(s.out, st, buf, 0).value_or(0);
+        return false;
+    });
+    return n;
+}
+
+} // namespace
+
+// Runs on the reader's thread, on a connection of its own, in a read-only
+// transaction.
+void KeyPositionReader::run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
+                            QByteArray versionSql, int step)
 {
     std::optional<KeyPositions> result;
     bool unavailable = false;
     Status status;
     ThrowStatusWrapper& st = status.wrapper;
+    IAttachment* att = nullptr;
     ITransaction* tra = nullptr;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* meta = nullptr;
-    IResultSet* rs = nullptr;
+    auto stopCounting = [&] {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_counting = false;
+        }
+        m_done.notify_all();
+    };
     try {
+        att = attachAnother(connectionString, options);
         tra = att->startTransaction(&st, sizeof kReadOnly, kReadOnly);
         qint64 before = 0;
         try {
@@ -175,103 +336,122 @@ void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray ver
             unavailable = true; // no such generator (a file not brought up to date)
             throw;
         }
-        stmt = att->prepare(&st, tra, 0, keysSql.constData(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
-        meta = stmt->getOutputMetadata(&st);
-        const unsigned n = meta->getCount(&st);
-        struct Column {
-            unsigned type, offset, nullOffset, length;
-            bool text;
-        };
-        std::vector<Column> cols;
-        for (unsigned c = 0; c < n; ++c) {
-            const unsigned type = meta->getType(&st, c) & ~1u;
-            const bool text = type == SQL_VARYING || type == SQL_TEXT;
-            const bool whole = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && meta->getScale(&st, c) == 0;
-            if (!text && !whole) {
-                unavailable = true;
-                break;
-            }
-            if (text) {
-                // Single-byte character sets only (NONE, OCTETS, ASCII, the
-                // ISO 8859 sets and WIN1250 to WIN1257; 56 and 57 between
-                // them are BIG_5 and GB_2312), in their default collation.
-                const unsigned cs = meta->getCharSet(&st, c);
-                const bool singleByte = cs <= 2 || cs == 21 || cs == 22 || cs == 23 || (cs >= 34 && cs <= 40)
-                                        || (cs >= 51 && cs <= 55) || (cs >= 58 && cs <= 60);
-                if (!singleByte || !byteOrdered(att, tra, st, meta->getRelation(&st, c), meta->getField(&st, c))) {
+        const QByteArray list = "SELECT " + columns.join(", ") + " FROM " + from;
+        const QByteArray order = " ORDER BY " + columns.join(", ");
+        {
+            Statement keys(att, tra, st, list);
+            const unsigned n = keys.out->getCount(&st);
+            std::vector<Column> cols;
+            for (unsigned c = 0; c < n; ++c) {
+                IMessageMetadata* meta = keys.out;
+                const unsigned type = meta->getType(&st, c) & ~1u;
+                const bool text = type == SQL_VARYING || type == SQL_TEXT;
+                const bool whole = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && meta->getScale(&st, c) == 0;
+                if (!text && !whole) {
                     unavailable = true;
                     break;
                 }
-            }
-            cols.push_back({type, meta->getOffset(&st, c), meta->getNullOffset(&st, c), meta->getLength(&st, c), text});
-        }
-        if (!unavailable) {
-            std::vector<unsigned char> buf(meta->getMessageLength(&st));
-            rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-            KeyPositions p;
-            p.step = step;
-            int row = 0;
-            bool cancelled = false;
-            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-                if (m_cancel) {
-                    cancelled = true;
-                    break;
-                }
-                if (row++ % step != 0)
-                    continue;
-                Key key(cols.size());
-                for (size_t c = 0; c < cols.size(); ++c) {
-                    const Column& col = cols[c];
-                    KeyPart& part = key[c];
-                    part.text = col.text;
-                    part.null = *reinterpret_cast<const short*>(buf.data() + col.nullOffset) != 0;
-                    if (part.null)
-                        continue;
-                    const unsigned char* v = buf.data() + col.offset;
-                    if (col.type == SQL_VARYING) {
-                        unsigned short len;
-                        std::memcpy(&len, v, 2);
-                        part.bytes = QByteArray(reinterpret_cast<const char*>(v + 2), len);
-                    } else if (col.type == SQL_TEXT) {
-                        part.bytes = QByteArray(reinterpret_cast<const char*>(v), qsizetype(col.length));
-                    } else if (col.type == SQL_SHORT) {
-                        qint16 x;
-                        std::memcpy(&x, v, 2);
-                        part.number = x;
-                    } else if (col.type == SQL_LONG) {
-                        qint32 x;
-                        std::memcpy(&x, v, 4);
-                        part.number = x;
-                    } else {
-                        std::memcpy(&part.number, v, 8);
+                if (text) {
+                    // Single-byte character sets only (NONE, OCTETS, ASCII, the
+                    // ISO 8859 sets and WIN1250 to WIN1257; 56 and 57 between
+                    // them are BIG_5 and GB_2312), in their default collation.
+                    const unsigned cs = meta->getCharSet(&st, c);
+                    const bool singleByte = cs <= 2 || cs == 21 || cs == 22 || cs == 23 || (cs >= 34 && cs <= 40)
+                                            || (cs >= 51 && cs <= 55) || (cs >= 58 && cs <= 60);
+                    if (!singleByte || !byteOrdered(att, tra, st, meta->getRelation(&st, c), meta->getField(&st, c))) {
+                        unavailable = true;
+                        break;
                     }
                 }
-                p.keys.push_back(std::move(key));
+                cols.push_back({type, meta->getOffset(&st, c), meta->getNullOffset(&st, c), meta->getLength(&st, c), text});
             }
-            rs->close(&st);
-            rs = nullptr;
-            // The rows read are the list of one version only when nothing
-            // changed it from before the first row to after the last.
-            if (!cancelled && readVersion(att, tra, st, versionSql) == before) {
-                p.version = before;
-                result = std::move(p);
+            if (!unavailable && cols.front().text) {
+                // 1. The rows of each leading byte of the first column,
+                // counted in one pass through the table (a count through the
+                // index per byte read most of the table's pages again for
+                // each), and the first row of each through the index: the
+                // rows before it are the rows of the bytes before its own.
+                // Bytes are in the order of the list; an empty text sorts as
+                // blanks (and with them it is counted). The rows that begin
+                // with a blank are no range of their own (an empty text is
+                // among them). A failure here leaves the list without them
+                // until every key is read.
+                try {
+                    const QByteArray first = columns.front();
+                    Statement bytes(att, tra, st, "SELECT ASCII_VAL(" + first + "), COUNT(*) FROM " + from + " GROUP BY 1");
+                    // (ASCII_VAL gives 0 for an empty text; the empty texts are
+                    // counted apart through the index: a blank appended to
+                    // every name made the pass twice as long.)
+                    Statement empty(att, tra, st, "SELECT COUNT(*) FROM " + from + " WHERE " + first + " = '' AND OCTET_LENGTH("
+                                                      + first + ") = 0");
+                    Statement head(att, tra, st, list + " WHERE " + first + " STARTING WITH ?" + order + " ROWS 1");
+                    std::vector<qint64> counts(257, 0); // [256]: NULL
+                    eachRow(bytes, tra, st, [&](const unsigned char* buf) {
+                        const std::optional<qint64> b = numberAt(bytes.out, st, buf, 0);
+                        counts[b && *b >= 0 && *b < 256 ? size_t(*b) : 256] += numberAt(bytes.out, st, buf, 1).value_or(0);
+                        return true;
+                    });
+                    const qint64 empties = countOf(empty, tra, st);
+                    counts[0] -= empties;
+                    counts[' '] += empties;
+                    KeyPositions early;
+                    early.version = before;
+                    qint64 row = counts[256];
+                    for (int c = 0; c < 256 && !m_cancel; ++c) {
+                        if (counts[size_t(c)] > 0 && c != ' ') {
+                            head.setText(st, 0, QByteArray(1, char(c)));
+                            eachRow(head, tra, st, [&](const unsigned char* buf) {
+                                early.keys.push_back(keyOf(buf, cols));
+                                early.rows.push_back(int(row));
+                                return false;
+                            });
+                        }
+                        row += counts[size_t(c)];
+                    }
+                    if (!m_cancel) {
+                        std::lock_guard<std::mutex> l(m_mutex);
+                        m_early = std::move(early);
+                    }
+                } catch (const FbException&) {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    m_early.reset();
+                }
             }
-        }
-        meta->release();
-        meta = nullptr;
-        stmt->release();
-        stmt = nullptr;
+            stopCounting();
+            if (!unavailable && !m_cancel) {
+                // 2. Every key, in the order the rows are stored, sorted here.
+                std::vector<Key> all;
+                bool cancelled = false;
+                eachRow(keys, tra, st, [&](const unsigned char* buf) {
+                    if (m_cancel) {
+                        cancelled = true;
+                        return false;
+                    }
+                    all.push_back(keyOf(buf, cols));
+                    return true;
+                });
+                // The rows read are the list of one version only when nothing
+                // changed it from before the first row to after the last.
+                if (!cancelled && readVersion(att, tra, st, versionSql) == before) {
+                    std::sort(all.begin(), all.end(), [](const Key& a, const Key& b) { return compareKeys(a, b) < 0; });
+                    KeyPositions p;
+                    p.version = before;
+                    p.complete = true;
+                    for (size_t r = 0; r < all.size(); r += size_t(step)) {
+                        p.keys.push_back(std::move(all[r]));
+                        p.rows.push_back(int(r));
+                    }
+                    result = std::move(p);
+                }
+            }
+        } // the statements go before the transaction ends
         tra->commit(&st);
         tra = nullptr;
+        att->detach(&st);
+        att = nullptr;
     } catch (const FbException&) {
         // No positions: the list counts its rows as it does without them.
         result.reset();
-        if (rs)
-            rs->release();
-        if (meta)
-            meta->release();
-        if (stmt)
-            stmt->release();
         if (tra) {
             try {
                 tra->rollback(&st);
@@ -279,11 +459,19 @@ void KeyPositionReader::run(IAttachment* att, QByteArray keysSql, QByteArray ver
                 tra->release();
             }
         }
+        if (att) {
+            try {
+                att->detach(&st);
+            } catch (const FbException&) {
+                att->release();
+            }
+        }
     }
     {
         std::lock_guard<std::mutex> l(m_mutex);
         m_result = std::move(result);
         m_unavailable = unavailable;
+        m_counting = false;
         m_finished = true;
     }
     m_done.notify_all();

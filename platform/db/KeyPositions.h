@@ -1,13 +1,17 @@
 #pragma once
 // The positions of a key-ordered list's keys, for Query::setKeyOrder with a
 // version generator: the key of every `step`-th row of the list, read on a
-// thread of its own through the query's connection, with the generator's
-// value before and after (a list that changed meanwhile gives nothing).
+// thread and a connection of their own, with the generator's value before
+// and after (a list that changed meanwhile gives nothing).
 // Internal to the data layer.
 
+#include "platform/db/Database.h"
+
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -37,9 +41,12 @@ using Key = std::vector<KeyPart>;
 int compareKeys(const Key& a, const Key& b);
 
 struct KeyPositions {
-    qint64 version = 0;     // the version generator's value they hold for
-    int step = 0;           // keys[k] is the key of row k * step
-    std::vector<Key> keys;
+    qint64 version = 0;    // the version generator's value they hold for
+    std::vector<Key> keys; // in the list's order
+    std::vector<int> rows; // rows[k] is the row of keys[k]
+    // The key of every step-th row; until then only the first row of each
+    // leading byte of the first column.
+    bool complete = false;
 };
 
 // The version generator's value, read in a short read-only transaction of
@@ -47,11 +54,24 @@ struct KeyPositions {
 // its transactions); nothing when it cannot be read.
 std::optional<qint64> readListVersion(Firebird::IAttachment* attachment, const QByteArray& versionSql);
 
+// Another connection to the database of `connectionString` with the same
+// options (Database.cpp).
+Firebird::IAttachment* attachAnother(const QString& connectionString, const ConnectOptions& options);
+
+// Reads the positions on a thread and a connection of its own, so that the
+// program's statements never wait for it. First, when the key's first
+// column is text, the rows of each leading byte of it are counted in one
+// pass through the table: the first keystroke of a name search finds its
+// row at the first row of its letter at once, while the 200,000 keys of a
+// clinic's patients are still being read. Then every key is read in the
+// table's stored order (a walk through the index in key order touches the
+// table's pages at random and took three times as long) and sorted here.
 class KeyPositionReader {
 public:
-    // keysSql: "SELECT key columns FROM table ORDER BY key columns";
+    // columns: the key's columns, of the table (or tables) `from`;
     // versionSql: "SELECT GEN_ID(generator, 0) FROM RDB$DATABASE".
-    KeyPositionReader(Firebird::IAttachment* attachment, const QByteArray& keysSql, const QByteArray& versionSql, int step);
+    KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
+                      const QList<QByteArray>& columns, const QByteArray& versionSql, int step);
     ~KeyPositionReader(); // stops the reading and waits for the thread
     KeyPositionReader(const KeyPositionReader&) = delete;
     KeyPositionReader& operator=(const KeyPositionReader&) = delete;
@@ -59,17 +79,26 @@ public:
     bool finished() const;
     // Waits up to `ms` milliseconds for the reading to end; whether it did.
     bool wait(int ms);
+    // Waits up to `ms` milliseconds until the rows of each leading byte
+    // are counted (or the reading ends); whether there are positions then.
+    bool waitForEarly(int ms);
     // The positions once finished; nothing while reading, when the list
     // changed while it was read, or when its keys cannot be ordered here
     // (another collation, a type other than text and whole numbers, no
     // generator).
     std::optional<KeyPositions> take();
+    // The first row of each leading byte once they are counted (not
+    // complete; kept after the reading ends).
+    std::optional<KeyPositions> early() const;
+    // Milliseconds since the reading started.
+    qint64 elapsedMs() const;
     // The list cannot have positions at all (no generator, keys of another
     // kind): reading them again is no use.
     bool unavailable() const;
 
 private:
-    void run(Firebird::IAttachment* attachment, QByteArray keysSql, QByteArray versionSql, int step);
+    void run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
+             QByteArray versionSql, int step);
 
     std::atomic<bool> m_cancel{false};
     mutable std::mutex m_mutex;
@@ -77,7 +106,10 @@ private:
     bool m_finished = false;
     bool m_unavailable = false;
     std::optional<KeyPositions> m_result;
-    std::thread m_thread; // last: starts when everything else is ready
+    std::optional<KeyPositions> m_early;
+    bool m_counting = true; // the leading bytes are still being counted
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::thread m_thread;   // last: starts when everything else is ready
 };
 
 } // namespace db::detail

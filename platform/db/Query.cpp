@@ -790,7 +790,8 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
             }
         // The beginning of a code: a short one matches many rows, one of
         // them near; the next rows are read on as a walk would read them.
-        if (!codes.empty()) {
+        // A longer one matches few, most likely far: the index at once.
+        if (!codes.empty() && wanted.size() + kCodeDigitsReadOn <= longestCode(col, r)) {
             for (const int end = r + kCodeRowsReadOn; r < end && hasRow(r); ++r)
                 if (matches(r)) {
                     hold.reset();
@@ -804,7 +805,13 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
         QString condition;
         QList<QPair<QString, QVariant>> params;
         if (!codes.empty()) {
-            // One index range per length of the code.
+            // One index range per length of the code, as many as the
+            // longest code has digits (the others empty), so that every
+            // beginning of a code runs the same statement, prepared once.
+            const unsigned sqlType = column.sqlType & ~1u;
+            const size_t ranges = sqlType == SQL_SHORT ? 5 : sqlType == SQL_LONG ? 10 : 19;
+            while (codes.size() < ranges)
+                codes.emplace_back(1, 0);
             QStringList between;
             for (size_t k = 0; k < codes.size(); ++k) {
                 const QString n = QString::number(k + 1);
@@ -832,6 +839,21 @@ bool Query::locate(const QString& fieldName, const QVariant& value, int options)
     }
     hold.reset();
     return found(-1);
+}
+
+// The digits of the longest whole number in column `col` among the first
+// rows read (up to row `end`, at most kFetchStep of them).
+int Query::longestCode(int col, int end) const
+{
+    int most = 1;
+    for (int r = 0; r < std::min(end, kFetchStep) && d->present(r); ++r) {
+        const Field f(this, col, r);
+        if (!f.isNull()) {
+            const qint64 v = f.value().toLongLong();
+            most = std::max(most, int(QString::number(v).size()) - (v < 0 ? 1 : 0));
+        }
+    }
+    return most;
 }
 
 // The key columns' condition against parameters `prefix`1..n: the rows
@@ -927,10 +949,19 @@ void Query::setKeyOrder(const QStringList& columns, const QString& versionGenera
 
 bool Query::waitForKeyPositions(int ms)
 {
+    takeKeyPositions();
+    if (!d->reader && m_open && !d->keyColumns.isEmpty() && !d->versionGenerator.isEmpty()) {
+        // None, or of another version: read now rather than at the watch's next look.
+        const std::optional<qint64> v = d->positions ? listVersion() : std::nullopt;
+        if (!v || *v != d->positions->version) {
+            d->positions.reset();
+            readKeyPositions();
+        }
+    }
     if (d->reader)
         d->reader->wait(ms);
     takeKeyPositions();
-    if (!d->positions)
+    if (!d->positions || !d->positions->complete)
         return false;
     const std::optional<qint64> v = listVersion();
     return v && *v == d->positions->version;
@@ -945,12 +976,18 @@ std::optional<qint64> Query::listVersion()
     return detail::readListVersion(m_tr->database().attachment(), d->versionSql().toLatin1());
 }
 
-// Takes what the reader found once it has finished.
+// Takes what the reader found once it has finished, and while it reads the
+// first rows of the ranges it has counted.
 void Query::takeKeyPositions()
 {
     Impl& i = *d;
-    if (!i.reader || !i.reader->finished())
+    if (!i.reader)
         return;
+    if (!i.reader->finished()) {
+        if (std::optional<detail::KeyPositions> p = i.reader->early())
+            i.positions = std::move(p);
+        return;
+    }
     if (i.reader->unavailable())
         i.positionsUnavailable = true;
     if (std::optional<detail::KeyPositions> p = i.reader->take())
@@ -963,11 +1000,13 @@ void Query::readKeyPositions()
     Impl& i = *d;
     if (i.reader || i.positionsUnavailable || !m_tr->database().isConnected())
         return;
-    const QString keys = QStringLiteral("SELECT ") + i.keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                         + tablesOf(i.keyBase) + QStringLiteral(" ORDER BY ") + keyOrderText(false);
-    i.reader = std::make_unique<detail::KeyPositionReader>(
-        m_tr->database().attachment(), statementText(keys),
-        i.versionSql().toLatin1(), kPositionStep);
+    QList<QByteArray> columns;
+    for (const QString& c : std::as_const(i.keyColumns))
+        columns << statementText(c);
+    Database& database = m_tr->database();
+    i.reader = std::make_unique<detail::KeyPositionReader>(database.connectionString(), detail::rememberedOptions(database),
+                                                           statementText(tablesOf(i.keyBase)), columns,
+                                                           i.versionSql().toLatin1(), kPositionStep);
 }
 
 // After the list opens: the keys are read (in the background) when the
@@ -1014,7 +1053,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
     if (i.versionGenerator.isEmpty() || i.positionsUnavailable)
         return -1;
     takeKeyPositions();
-    if (!i.positions) {
+    if (!i.positions && !i.reader) {
         readKeyPositions();
         return -1;
     }
@@ -1034,6 +1073,29 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             part.number = key[k].toLongLong();
         }
     }
+    // Kept keys of another version of the list go; the version's watch
+    // reads them again once this search has counted its rows (a reading
+    // begun now would only slow that count down).
+    std::optional<qint64> v;
+    if (i.positions && i.positions->complete) {
+        v = listVersion();
+        if (!v || *v != i.positions->version) {
+            v = std::nullopt;
+            i.positions.reset();
+        }
+    }
+    // While the keys are read, a search waits for the rows of each leading
+    // byte to be counted when that counting is well on its way (the list
+    // opened before the splash went): counting the rows before its match
+    // here would take about as long as what is left of it. A reading that
+    // has just begun (the list changed) is not waited for.
+    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->elapsedMs() >= kEarlyHeadStartMs
+        && i.reader->waitForEarly(kEarlyWaitMs)) {
+        takeKeyPositions();
+        v = std::nullopt;
+    }
+    if (!i.positions)
+        return -1;
     const std::vector<detail::Key>& keys = i.positions->keys;
     // The last kept key at or before the match.
     const auto after = std::upper_bound(keys.begin(), keys.end(), wanted,
@@ -1041,16 +1103,15 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
     if (after == keys.begin())
         return -1;
     const detail::Key& near = *(after - 1);
-    const int at = int(after - 1 - keys.begin()) * i.positions->step;
+    const int at = i.positions->rows[size_t(after - 1 - keys.begin())];
     if (at <= from)
         return -1; // no nearer than the row before the search's start
     for (const detail::KeyPart& p : near)
         if (p.null)
             return -1;
-    const std::optional<qint64> v = listVersion();
-    if (!v || *v != i.positions->version) {
-        i.positions.reset();
-        readKeyPositions();
+    const std::optional<qint64> now = v ? v : listVersion();
+    if (!now || *now != i.positions->version) {
+        i.positions.reset(); // read again by the version's watch
         return -1;
     }
     if (detail::compareKeys(near, wanted) == 0)

@@ -67,6 +67,12 @@ void rememberOptions(Database& db, const ConnectOptions& options)
     estados()[&db].options = options;
 }
 
+ConnectOptions rememberedOptions(const Database& db)
+{
+    const Estado* s = estado(db);
+    return s ? s->options : ConnectOptions{};
+}
+
 void closing(Database& db)
 {
     if (Estado* s = estado(db); s && !s->dropping && !s->reconnecting)

@@ -28,6 +28,8 @@ namespace detail {
 // For Database.cpp: the options of a connection that opened, kept for
 // opening it again.
 void rememberOptions(Database& db, const ConnectOptions& options);
+// Those options (for another connection to the same database).
+ConnectOptions rememberedOptions(const Database& db);
 // A close that is not the dropping of a lost connection forgets the loss.
 void closing(Database& db);
 // The error of a failed call on `db`; a lost connection is dropped on the way.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Database.h"
+#include "platform/db/KeyPositions.h"
 #include "platform/db/QueryModel.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <map>
 #include <optional>
 
 using namespace db;
@@ -688,6 +690,17 @@ protected:
         std::optional<QueryModel> model;
     };
 
+    // Names that begin with a blank or are empty, and a letter followed by
+    // a byte below the blank (before the letter alone in the list's order).
+    void addOddNames()
+    {
+        Transaction tr(database);
+        for (const auto& [code, name] : std::initializer_list<std::pair<int, const char*>>{
+                 {20001, " ANA"}, {20002, ""}, {20003, "  "}, {20004, "Z\x01"}, {20005, "Z"}, {20006, "M\x02ARIA"}})
+            Query::execute(tr, "INSERT INTO ITENS (ITE_COD__, ITE_NOM__) VALUES (:C, :N)", {{"C", code}, {"N", QString::fromUtf8(name)}});
+        tr.commit();
+    }
+
     // A version of the list as the patients' list has one: grown by every
     // change of its order, at the change and at its commit.
     void addVersion()
@@ -713,7 +726,7 @@ TEST_F(KeyedList, SearchFindsTheSameRowsAsReadingEveryRow)
     searchAsReadingEveryRow({});
 }
 
-// With the keys of every 1,024th row kept (read in the background), the
+// With the keys of every 128th row kept (read in the background), the
 // search counts only from the nearest of them and finds the same rows.
 TEST_F(KeyedList, KeptKeyPositionsFindTheSameRowsAsReadingEveryRow)
 {
@@ -848,6 +861,139 @@ void KeyedList::codesAsReadingEveryRow(const QString& versionGenerator)
             ASSERT_EQ(keyed.recNo(), plain.recNo());
             ASSERT_EQ(keyed["ITE_COD__"].asInteger(), plain["ITE_COD__"].asInteger());
             ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+        }
+    }
+}
+
+// A keystroke typed at once, while the kept keys are read again (the list
+// changed), lands where it lands once they are read and where reading every
+// row lands: first letters at the start, in the middle and at the end of
+// the list, accented and lower-case ones, names that begin with a blank or
+// are empty, a letter followed by a byte below the blank (before the letter
+// alone in the list's order), a letter no name begins with; then longer
+// names, and codes late in name order typed a digit at a time.
+TEST_F(KeyedList, ASearchWhileTheKeptKeysAreReadLandsWhereItDoesOnceTheyAreRead)
+{
+    addVersion();
+    addOddNames();
+    Listas listas(database, "GEN_ITENS_VERSAO");
+    Query& plain = listas.plain;
+    Query& keyed = listas.keyed;
+    QueryModel& model = *listas.model;
+    keyed.open();
+    ASSERT_TRUE(keyed.waitForKeyPositions(10000));
+    plain.open();
+    plain.last();
+    QStringList codes;
+    for (const int row : {plain.recNo(), plain.recNo() - 700, plain.recNo() * 9 / 10}) {
+        plain.setRecNo(row);
+        codes << plain["ITE_COD__"].asString();
+    }
+    // Another workstation's change: the kept keys are read again at the
+    // next search, which finds its row as they are read.
+    auto changed = [&] {
+        Database other;
+        other.open(path);
+        Transaction w(other);
+        Query::scalar(w, "SELECT GEN_ID(GEN_ITENS_VERSAO, 1) FROM RDB$DATABASE");
+        w.commit();
+    };
+    struct Busca {
+        QString field;
+        QStringList keystrokes;
+    };
+    std::vector<Busca> buscas;
+    for (const char* letter : {"A", "Á", "B", "J", "j", "M", "P", "Z", " ", "Q", "Z\x01", "M\x02"})
+        buscas.push_back({"ITE_NOM__", {QString::fromUtf8(letter)}});
+    buscas.push_back({"ITE_NOM__", {"Z", "ZU", "ZULEICA5"}});
+    buscas.push_back({"ITE_NOM__", {"M", "MA", "MARIANA"}});
+    for (const QString& code : std::as_const(codes)) {
+        QStringList digits;
+        for (int k = 1; k <= code.size(); ++k)
+            digits << code.left(k);
+        buscas.push_back({"ITE_COD__", digits});
+    }
+    for (const Busca& b : buscas) {
+        std::vector<std::pair<int, int>> early, settled; // row and code at each keystroke
+        for (auto* landed : {&early, &settled}) {
+            plain.open();
+            keyed.open();
+            if (landed == &early) {
+                changed();
+            } else {
+                // Read again (within a second of the change when no search
+                // went to the index).
+                QElapsedTimer waited;
+                waited.start();
+                while (!keyed.waitForKeyPositions(100) && waited.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                ASSERT_TRUE(keyed.waitForKeyPositions(0));
+            }
+            for (const QString& text : b.keystrokes) {
+                SCOPED_TRACE((b.field + " " + text + (landed == &early ? " at once" : " settled")).toStdString());
+                const bool found = plain.locate(b.field, text, LocatePartialKey);
+                ASSERT_EQ(keyed.locate(b.field, text, LocatePartialKey), found);
+                ASSERT_EQ(keyed.recNo(), plain.recNo());
+                ASSERT_EQ(keyed["ITE_COD__"].asInteger(), plain["ITE_COD__"].asInteger());
+                ASSERT_EQ(model.rowCount(), keyed.fetchedCount());
+                for (const int row : {keyed.recNo() - 1, keyed.recNo() + 1}) {
+                    if (row >= 0 && plain.hasRow(row)) {
+                        ASSERT_EQ(keyed.fieldAt(row, keyed.fieldIndex("ITE_COD__")).asInteger(),
+                                  plain.fieldAt(row, plain.fieldIndex("ITE_COD__")).asInteger());
+                    }
+                }
+                landed->emplace_back(keyed.recNo(), keyed["ITE_COD__"].asInteger());
+            }
+        }
+        EXPECT_EQ(early, settled) << b.field.toStdString() << " " << b.keystrokes.join(',').toStdString();
+    }
+}
+
+// What the reader of the kept keys finds: the first row of each leading
+// byte of the names (counted first, while the keys are still read) and the
+// key of every 128th row (read in stored order and sorted) are the rows
+// that reading the list in its order finds for them; names that are NULL,
+// empty, begin with a blank or have a byte below the blank after their
+// first letter among them.
+TEST_F(KeyedList, TheKeptKeysAreTheKeysOfTheirRows)
+{
+    addVersion();
+    addOddNames();
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    Query plain(tr, kLista);
+    plain.open();
+    plain.fetchAll();
+    std::vector<int> codes;        // by row
+    std::map<QChar, int> leading;  // the first row of each leading character but the blank
+    for (plain.first(); !plain.eof(); plain.next()) {
+        codes.push_back(plain["ITE_COD__"].asInteger());
+        const QString name = plain["ITE_NOM__"].asString();
+        if (!plain["ITE_NOM__"].isNull() && !name.isEmpty() && name[0] != u' ')
+            leading.emplace(name[0], plain.recNo());
+    }
+    detail::KeyPositionReader reader(path, ConnectOptions{}, "ITENS", {"ITE_NOM__", "ITE_COD__"},
+                                     "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE", 128);
+    ASSERT_TRUE(reader.wait(10000));
+    const std::optional<detail::KeyPositions> early = reader.early();
+    const std::optional<detail::KeyPositions> all = reader.take();
+    ASSERT_TRUE(early && all);
+    EXPECT_FALSE(early->complete);
+    EXPECT_TRUE(all->complete);
+    std::vector<int> firstRows;
+    for (const auto& [c, row] : leading)
+        firstRows.push_back(row);
+    std::sort(firstRows.begin(), firstRows.end());
+    EXPECT_EQ(early->rows, firstRows);
+    std::vector<int> everyStep;
+    for (int row = 0; row < int(codes.size()); row += 128)
+        everyStep.push_back(row);
+    EXPECT_EQ(all->rows, everyStep);
+    for (const detail::KeyPositions* p : {&*early, &*all}) {
+        ASSERT_EQ(p->keys.size(), p->rows.size());
+        for (size_t k = 0; k < p->keys.size(); ++k) {
+            SCOPED_TRACE(p->rows[k]);
+            ASSERT_EQ(p->keys[k].size(), 2u);
+            EXPECT_EQ(p->keys[k][1].number, codes[size_t(p->rows[k])]);
         }
     }
 }
