@@ -14,10 +14,20 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$with_xvfb" 1280x800x24 bash -c '
   openbox --sm-disable > "$2/openbox.log" 2>&1 &
   wm=$!
-  for i in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  # A loaded machine (the whole suite starting at once) may take long to
+  # start it: up to a minute, and the test does not run without it.
+  managed=""
+  for i in $(seq 1 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { managed=1; break; }
+    kill -0 $wm 2>/dev/null || break
     sleep 0.1
   done
+  if [ -z "$managed" ]; then
+    echo "the window manager (openbox) did not start:"
+    cat "$2/openbox.log"
+    kill $wm 2>/dev/null
+    exit 1
+  fi
   sleep 0.5
   QT_QPA_PLATFORM=xcb "$1"
   rc=$?
