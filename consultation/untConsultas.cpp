@@ -546,6 +546,8 @@ void TfrmConsultas::AbreHistorico(int Codigo)
 
 void TfrmConsultas::datHistoricoAfterOpen()
 {
+    // The grid goes from one plan to the next without emptying between.
+    ui::GroupedModel::Reopening reabre(dtsPlano);
     datPlano.close();
     datPlano.setParam(QStringLiteral("CON_COD__"),
                       datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("CON_COD__")].asInteger());
@@ -558,6 +560,7 @@ void TfrmConsultas::datHistoricoAfterScroll()
 {
     const int consulta = datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("CON_COD__")].asInteger();
     if (!datPlano.isOpen() || consulta != m_planoDe) {
+        ui::GroupedModel::Reopening reabre(dtsPlano);
         datPlano.close();
         datPlano.setParam(QStringLiteral("CON_COD__"), consulta);
         datPlano.open();

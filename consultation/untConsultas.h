@@ -119,6 +119,12 @@ public:
     db::Query qryAuxiliar;   // scratch query of the window
     db::Query qryGraficoP;   // WHO rows of the patient's sex (pediatric chart report)
     db::Query qryTotais;     // plan totals of the consultation shown
+    // The exam values of the consultation shown (built-in, custom): prepared
+    // once, run again at each move.
+    db::Query qryValoresExames{Transacao, QStringLiteral("SELECT CEX_EXA__ AS EXAME, CEX_VAL__ AS VALOR "
+                                                         "FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :CONSULTA")};
+    db::Query qryValoresExamesP{Transacao, QStringLiteral("SELECT CEP_EXA__ AS EXAME, CEP_VAL__ AS VALOR "
+                                                          "FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :CONSULTA")};
     db::QueryModel dtsHistorico;
     ui::GroupedModel dtsPlano;  // grdGrade: the plan grouped by meal label
     db::Query qryRelConsulta;   // the consultation shown, for the plan report
