@@ -599,6 +599,18 @@ void TfrmConsultas::GrdConsultasLinhaAtual(int linha)
 
 void TfrmConsultas::Selecionar()
 {
+    {
+        // The lines are set once the fields hold the consultation (below).
+        FlagGuard preenche(m_preenchendo);
+        SelecionaCampos();
+    }
+    txtIdadeCChange();
+    AtualizaDados();
+    ExpandePlano();
+}
+
+void TfrmConsultas::SelecionaCampos()
+{
     LimpaCampos();
     if (!datHistorico.isOpen() || datHistorico.isEmpty()) {
         // No consultation: nothing to show, no module.
@@ -612,8 +624,6 @@ void TfrmConsultas::Selecionar()
         txtSexoAN->setStoredText(txtSexo->text());
         txtEtiniaAN->setStoredText(txtEtinia->text());
         AplicaAparenciaModulo();
-        AtualizaDados();
-        ExpandePlano();
         return;
     }
     const db::Query& h = datHistorico;
@@ -664,8 +674,6 @@ void TfrmConsultas::Selecionar()
 
     SelecionaExames(CodigoConsulta);
     SelecionaExamesP(CodigoConsulta);
-    AtualizaDados();
-    ExpandePlano();
 }
 
 void TfrmConsultas::AplicaAparenciaModulo()

@@ -151,6 +151,7 @@ public:
     void MudaEstadoCampos(int Estado);  // 0 browse, 1 edit: inputs, colours, list and buttons
     void CorrigeBotoes(int Estado);     // buttons of a state
     void Selecionar();                  // loads the current row of datHistorico into the window
+    void SelecionaCampos();             // Selecionar's fields, tabs and exam slots
     void LimpaCampos();                 // empties the consultation's fields
     bool ValidaDados();                 // checks the consultation before saving
     // Saves consultation Codigo, commits, reloads; false (after a message,
@@ -565,6 +566,9 @@ private:
     CabecalhoPaciente m_cabecalho; // the patient header's controls
     bool m_suspendeRolagem = false;
     bool m_sincronizando = false;
+    // Selecionar clears the fields before filling them: the plan chart's
+    // reference lines follow the age it ends with, not the 0 between.
+    bool m_preenchendo = false;
     QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen
     bool m_fisArmazenadoNulo = true;
     int m_planoDe = -1;        // the consultation whose plan rows datPlano holds
