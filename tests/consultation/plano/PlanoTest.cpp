@@ -168,10 +168,11 @@ TEST_F(PlanoTest, DefaultPlansShowGroupsTotalsAndShares)
 // chart its bars, and the exam slots its values, as when it is opened alone.
 TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
 {
-    consultatest::insereConsultas(banco, {{20, 1, QDate(2023, 1, 10), "A", 70, 1.7},
-                                          {21, 1, QDate(2023, 2, 10), "A", 71, 1.7},
-                                          {22, 1, QDate(2023, 3, 10), "A", 72, 1.7},
-                                          {23, 1, QDate(2023, 4, 10), "A", 73, 1.7}});
+    // Ages of other bands of the chart's reference lines.
+    consultatest::insereConsultas(banco, {{20, 1, QDate(2023, 1, 10), "A", 70, 1.7, {}, 0, 30},
+                                          {21, 1, QDate(2023, 2, 10), "A", 71, 1.7, {}, 0, 8},
+                                          {22, 1, QDate(2023, 3, 10), "A", 72, 1.7, {}, 0, 15},
+                                          {23, 1, QDate(2023, 4, 10), "A", 73, 1.7, {}, 0, 0}});
     const QString insere = "INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) VALUES ";
     // 20 and 21 the same plan; 22 another (a second meal, other portions);
     // 23 none.
@@ -210,6 +211,11 @@ TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
             t << ui::floatToStr(sets[i]->at(i));
         for (int i = 0; i < 3; ++i)
             t << c->GraficoPlano->TextoBarra(i);
+        const auto linhas = plano::LinhasVisiveis(plano::FaixaPorIdade(c->txtIdadeC->value()));
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(c->GraficoPlano->LinhaVisivel(n), linhas[size_t(n - 1)]) << "line " << n;
+            t << QString::number(c->GraficoPlano->LinhaVisivel(n));
+        }
         t << c->SlotsExames[0].txtValExame->text() << c->SlotsExames[0].txtResExame->text();
         return t;
     };
@@ -230,9 +236,11 @@ TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
         l.removeLast();
         return l;
     };
-    EXPECT_EQ(semExame(sozinha[0]), semExame(sozinha[1])) << "the same plan";
+    EXPECT_NE(sozinha[0].mid(sozinha[0].size() - 12), sozinha[1].mid(sozinha[1].size() - 12)) << "other lines";
+    auto semLinhas = [&semExame](QStringList l) { return semExame(l).mid(0, l.size() - 12); };
+    EXPECT_EQ(semLinhas(sozinha[0]), semLinhas(sozinha[1])) << "the same plan";
     EXPECT_NE(sozinha[0], sozinha[1]) << "other exam values";
-    EXPECT_NE(semExame(sozinha[0]), semExame(sozinha[2]));
+    EXPECT_NE(semLinhas(sozinha[0]), semLinhas(sozinha[2]));
 
     TfrmConsultas* c2 = consultatest::abreConsultas(1);
     for (int linha : {0, 1, 2, 1, 0, 3, 2, 3, 1, 1, 0}) {
