@@ -546,6 +546,8 @@ void TfrmConsultas::AbreHistorico(int Codigo)
 
 void TfrmConsultas::datHistoricoAfterOpen()
 {
+    // The grid goes from one plan to the next without emptying between.
+    ui::GroupedModel::Reopening reabre(dtsPlano);
     datPlano.close();
     datPlano.setParam(QStringLiteral("CON_COD__"),
                       datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("CON_COD__")].asInteger());
@@ -558,6 +560,7 @@ void TfrmConsultas::datHistoricoAfterScroll()
 {
     const int consulta = datHistorico.isEmpty() ? 0 : datHistorico[QStringLiteral("CON_COD__")].asInteger();
     if (!datPlano.isOpen() || consulta != m_planoDe) {
+        ui::GroupedModel::Reopening reabre(dtsPlano);
         datPlano.close();
         datPlano.setParam(QStringLiteral("CON_COD__"), consulta);
         datPlano.open();
@@ -596,6 +599,18 @@ void TfrmConsultas::GrdConsultasLinhaAtual(int linha)
 
 void TfrmConsultas::Selecionar()
 {
+    {
+        // The lines are set once the fields hold the consultation (below).
+        FlagGuard preenche(m_preenchendo);
+        SelecionaCampos();
+    }
+    txtIdadeCChange();
+    AtualizaDados();
+    ExpandePlano();
+}
+
+void TfrmConsultas::SelecionaCampos()
+{
     LimpaCampos();
     if (!datHistorico.isOpen() || datHistorico.isEmpty()) {
         // No consultation: nothing to show, no module.
@@ -609,8 +624,6 @@ void TfrmConsultas::Selecionar()
         txtSexoAN->setStoredText(txtSexo->text());
         txtEtiniaAN->setStoredText(txtEtinia->text());
         AplicaAparenciaModulo();
-        AtualizaDados();
-        ExpandePlano();
         return;
     }
     const db::Query& h = datHistorico;
@@ -661,8 +674,6 @@ void TfrmConsultas::Selecionar()
 
     SelecionaExames(CodigoConsulta);
     SelecionaExamesP(CodigoConsulta);
-    AtualizaDados();
-    ExpandePlano();
 }
 
 void TfrmConsultas::AplicaAparenciaModulo()

@@ -119,6 +119,12 @@ public:
     db::Query qryAuxiliar;   // scratch query of the window
     db::Query qryGraficoP;   // WHO rows of the patient's sex (pediatric chart report)
     db::Query qryTotais;     // plan totals of the consultation shown
+    // The exam values of the consultation shown (built-in, custom): prepared
+    // once, run again at each move.
+    db::Query qryValoresExames{Transacao, QStringLiteral("SELECT CEX_EXA__ AS EXAME, CEX_VAL__ AS VALOR "
+                                                         "FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :CONSULTA")};
+    db::Query qryValoresExamesP{Transacao, QStringLiteral("SELECT CEP_EXA__ AS EXAME, CEP_VAL__ AS VALOR "
+                                                          "FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :CONSULTA")};
     db::QueryModel dtsHistorico;
     ui::GroupedModel dtsPlano;  // grdGrade: the plan grouped by meal label
     db::Query qryRelConsulta;   // the consultation shown, for the plan report
@@ -145,6 +151,7 @@ public:
     void MudaEstadoCampos(int Estado);  // 0 browse, 1 edit: inputs, colours, list and buttons
     void CorrigeBotoes(int Estado);     // buttons of a state
     void Selecionar();                  // loads the current row of datHistorico into the window
+    void SelecionaCampos();             // Selecionar's fields, tabs and exam slots
     void LimpaCampos();                 // empties the consultation's fields
     bool ValidaDados();                 // checks the consultation before saving
     // Saves consultation Codigo, commits, reloads; false (after a message,
@@ -559,6 +566,9 @@ private:
     CabecalhoPaciente m_cabecalho; // the patient header's controls
     bool m_suspendeRolagem = false;
     bool m_sincronizando = false;
+    // Selecionar clears the fields before filling them: the plan chart's
+    // reference lines follow the age it ends with, not the 0 between.
+    bool m_preenchendo = false;
     QString m_fisArmazenado;   // CON_FIS__ as stored, kept when no level is chosen
     bool m_fisArmazenadoNulo = true;
     int m_planoDe = -1;        // the consultation whose plan rows datPlano holds

@@ -128,13 +128,13 @@ void limpa(const std::vector<TSlotExame>& vagas, int vinculados)
     }
 }
 
-// Every value of a consultation at once (`sql` gives EXAME and VALOR for
+// Every value of a consultation at once (`q` gives EXAME and VALOR for
 // :CONSULTA); a missing row gives 0. Each slot is filled and evaluated.
-void carregaValores(db::Query& q, const QString& sql, int consulta, const std::vector<TSlotExame>& vagas, int vinculados,
+void carregaValores(db::Query& q, int consulta, const std::vector<TSlotExame>& vagas, int vinculados,
                     const std::function<void(const TSlotExame&, double)>& avalia)
 {
     QHash<int, double> valores;
-    q.setSql(sql);
+    q.close();
     q.setParam(QStringLiteral("CONSULTA"), consulta);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
@@ -361,9 +361,7 @@ void TfrmConsultas::SelecionaExames(int Consulta)
 {
     if (ExamesVinculados == 0)
         return;
-    carregaValores(qryAuxiliar,
-                   QStringLiteral("SELECT CEX_EXA__ AS EXAME, CEX_VAL__ AS VALOR FROM CONSULTAS_EXAMES WHERE CEX_CON__ = :CONSULTA"),
-                   Consulta, SlotsExames, ExamesVinculados,
+    carregaValores(qryValoresExames, Consulta, SlotsExames, ExamesVinculados,
                    [this](const TSlotExame& s, double valor) { CarregaReferencias(s.Exame(), s.Numero, valor); });
 }
 
@@ -559,9 +557,7 @@ void TfrmConsultas::SelecionaExamesP(int Consulta)
 {
     if (ExamesVinculadosP == 0)
         return;
-    carregaValores(qryAuxiliar,
-                   QStringLiteral("SELECT CEP_EXA__ AS EXAME, CEP_VAL__ AS VALOR FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = :CONSULTA"),
-                   Consulta, SlotsExamesP, ExamesVinculadosP,
+    carregaValores(qryValoresExamesP, Consulta, SlotsExamesP, ExamesVinculadosP,
                    [this](const TSlotExame& s, double valor) { CarregaReferenciasP(s.Exame(), s.Numero, valor); });
 }
 

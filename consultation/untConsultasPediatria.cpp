@@ -621,6 +621,8 @@ void TfrmConsultas::JvXPButton75Click()
 // age of 0 or less).
 void TfrmConsultas::txtIdadeCChange()
 {
+    if (m_preenchendo)
+        return;
     GraficoPlano->MostraLinhasPorIdade(txtIdadeC->value());
 }
 

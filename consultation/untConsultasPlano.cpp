@@ -134,15 +134,22 @@ void TfrmConsultas::InsereCardapio(int Consulta)
 
 void TfrmConsultas::AtualizaDados()
 {
-    GraficoPlano->Limpa();
     const int consulta = datHistorico.isOpen() && !datHistorico.isEmpty()
                              ? datHistorico[QStringLiteral("CON_COD__")].asInteger() : 0;
+    std::optional<std::array<double, 3>> partes;
     if (consulta > 0 && (Modulo == QLatin1String("A") || Modulo == QLatin1String("P"))) {
         // Adult: shares of the grams; pediatric: shares of the energy.
-        GraficoPlano->MostraPartes(plano::PartesDoPlano(
-            qryTotais, QStringLiteral("CONSULTA"), consulta,
-            Modulo == QLatin1String("A") ? plano::BaseDivisao::Gramas : plano::BaseDivisao::Energia));
+        try {
+            partes = plano::PartesDoPlano(qryTotais, QStringLiteral("CONSULTA"), consulta,
+                                          Modulo == QLatin1String("A") ? plano::BaseDivisao::Gramas
+                                                                       : plano::BaseDivisao::Energia);
+        } catch (...) {
+            GraficoPlano->Limpa(); // no bars of another consultation's plan
+            throw;
+        }
     }
+    // Shown once, and only when they differ from the bars already there.
+    GraficoPlano->MostraPartes(partes);
     ReclassificaPediatria();
 }
 

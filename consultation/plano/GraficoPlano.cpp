@@ -120,6 +120,10 @@ GraficoPlano::GraficoPlano(QWidget* parent) : QChartView(parent)
 
 void GraficoPlano::MostraPartes(const std::optional<std::array<double, 3>>& partes)
 {
+    // The same shares again (the next consultation of the same plan): the
+    // bars stay, and the chart is not laid out and painted again.
+    if (partes == m_partes)
+        return;
     BarSeries1->clear();
     m_partes = partes;
     if (partes) {

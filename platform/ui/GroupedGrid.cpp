@@ -19,8 +19,27 @@ namespace ui {
 
 GroupedModel::GroupedModel(db::Query& query, QObject* parent) : QAbstractItemModel(parent), m_query(&query)
 {
-    connect(m_query, &db::Query::opened, this, &GroupedModel::reload);
-    connect(m_query, &db::Query::closed, this, &GroupedModel::reload);
+    connect(m_query, &db::Query::opened, this, &GroupedModel::followQueryState);
+    connect(m_query, &db::Query::closed, this, &GroupedModel::followQueryState);
+}
+
+GroupedModel::Reopening::~Reopening()
+{
+    if (--m_model.m_reopening == 0 && m_model.m_closePending) {
+        // The query did not open again: the rows it showed are gone.
+        m_model.m_closePending = false;
+        m_model.rebuild(false);
+    }
+}
+
+void GroupedModel::followQueryState()
+{
+    if (!m_query->isOpen() && m_reopening > 0) {
+        m_closePending = true;
+        return;
+    }
+    m_closePending = false;
+    rebuild(false);
 }
 
 void GroupedModel::setColumns(const QList<Column>& columns)
@@ -65,11 +84,14 @@ double GroupedModel::valueOf(int row, const QString& field) const
 
 void GroupedModel::reload()
 {
-    beginResetModel();
-    m_groups.clear();
-    m_position.clear();
-    m_ticks.clear();
-    m_footerSums.clear();
+    rebuild(true);
+}
+
+void GroupedModel::rebuild(bool resetAlways)
+{
+    QList<Group> grupos;
+    QHash<int, QPair<int, int>> posicoes;
+    QHash<QString, double> somas;
     if (m_query->isOpen()) {
         const int groupColumn = m_groupField.isEmpty() ? -1 : m_query->fieldIndex(m_groupField);
         // std::map on QString: ordinal (code-unit) order.
@@ -83,16 +105,51 @@ void GroupedModel::reload()
             if (!m_sumField.isEmpty())
                 g.sum += valueOf(r, m_sumField);
             for (const auto& f : m_footer)
-                m_footerSums[f.first] += valueOf(r, f.first);
+                somas[f.first] += valueOf(r, f.first);
         }
         for (auto& [label, g] : groups) {
             for (int i = 0; i < g.rows.size(); ++i)
-                m_position.insert(g.rows.at(i), {int(m_groups.size()), i});
-            m_groups.append(std::move(g));
+                posicoes.insert(g.rows.at(i), {int(grupos.size()), i});
+            grupos.append(std::move(g));
         }
     }
+    if (!resetAlways && m_ticks.isEmpty()) {
+        // The same texts in the same places: the indexes stay valid (a
+        // group and a row within it), only the query rows behind them are
+        // the new ones.
+        std::swap(m_groups, grupos);
+        std::swap(m_position, posicoes);
+        std::swap(m_footerSums, somas);
+        QStringList shown = shownTexts();
+        if (shown == m_shown)
+            return;
+        std::swap(m_groups, grupos);
+        std::swap(m_position, posicoes);
+        std::swap(m_footerSums, somas);
+    }
+    beginResetModel();
+    m_groups = std::move(grupos);
+    m_position = std::move(posicoes);
+    m_footerSums = std::move(somas);
+    m_ticks.clear();
     endResetModel();
+    m_shown = shownTexts();
     emit reloaded();
+}
+
+QStringList GroupedModel::shownTexts() const
+{
+    QStringList t;
+    for (int g = 0; g < m_groups.size(); ++g) {
+        t << QStringLiteral("\x01") + groupCaption(g);
+        for (int row : m_groups.at(g).rows)
+            for (int c = 0; c < m_columns.size(); ++c)
+                t << (m_columns.at(c).check ? (checked(row, m_columns.at(c).field) ? QStringLiteral("\x02") : QStringLiteral("\x03"))
+                                            : displayText(row, c));
+    }
+    for (int c = 0; c < m_columns.size(); ++c)
+        t << footerText(c);
+    return t;
 }
 
 QString GroupedModel::groupLabel(int group) const
@@ -223,7 +280,7 @@ QString GroupedModel::displayText(int row, int column) const
 {
     const Column& c = m_columns.at(column);
     const int field = m_query->fieldIndex(c.field);
-    if (field < 0)
+    if (field < 0 || !m_query->isOpen()) // closed while a Reopening is alive
         return {};
     const db::Field f = m_query->fieldAt(row, field);
     return c.format ? c.format(f) : f.asString();
@@ -423,7 +480,20 @@ void GroupedGrid::followQuery()
 
 void GroupedGrid::expandAllGroups()
 {
-    expandAll();
+    // Only the closed ones: expanding an open tree lays it out and paints
+    // it again whole.
+    bool algumAberto = false;
+    for (int g = 0; m_model && g < m_model->groupCount() && !algumAberto; ++g)
+        algumAberto = isExpanded(m_model->indexOfGroup(g));
+    if (!algumAberto) {
+        expandAll();
+        return;
+    }
+    for (int g = 0; g < m_model->groupCount(); ++g) {
+        const QModelIndex i = m_model->indexOfGroup(g);
+        if (!isExpanded(i))
+            expand(i);
+    }
 }
 
 QStringList GroupedGrid::footerTexts() const

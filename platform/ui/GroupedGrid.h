@@ -53,8 +53,25 @@ public:
     void setGroupColors(const QColor& background, const QColor& text);
 
     // Rebuilds the groups from the query (done by itself when the query
-    // opens or closes).
+    // opens or closes; then rows that show the same texts as before, ticks
+    // aside, leave the model as it is: no reset, nothing painted again).
     void reload();
+
+    // While one is alive, the query's closing leaves the rows shown until it
+    // opens again: a query reopened for other rows (the plan of the next
+    // consultation) goes from the old rows to the new ones in one step, not
+    // through an empty grid. Should the query stay closed, the model empties
+    // when the last one goes.
+    class Reopening {
+    public:
+        explicit Reopening(GroupedModel& model) : m_model(model) { ++m_model.m_reopening; }
+        ~Reopening();
+        Reopening(const Reopening&) = delete;
+        Reopening& operator=(const Reopening&) = delete;
+
+    private:
+        GroupedModel& m_model;
+    };
 
     int groupCount() const { return int(m_groups.size()); }
     QString groupLabel(int group) const;
@@ -98,6 +115,11 @@ private:
     };
     double valueOf(int row, const QString& field) const;
     QString displayText(int row, int column) const;
+    void followQueryState(); // the query opened or closed
+    void rebuild(bool resetAlways);
+    // Every text the model shows, in order (captions, cells, check states,
+    // footer), to tell a reload that changes nothing.
+    QStringList shownTexts() const;
     static constexpr quintptr kGroupId = quintptr(-1);
 
     db::Query* m_query;
@@ -110,6 +132,9 @@ private:
     QList<Group> m_groups;
     QHash<int, QPair<int, int>> m_position;  // query row -> (group, row in group)
     QHash<QPair<int, int>, bool> m_ticks;    // (query row, column) -> ticked by the user
+    QStringList m_shown;                     // shownTexts() of the last rebuild
+    int m_reopening = 0;                     // Reopening alive
+    bool m_closePending = false;             // closed meanwhile, not yet reopened
 };
 
 // The view: a tree with the groups' captions spanning the row, every group

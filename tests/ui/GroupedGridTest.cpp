@@ -176,4 +176,74 @@ TEST_F(GroupedGridTest, CheckColumnsReportTicksUntilTheNextReload)
     EXPECT_FALSE(model->checked(3, "MARCA"));
 }
 
+
+// Every text the model shows, in order.
+QStringList textos(const ui::GroupedModel& m)
+{
+    QStringList t;
+    for (int g = 0; g < m.groupCount(); ++g) {
+        t << m.groupCaption(g);
+        for (int r = 0; r < m.groupRowCount(g); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) {
+                const QModelIndex i = m.index(r, c, m.indexOfGroup(g));
+                t << m.data(i).toString() + m.data(i, Qt::CheckStateRole).toString();
+            }
+    }
+    for (int c = 0; c < m.columnCount(); ++c)
+        t << m.footerText(c);
+    return t;
+}
+
+// A query closed and opened again while a Reopening is alive goes from the
+// old rows to the new ones in one step: no reset at all when it shows the
+// same texts (its indexes then lead to the new query rows), one when they
+// differ or a tick is to be dropped; left closed, the model empties.
+// Without one, closing empties the grid at once, as before.
+TEST_F(GroupedGridTest, ReopeningWithTheSameTextsLeavesTheGridAsItIs)
+{
+    query->open();
+    const QStringList antes = textos(*model);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    auto reabre = [&] {
+        ui::GroupedModel::Reopening r(*model);
+        query->close();
+        EXPECT_EQ(model->groupCount(), 5) << "the old rows stay until it opens";
+        EXPECT_EQ(textos(*model).size(), antes.size()) << "and read nothing of the closed query";
+        query->open();
+    };
+    reabre();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(textos(*model), antes);
+    for (int g = 0; g < model->groupCount(); ++g)
+        EXPECT_TRUE(grid->isExpanded(model->indexOfGroup(g)));
+    // The indexes lead to the rows of the query as it is now.
+    query->setRecNo(4);
+    EXPECT_EQ(model->data(grid->currentIndex().siblingAtColumn(0)).toString(), "CARNE");
+
+    db::Query::execute(*tr, QStringLiteral("UPDATE LINHAS SET CAL = 60 WHERE COD = 3"));
+    reabre();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model->groupCaption(2), "03 - ALMOÇO -> TOTAL DE CALORIAS: 540,00");
+    EXPECT_EQ(model->footerText(1), "1.948,00");
+    for (int g = 0; g < model->groupCount(); ++g)
+        EXPECT_TRUE(grid->isExpanded(model->indexOfGroup(g)));
+
+    ASSERT_TRUE(model->setData(model->indexOfQueryRow(3, 2), Qt::Checked, Qt::CheckStateRole));
+    reabre();
+    EXPECT_EQ(resets.count(), 2) << "the tick goes with the reload";
+    EXPECT_FALSE(model->checked(3, "MARCA"));
+
+    {
+        ui::GroupedModel::Reopening r(*model);
+        query->close();
+    }
+    EXPECT_EQ(model->groupCount(), 0) << "closed for good";
+    EXPECT_EQ(resets.count(), 3);
+
+    query->open();
+    ASSERT_EQ(model->groupCount(), 5);
+    query->close();
+    EXPECT_EQ(model->groupCount(), 0) << "without a Reopening";
+}
+
 } // namespace

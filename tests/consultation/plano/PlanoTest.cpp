@@ -25,11 +25,14 @@
 #include "platform/ui/Windows.h"
 
 #include <QApplication>
+#include <QBarSet>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTableView>
 #include <QTest>
 
 #include <tuple>
@@ -157,6 +160,96 @@ TEST_F(PlanoTest, DefaultPlansShowGroupsTotalsAndShares)
             EXPECT_EQ(c->GraficoPlano->TextoBarra(i), caso.barras[i]);
         consultatest::fechaConsultas();
     }
+}
+
+// Moving between consultations whose plans are the same, differ or are
+// empty, in every order: the grid shows the plan of the consultation shown
+// (its captions, cells and footer, its rows those of the consultation), the
+// chart its bars, and the exam slots its values, as when it is opened alone.
+TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
+{
+    // Ages of other bands of the chart's reference lines.
+    consultatest::insereConsultas(banco, {{20, 1, QDate(2023, 1, 10), "A", 70, 1.7, {}, 0, 30},
+                                          {21, 1, QDate(2023, 2, 10), "A", 71, 1.7, {}, 0, 8},
+                                          {22, 1, QDate(2023, 3, 10), "A", 72, 1.7, {}, 0, 15},
+                                          {23, 1, QDate(2023, 4, 10), "A", 73, 1.7, {}, 0, 0}});
+    const QString insere = "INSERT INTO CONSULTAS_PLANO (PLA_CON__, PLA_REF__, PLA_ITE__, PLA_QTD__) VALUES ";
+    // 20 and 21 the same plan; 22 another (a second meal, other portions);
+    // 23 none.
+    consultatest::executa(banco, {insere + "(20, :C, 1, 2)", insere + "(20, :C, 3, 1)", insere + "(21, :C, 1, 2)",
+                                  insere + "(21, :C, 3, 1)", insere + "(22, :C, 1, 1)", insere + "(22, :A, 5, 3)"},
+                          {{"C", kCafe}, {"A", kAlmoco}});
+    consultatest::insereLinhasExames(banco, {20, 21, 22, 23});
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    ASSERT_GT(c->ExamesVinculados, 0);
+    const int exame = c->SlotsExames[0].Exame();
+    for (int k = 20; k <= 23; ++k)
+        consultatest::gravaValorExame(banco, k, exame, k == 21 ? 0 : k * 1.5);
+    consultatest::fechaConsultas();
+
+    // What the window shows of the consultation shown: the grid's texts, the
+    // query rows behind it, the chart's bars and the exam slot.
+    auto mostrado = [](TfrmConsultas* c) {
+        QStringList t;
+        ui::GroupedModel& m = c->dtsPlano;
+        for (int g = 0; g < m.groupCount(); ++g) {
+            t << m.groupCaption(g);
+            EXPECT_TRUE(c->grdGrade->isExpanded(m.indexOfGroup(g)));
+            for (int r = 0; r < m.groupRowCount(g); ++r) {
+                const QModelIndex i = m.index(r, 0, m.indexOfGroup(g));
+                for (int col = 0; col < m.columnCount(); ++col)
+                    t << m.data(i.siblingAtColumn(col)).toString();
+                // The row behind the cell is one of this consultation's.
+                EXPECT_EQ(c->datPlano.fieldAt(m.queryRow(i), c->datPlano.fieldIndex("PLA_CON__")).asInteger(),
+                          c->CodigoConsulta);
+            }
+        }
+        t << c->grdGrade->footerTexts();
+        const auto sets = c->GraficoPlano->BarSeries1->barSets();
+        t << QString::number(sets.size());
+        for (int i = 0; i < int(sets.size()); ++i)
+            t << ui::floatToStr(sets[i]->at(i));
+        for (int i = 0; i < 3; ++i)
+            t << c->GraficoPlano->TextoBarra(i);
+        const auto linhas = plano::LinhasVisiveis(plano::FaixaPorIdade(c->txtIdadeC->value()));
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(c->GraficoPlano->LinhaVisivel(n), linhas[size_t(n - 1)]) << "line " << n;
+            t << QString::number(c->GraficoPlano->LinhaVisivel(n));
+        }
+        t << c->SlotsExames[0].txtValExame->text() << c->SlotsExames[0].txtResExame->text();
+        return t;
+    };
+    // Each consultation shown by a fresh window (opened on the latest, which
+    // has no plan, and moved once).
+    QList<QStringList> sozinha;
+    for (int k = 20; k <= 23; ++k) {
+        TfrmConsultas* c = consultatest::abreConsultas(1);
+        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(k - 20, 0));
+        ASSERT_EQ(c->CodigoConsulta, k);
+        EXPECT_EQ(c->dtsPlano.groupCount(), k == 22 ? 2 : k == 23 ? 0 : 1);
+        EXPECT_EQ(c->GraficoPlano->TemBarras(), k != 23);
+        sozinha << mostrado(c);
+        consultatest::fechaConsultas();
+    }
+    auto semExame = [](QStringList l) {
+        l.removeLast();
+        l.removeLast();
+        return l;
+    };
+    EXPECT_NE(sozinha[0].mid(sozinha[0].size() - 12), sozinha[1].mid(sozinha[1].size() - 12)) << "other lines";
+    auto semLinhas = [&semExame](QStringList l) { return semExame(l).mid(0, l.size() - 12); };
+    EXPECT_EQ(semLinhas(sozinha[0]), semLinhas(sozinha[1])) << "the same plan";
+    EXPECT_NE(sozinha[0], sozinha[1]) << "other exam values";
+    EXPECT_NE(semLinhas(sozinha[0]), semLinhas(sozinha[2]));
+
+    TfrmConsultas* c2 = consultatest::abreConsultas(1);
+    for (int linha : {0, 1, 2, 1, 0, 3, 2, 3, 1, 1, 0}) {
+        SCOPED_TRACE(linha);
+        c2->grdConsultas->setCurrentIndex(c2->dtsHistorico.index(linha, 0));
+        ASSERT_EQ(c2->CodigoConsulta, 20 + linha);
+        EXPECT_EQ(mostrado(c2), sozinha[linha]);
+    }
+    consultatest::fechaConsultas();
 }
 
 TEST_F(PlanoTest, GroupNameOfACodeOfNoGroupIsNaoAtribuido)
