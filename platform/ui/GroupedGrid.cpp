@@ -113,6 +113,9 @@ void GroupedModel::rebuild(bool resetAlways)
             grupos.append(std::move(g));
         }
     }
+    // The new rows' texts, when taken for the comparison below: with no
+    // ticks they are the texts after the reset too.
+    std::optional<QStringList> shown;
     if (!resetAlways && m_ticks.isEmpty()) {
         // The same texts in the same places: the indexes stay valid (a
         // group and a row within it), only the query rows behind them are
@@ -120,8 +123,8 @@ void GroupedModel::rebuild(bool resetAlways)
         std::swap(m_groups, grupos);
         std::swap(m_position, posicoes);
         std::swap(m_footerSums, somas);
-        QStringList shown = shownTexts();
-        if (shown == m_shown)
+        shown = shownTexts();
+        if (*shown == m_shown)
             return;
         std::swap(m_groups, grupos);
         std::swap(m_position, posicoes);
@@ -133,7 +136,7 @@ void GroupedModel::rebuild(bool resetAlways)
     m_footerSums = std::move(somas);
     m_ticks.clear();
     endResetModel();
-    m_shown = shownTexts();
+    m_shown = shown ? std::move(*shown) : shownTexts();
     emit reloaded();
 }
 
