@@ -73,15 +73,12 @@ void PreencheTabela(report::MemoryTable& tabela, db::Query& consultas, const QLi
     // each number is written once (found by its bits, as it was written).
     QHash<quint64, QString> numeros;
     auto texto = [&](const db::Field& campo) {
-        if (!Numerica(campo.info().type))
+        if (campo.isNull() || !Numerica(campo.info().type))
             return TextoColuna(campo);
-        if (campo.isNull())
-            return QString();
-        const double valor = campo.asDouble();
-        const quint64 bits = std::bit_cast<quint64>(valor);
+        const quint64 bits = std::bit_cast<quint64>(campo.asDouble());
         auto it = numeros.constFind(bits);
         if (it == numeros.cend())
-            it = numeros.insert(bits, ui::floatToStr(valor)); // as TextoColuna writes it
+            it = numeros.insert(bits, TextoColuna(campo));
         return it.value();
     };
     for (int linha = 0; linha < consultas.recordCount(); ++linha) {

@@ -1186,29 +1186,26 @@ void Engine::runData(const DataBand& db, const Scope& outer)
         // The headers of the groups opening here keep with the group's first
         // row: when they and the row do not fit on what is left of the page,
         // they start on the next one instead of standing alone at its foot.
-        if (changed < ng && m_col->paged && !m_col->empty) {
-            bool novaPagina = false;
-            for (size_t g = changed; g < ng; ++g)
-                novaPagina = novaPagina || (db.groups[g]->newPage && !first);
-            if (!novaPagina) {
-                double altura = 0;
-                const auto soma = [&](const Band& b, const Scope& sc) {
-                    if (b.printIf && !b.printIf(ctx(sc)))
-                        return;
-                    if (auto o = layoutBand(b, sc, m_col->width))
-                        altura += o->height;
-                };
-                for (size_t g = changed; g < ng; ++g) {
-                    Scope hs = s;
-                    hs.aggLevel = int(g) + 1;
-                    soma(db.groups[g]->header, hs);
-                }
-                const double cabecalhos = altura;
-                if (cabecalhos > 0) {
-                    soma(db.band, s);
-                    if (m_col->y + altura > m_col->bottom + kEps && altura <= freshPageRoom() + kEps)
-                        newPage();
-                }
+        // (A group that starts a page of its own is left to do so.)
+        const bool breaksAnyway = !first && std::any_of(db.groups.begin() + std::ptrdiff_t(changed), db.groups.end(),
+                                                        [](const auto& grp) { return grp->newPage; });
+        if (changed < ng && m_col->paged && !m_col->empty && !breaksAnyway) {
+            double height = 0;
+            const auto add = [&](const Band& b, const Scope& sc) {
+                if (b.printIf && !b.printIf(ctx(sc)))
+                    return;
+                if (auto o = layoutBand(b, sc, m_col->width))
+                    height += o->height;
+            };
+            for (size_t g = changed; g < ng; ++g) {
+                Scope hs = s;
+                hs.aggLevel = int(g) + 1;
+                add(db.groups[g]->header, hs);
+            }
+            if (height > 0) {
+                add(db.band, s);
+                if (m_col->y + height > m_col->bottom + kEps && height <= freshPageRoom() + kEps)
+                    newPage();
             }
         }
         for (size_t g = changed; g < ng; ++g) {
