@@ -492,7 +492,7 @@ void TfrmMenu::AvisaBancoDanificado()
     if (conexao.isEmpty()) {
         // What the installation step found in the file of "CaminhoBD" or of
         // the connection now used.
-        for (const QString& c : {LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD")),
+        for (const QString& c : {LeValorChave(ChavePrograma, ValorCaminho),
                                  BancoDeDados.connectionString()}) {
             if (c.isEmpty())
                 continue;

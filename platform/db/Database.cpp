@@ -443,26 +443,42 @@ IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const ConnectOptions& options
     return dpb;
 }
 
+// A connection to the database at `cs` or, with `createNew`, a new
+// database there (of `pageSize`, dialect 3, WIN1252). Throws FbException.
+IAttachment* newAttachment(const ConnectionString& cs, const ConnectOptions& options, bool createNew, int pageSize)
+{
+    const QByteArray target = cs.toString().toUtf8();
+    Status st;
+    IXpbBuilder* dpb = connectionDpb(&st, options);
+    IProvider* prov = nullptr;
+    try {
+        if (createNew) {
+            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+        }
+        prov = fbMaster()->getDispatcher();
+        IAttachment* att =
+            createNew ? prov->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                      : prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        prov->release();
+        dpb->dispose();
+        return att;
+    } catch (...) {
+        if (prov)
+            prov->release();
+        dpb->dispose();
+        throw;
+    }
+}
+
 } // namespace
 
 namespace detail {
 
 IAttachment* attachAnother(const QString& connectionString, const ConnectOptions& options)
 {
-    const QByteArray target = ConnectionString::parse(connectionString).toString().toUtf8();
-    Status st;
-    IXpbBuilder* dpb = connectionDpb(&st, options);
-    IProvider* prov = fbMaster()->getDispatcher();
-    try {
-        IAttachment* att = prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        prov->release();
-        dpb->dispose();
-        return att;
-    } catch (...) {
-        prov->release();
-        dpb->dispose();
-        throw;
-    }
+    return newAttachment(ConnectionString::parse(connectionString), options, false, 0);
 }
 
 } // namespace detail
@@ -473,38 +489,13 @@ void Database::attach(const QString& connectionString, const ConnectOptions& opt
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.path.isEmpty())
         throw Error(ErrorKind::Connection, QStringLiteral("No database file was given."));
-    Status st;
-    IXpbBuilder* dpb = nullptr;
     try {
-        dpb = connectionDpb(&st, options);
-        if (createNew) {
-            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
-            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-            dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
-        }
-        IProvider* prov = fbMaster()->getDispatcher();
-        const QByteArray target = cs.toString().toUtf8();
-        IAttachment* att = nullptr;
-        try {
-            if (createNew)
-                att = prov->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-            else
-                att = prov->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            prov->release();
-            throw;
-        }
-        prov->release();
-        dpb->dispose();
-        dpb = nullptr;
-        m_attachment = att;
-        m_connectionString = connectionString;
-        detail::rememberOptions(*this, options);
+        m_attachment = newAttachment(cs, options, createNew, pageSize);
     } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
         throw toError(e, ErrorKind::Connection);
     }
+    m_connectionString = connectionString;
+    detail::rememberOptions(*this, options);
     emit connected();
 }
 

@@ -224,6 +224,24 @@ struct Column {
     bool text;
 };
 
+// A whole number of `type` (SQL_SHORT, SQL_LONG, else SQL_INT64) at `v`.
+qint64 wholeNumber(unsigned type, const unsigned char* v)
+{
+    if (type == SQL_SHORT) {
+        qint16 x;
+        std::memcpy(&x, v, 2);
+        return x;
+    }
+    if (type == SQL_LONG) {
+        qint32 x;
+        std::memcpy(&x, v, 4);
+        return x;
+    }
+    qint64 x;
+    std::memcpy(&x, v, 8);
+    return x;
+}
+
 Key keyOf(const unsigned char* buf, const std::vector<Column>& cols)
 {
     Key key(cols.size());
@@ -241,16 +259,8 @@ Key keyOf(const unsigned char* buf, const std::vector<Column>& cols)
             part.bytes = QByteArray(reinterpret_cast<const char*>(v + 2), len);
         } else if (col.type == SQL_TEXT) {
             part.bytes = QByteArray(reinterpret_cast<const char*>(v), qsizetype(col.length));
-        } else if (col.type == SQL_SHORT) {
-            qint16 x;
-            std::memcpy(&x, v, 2);
-            part.number = x;
-        } else if (col.type == SQL_LONG) {
-            qint32 x;
-            std::memcpy(&x, v, 4);
-            part.number = x;
         } else {
-            std::memcpy(&part.number, v, 8);
+            part.number = wholeNumber(col.type, v);
         }
     }
     return key;
@@ -278,21 +288,7 @@ std::optional<qint64> numberAt(IMessageMetadata* meta, ThrowStatusWrapper& st, c
 {
     if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0)
         return std::nullopt;
-    const unsigned char* v = buf + meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i) & ~1u;
-    if (type == SQL_SHORT) {
-        qint16 x;
-        std::memcpy(&x, v, 2);
-        return x;
-    }
-    if (type == SQL_LONG) {
-        qint32 x;
-        std::memcpy(&x, v, 4);
-        return x;
-    }
-    qint64 x;
-    std::memcpy(&x, v, 8);
-    return x;
+    return wholeNumber(meta->getType(&st, i) & ~1u, buf + meta->getOffset(&st, i));
 }
 
 // The first row's whole number of a COUNT statement.
