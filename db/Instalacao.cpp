@@ -15,15 +15,13 @@
 
 namespace dbbuild {
 
-namespace {
-
-// The installation-settings group of one database (a connection string may
-// hold characters a settings key may not).
-QString grupoAtualizacao(const QString& conexao)
+QString grupoDoBanco(const QString& prefixo, const QString& conexao)
 {
-    return QStringLiteral("AtualizacaoBanco/")
+    return prefixo + QLatin1Char('/')
         + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
+
+namespace {
 
 void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalacao& r)
 {
@@ -44,7 +42,7 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
             opcoes.password = settings::databasePassword();
         destino.open(conexao, opcoes);
 
-        const QString grupo = grupoAtualizacao(conexao);
+        const QString grupo = grupoDoBanco(QStringLiteral("AtualizacaoBanco"), conexao);
         UpgradeRecord anterior = settings::installationValues(grupo);
         anterior.remove(QStringLiteral("Banco"));
         const UpgradeResult u = upgradeDatabase(origem, destino, anterior);
