@@ -51,16 +51,13 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
         QMap<QString, QString> registro = u.record;
         registro.insert(QStringLiteral("Banco"), conexao);
         settings::setInstallationValues(grupo, registro);
-    } catch (const db::Error& e) {
-        r.resultado = Instalacao::NaoAtualizado;
-        r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
-        if (db::isDamage(e)) {
-            r.dano = e.message();
-            r.verificado = true;
-        }
     } catch (const std::exception& e) {
         r.resultado = Instalacao::NaoAtualizado;
         r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
+        if (const auto* d = dynamic_cast<const db::Error*>(&e); d && db::isDamage(*d)) {
+            r.dano = d->message();
+            r.verificado = true;
+        }
     }
 }
 
