@@ -3,19 +3,16 @@
 #include "db/Instalacao.h"
 #include "platform/settings/Settings.h"
 
-#include <QCryptographicHash>
 #include <cstdio>
 
 namespace estadobanco {
 
 namespace {
 
-// One group per database (a connection string may hold characters a
-// settings key may not).
+// One group per database.
 QString grupo(const QString& conexao)
 {
-    return QStringLiteral("BancoDanificado/")
-           + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return dbbuild::grupoDoBanco(QStringLiteral("BancoDanificado"), conexao);
 }
 
 } // namespace

@@ -15,15 +15,13 @@
 
 namespace dbbuild {
 
-namespace {
-
-// The installation-settings group of one database (a connection string may
-// hold characters a settings key may not).
-QString grupoAtualizacao(const QString& conexao)
+QString grupoDoBanco(const QString& prefixo, const QString& conexao)
 {
-    return QStringLiteral("AtualizacaoBanco/")
+    return prefixo + QLatin1Char('/')
         + QString::fromLatin1(QCryptographicHash::hash(conexao.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
+
+namespace {
 
 void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalacao& r)
 {
@@ -44,7 +42,7 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
             opcoes.password = settings::databasePassword();
         destino.open(conexao, opcoes);
 
-        const QString grupo = grupoAtualizacao(conexao);
+        const QString grupo = grupoDoBanco(QStringLiteral("AtualizacaoBanco"), conexao);
         UpgradeRecord anterior = settings::installationValues(grupo);
         anterior.remove(QStringLiteral("Banco"));
         const UpgradeResult u = upgradeDatabase(origem, destino, anterior);
@@ -53,16 +51,13 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
         QMap<QString, QString> registro = u.record;
         registro.insert(QStringLiteral("Banco"), conexao);
         settings::setInstallationValues(grupo, registro);
-    } catch (const db::Error& e) {
-        r.resultado = Instalacao::NaoAtualizado;
-        r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
-        if (db::isDamage(e)) {
-            r.dano = e.message();
-            r.verificado = true;
-        }
     } catch (const std::exception& e) {
         r.resultado = Instalacao::NaoAtualizado;
         r.erro = QStringLiteral("O banco de dados %1 não foi atualizado: %2").arg(conexao, QString::fromUtf8(e.what()));
+        if (const auto* d = dynamic_cast<const db::Error*>(&e); d && db::isDamage(*d)) {
+            r.dano = d->message();
+            r.verificado = true;
+        }
     }
 }
 

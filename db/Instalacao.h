@@ -40,4 +40,8 @@ struct ResultadoInstalacao {
 
 ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao, bool copiaEntregue);
 
+// The installation-settings group under `prefixo` kept for the database
+// `conexao` (a connection string may hold characters a settings key may not).
+QString grupoDoBanco(const QString& prefixo, const QString& conexao);
+
 } // namespace dbbuild
