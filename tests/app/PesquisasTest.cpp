@@ -261,3 +261,49 @@ TEST_F(PesquisasTest, TheStatementWalksThePaymentIndexInItsOrder)
         EXPECT_FALSE(plano.contains("SORT")) << plano.toStdString();
     }
 }
+
+// A long report (3,000 payments, some 70 pages): the query lets go of the
+// rows the report has passed, and its pages are the same, page for page, as
+// those of the same report over the whole query; a second preparation (the
+// output dialog's printing, PDF or mail) runs the search again and gives the
+// same pages once more.
+TEST_F(PesquisasTest, ALongReportIsTheSamePageForPageWhenItsRowsAreLetGo)
+{
+    executa({"INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_DAT_B, CON_VAL__, CON_FOR_P) "
+             "WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 59), "
+             "K AS (SELECT A.I + 60 * B.I AS K FROM N A CROSS JOIN N B WHERE B.I < 50) "
+             "SELECT 100 + K, 1 + MOD(K, 2), '2014-04-01', DATEADD(MOD(K * 7, 30) DAY TO DATE '2014-04-01'), "
+             "10 + MOD(K, 90), IIF(MOD(K, 3) = 0, 'CHEQUE', 'DINHEIRO') FROM K"});
+    janela->frxFinanceiroF.setPrintDateTime(QDateTime(QDate(2014, 5, 2), QTime(9, 30)));
+    janela->txtFinanceiroI->setDate(QDate(2014, 4, 1));
+    janela->txtFinanceiroF->setDate(QDate(2014, 4, 30));
+    const auto paginas = [](const report::Document& doc) {
+        std::vector<report::Page> out;
+        for (const report::Page& p : doc.pages)
+            out.push_back(p);
+        return out;
+    };
+    std::vector<std::vector<report::Page>> impressoes;
+    int primeiraGuardada = -1;
+    for (const bool readOnce : {false, true}) {
+        janela->qryFinanceiro.setReadOnce(readOnce);
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
+                impressoes.push_back(paginas(imp->frxRelatorio->prepare()));
+                if (readOnce) {
+                    primeiraGuardada = janela->qryFinanceiro.firstHeldRow();
+                    impressoes.push_back(paginas(imp->frxRelatorio->prepare()));
+                }
+            }
+        });
+        janela->btnImprimirPesquisa->click();
+    }
+    ASSERT_EQ(impressoes.size(), 3u);
+    EXPECT_GT(impressoes[0].size(), 50u);
+    EXPECT_GT(primeiraGuardada, 0) << "the rows behind the report were let go";
+    for (size_t i = 1; i < impressoes.size(); ++i) {
+        ASSERT_EQ(impressoes[i].size(), impressoes[0].size()) << i;
+        for (size_t p = 0; p < impressoes[0].size(); ++p)
+            EXPECT_TRUE(impressoes[i][p] == impressoes[0][p]) << "printing " << i << ", page " << p + 1;
+    }
+}
