@@ -163,8 +163,8 @@ int main(int argc, char** argv)
                                    .arg(p.inicial.toString(Qt::ISODate), p.final.toString(Qt::ISODate))
                                    .toLatin1();
         // What the window's query holds once every row is read, before
-        // anything is laid out (the rows stay with the window while the
-        // preview is open).
+        // anything is laid out (it is read once: the rows behind its
+        // reading are let go).
         const double antes = bench::memoriaKb() / 1024.0;
         janela->AbreFinanceiro(p.inicial, p.final);
         janela->qryFinanceiro.fetchAll();
