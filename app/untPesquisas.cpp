@@ -34,6 +34,11 @@ TfrmPesquisas::TfrmPesquisas(QWidget* parent)
       qryFinanceiro(Transacao)
 {
     Transacao.setCommitOnDestroy(true);
+    // The report reads the rows once, in order, and nothing else shows
+    // them: the query lets go of those the report has passed, so that five
+    // years of payments do not stay in memory (a second preparation, for
+    // printing or PDF, runs the search again).
+    qryFinanceiro.setReadOnce(true);
     setObjectName(QStringLiteral("frmPesquisas"));
     setWindowTitle(QStringLiteral("Pesquisa Financeira"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -381,12 +381,23 @@ QList<Indice> indices(db::Database& banco)
     return out;
 }
 
+bool mesmaDefinicao(const Indice& a, const Indice& b)
+{
+    return a.tabela == b.tabela && a.unico == b.unico && a.descendente == b.descendente && a.colunas == b.colunas;
+}
+
 // Indexes the delivered structure has and the file lacks (by name), on
 // tables and columns the file has. One that the user's rows refuse (a
-// unique index over repeated values) is said and left out.
+// unique index over repeated values) is said and left out. An index of
+// the delivered structure that the file holds under the same name with
+// other columns (an earlier build's) is made again as delivered, the drop
+// and the creation in one transaction: when the new one cannot be made
+// (the user's rows refuse it, the table is in use at another workstation)
+// the earlier one stays and the next start tries again.
 int criaIndices(db::Database& delivered, db::Database& existing, QStringList& linhas)
 {
     QSet<QString> existentes;
+    QHash<QString, Indice> doArquivo;
     QHash<QString, Tabela> tabelasDoArquivo;
     {
         db::Transaction tr(existing, db::TransactionParams::readOnlyCommitted());
@@ -397,9 +408,14 @@ int criaIndices(db::Database& delivered, db::Database& existing, QStringList& li
         for (const QString& t : tabelas(tr))
             tabelasDoArquivo.insert(t, descreve(tr, t));
     }
+    for (const Indice& i : indices(existing))
+        doArquivo.insert(i.nome, i);
     int n = 0;
     for (const Indice& i : indices(delivered)) {
-        if (existentes.contains(i.nome) || !tabelasDoArquivo.contains(i.tabela))
+        if (!tabelasDoArquivo.contains(i.tabela))
+            continue;
+        const bool refazer = doArquivo.contains(i.nome) && !mesmaDefinicao(doArquivo[i.nome], i);
+        if (existentes.contains(i.nome) && !refazer)
             continue;
         QStringList cols;
         for (const QString& c : i.colunas)
@@ -412,11 +428,20 @@ int criaIndices(db::Database& delivered, db::Database& existing, QStringList& li
                                      i.descendente ? QStringLiteral("DESCENDING ") : QString(), aspas(i.nome),
                                      aspas(i.tabela), cols.join(QStringLiteral(", ")));
         try {
-            existing.executeImmediate(sql);
-            linhas << QStringLiteral("%1: índice %2 criado").arg(i.tabela, i.nome);
+            if (refazer) {
+                db::Transaction tr(existing);
+                db::Query::execute(tr, QStringLiteral("DROP INDEX ") + aspas(i.nome));
+                db::Query::execute(tr, sql);
+                tr.commit();
+                linhas << QStringLiteral("%1: índice %2 refeito (%3)").arg(i.tabela, i.nome, i.colunas.join(QStringLiteral(", ")));
+            } else {
+                existing.executeImmediate(sql);
+                linhas << QStringLiteral("%1: índice %2 criado").arg(i.tabela, i.nome);
+            }
             ++n;
         } catch (const db::Error& e) {
-            linhas << QStringLiteral("%1: índice %2 não criado (%3)").arg(i.tabela, i.nome, e.message());
+            linhas << QStringLiteral("%1: índice %2 não %3 (%4)")
+                          .arg(i.tabela, i.nome, refazer ? QStringLiteral("refeito") : QStringLiteral("criado"), e.message());
         }
     }
     return n;

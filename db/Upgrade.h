@@ -7,6 +7,8 @@
 //   (VARCHAR only; Firebird keeps the stored values as they are);
 // - indexes that the delivered structure has and the file lacks are
 //   created (those of keys and references come with their constraints);
+//   one that the file holds under the same name with other columns is
+//   made again as delivered (the earlier one stays if that fails);
 // - generators and triggers that the delivered structure has and the file
 //   lacks are created (the version of the patients' list and its triggers);
 // - every delivered reference row whose key the file lacks is added, with

@@ -416,8 +416,10 @@ CREATE TABLE CONSULTAS (
 );
 
 CREATE INDEX IX_CONSULTAS_DATA ON CONSULTAS (CON_DAT__);
-/* The financial search reads the payments of a range of payment dates. */
-CREATE INDEX IX_CONSULTAS_PAGAMENTO ON CONSULTAS (CON_DAT_B);
+/* The financial search reads the payments of a range of payment dates in
+   date and payment-form order: the engine walks this index in that order,
+   so the first rows come without sorting every payment of the range. */
+CREATE INDEX IX_CONSULTAS_PAGAMENTO ON CONSULTAS (CON_DAT_B, CON_FOR_P);
 
 CREATE GENERATOR GEN_CONSULTAS_PLANO_ID;
 

@@ -11,7 +11,10 @@
 // its sort and cache are in this process). Prints
 // rows of bench/run's table; offscreen unless QT_QPA_PLATFORM says otherwise.
 //
-//   bench_financeiro [consultations]
+//   bench_financeiro [consultations] [--guarda FILE]
+//
+// (--guarda: a copy of the filled database, kept, to look at the
+// statement's plan in isql-fb or to run it under a profiler)
 
 #include "app/untImprimir.h"
 #include "app/untMenu.h"
@@ -102,7 +105,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const int consultas = argc > 1 ? atoi(argv[1]) : 200000;
+    const QStringList args = app.arguments();
+    const int consultas = args.size() > 1 && args[1] != QLatin1String("--guarda") ? args[1].toInt() : 200000;
     const int pacientes = 5000;
     const QString path = dir.filePath("DADOS.FDB");
     QFile::copy(SELKO_TEMPLATE_DB, path);
@@ -131,6 +135,11 @@ int main(int argc, char** argv)
         }
         tr.commit();
     }
+    if (const int i = args.indexOf(QStringLiteral("--guarda")); i >= 0 && i + 1 < args.size()) {
+        QFile::remove(args[i + 1]);
+        QFile::copy(path, args[i + 1]);
+        std::fprintf(stderr, "kept: %s\n", qPrintable(args[i + 1]));
+    }
     GravaValorChave(ChavePrograma, true, "CaminhoBD", path);
     TfrmMenu::TempoSplash = 0;
     ui::createOnce(frmMenu);
@@ -154,8 +163,8 @@ int main(int argc, char** argv)
                                    .arg(p.inicial.toString(Qt::ISODate), p.final.toString(Qt::ISODate))
                                    .toLatin1();
         // What the window's query holds once every row is read, before
-        // anything is laid out (the rows stay with the window while the
-        // preview is open).
+        // anything is laid out (it is read once: the rows behind its
+        // reading are let go).
         const double antes = bench::memoriaKb() / 1024.0;
         janela->AbreFinanceiro(p.inicial, p.final);
         janela->qryFinanceiro.fetchAll();

@@ -323,6 +323,15 @@ public:
     void fetchAll();
     bool hasRow(int row) const;   // reads on to that row when needed
 
+    // A long listing read once from its first row to its last (a report's
+    // rows): as the reading goes on, the rows well behind the last one read
+    // are let go (the last 1,024 read always stay), so that the query holds
+    // a few MB of rows however many it reads. Reading a row let go is an
+    // error (Usage); firstHeldRow() is the first row still held (0 while
+    // none was let go). Not with setKeyOrder; set before open().
+    void setReadOnce(bool readOnce);
+    int firstHeldRow() const;
+
     // Fields of the current row.
     int fieldCount() const;
     int fieldIndex(const QString& name) const; // -1 when absent

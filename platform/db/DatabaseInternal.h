@@ -114,6 +114,7 @@ struct OutColumn {
 // step by which navigation and table models read on.
 constexpr int kFirstRows = 64;
 constexpr int kFetchStep = 256;
+constexpr int kReadOnceBehind = 1024; // a query read once: rows behind the last read that always stay
 constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
 constexpr int kCodeDigitsReadOn = 3;  // ... when it has this many digits fewer than the longest code read
@@ -147,6 +148,13 @@ struct Query::Impl {
     unsigned blockSize = 0, blockUsed = 0;
     std::vector<quint32> rowStart; // the place of each row's first cell
     int rows = 0;
+    // A query read once (setReadOnce): the blocks wholly behind the last
+    // kReadOnceBehind rows read, and behind the block before the one being
+    // filled, are let go as the reading goes on.
+    bool readOnce = false;
+    std::vector<int> blockFirst; // the first row of each block
+    size_t releasedBlocks = 0;   // blocks let go, from the first
+    int firstHeld = 0;           // the first row still held
     mutable QHash<quint64, QByteArray> blobCache; // raw bytes by (row, column)
 
     // The open cursor while the server still has rows for it.
@@ -247,6 +255,9 @@ struct Query::Impl {
         rowStart.clear();
         rowStart.shrink_to_fit();
         rows = 0;
+        blockFirst.clear();
+        releasedBlocks = 0;
+        firstHeld = 0;
         reported = 0;
         blobCache.clear();
         lastLocate = LastLocate{};
@@ -302,7 +313,10 @@ struct Query::Impl {
             return below->d->cell(jumpRow - 1 - row, col);
         }
         const quint32 at = rowStart[size_t(row)];
-        const char* p = arenaBlocks[at >> kBlockBits].get() + (at & (kBlockSize - 1));
+        const char* base = arenaBlocks[at >> kBlockBits].get();
+        if (!base)
+            throw Error(ErrorKind::Usage, QStringLiteral("Row %1 of a query read once was let go.").arg(row));
+        const char* p = base + (at & (kBlockSize - 1));
         for (int k = 0; k < col; ++k) {
             // past one cell: its flag, and unless NULL its value
             if (*p++ != 0)
@@ -366,6 +380,15 @@ struct Query::Impl {
         ++rows;
     }
 
+    void releaseBehind()
+    {
+        while (releasedBlocks + 2 < arenaBlocks.size() && blockFirst[releasedBlocks + 1] <= rows - kReadOnceBehind) {
+            arenaBlocks[releasedBlocks].reset();
+            ++releasedBlocks;
+            firstHeld = blockFirst[releasedBlocks];
+        }
+    }
+
     // A block of rows: one of the full size on huge pages where the system
     // has them.
     static char* newBlock(unsigned size)
@@ -390,7 +413,10 @@ struct Query::Impl {
             blockSize = arenaBlocks.empty() ? 16384u : std::min(kBlockSize, blockSize * 2);
             blockSize = std::max(blockSize, bytes);
             arenaBlocks.emplace_back(newBlock(blockSize));
+            blockFirst.push_back(rows);
             blockUsed = 0;
+            if (readOnce)
+                releaseBehind();
         }
         return arenaBlocks.back().get() + blockUsed;
     }

@@ -521,6 +521,15 @@ void Query::fetchAll()
     fetchMore(std::numeric_limits<int>::max() - d->known());
 }
 
+void Query::setReadOnce(bool readOnce)
+{
+    if (readOnce && !d->keyColumns.isEmpty())
+        usage(QStringLiteral("A query in key order is not read once."));
+    d->readOnce = readOnce;
+}
+
+int Query::firstHeldRow() const { return m_open ? d->firstHeld : 0; }
+
 bool Query::hasRow(int row) const
 {
     if (d->present(row))

@@ -24,7 +24,8 @@ void QuerySource::setParam(const QString& name, const QVariant& value)
 
 void QuerySource::refresh()
 {
-    if (!m_reopen && m_query->isOpen())
+    // a query read once that let its first rows go is run again
+    if (!m_reopen && m_query->isOpen() && m_query->firstHeldRow() == 0)
         return;
     if (m_query->isOpen())
         m_query->close();

@@ -15,7 +15,10 @@ class QuerySource : public DataSource {
 public:
     // Over a query that its window owns and keeps alive (for example the
     // window's plan rows); refresh() runs it again with its parameters
-    // unless reopening was turned off. The query's current row is never moved.
+    // unless reopening was turned off; even then a query read once
+    // (db::Query::setReadOnce) that let its first rows go is run again, so
+    // that each preparation reads its rows from the first. The query's
+    // current row is never moved.
     explicit QuerySource(db::Query& query, bool reopenOnRefresh = true);
     // A query of the report's own, run in `transaction` at every refresh()
     // (the templates' settings query "SELECT * FROM CONFIGURACOES").

@@ -1,6 +1,7 @@
 // The financial search on a real database: totals by date and payment form,
-// the refusals of the date range, a form chosen, and a payment committed by
-// another workstation between two prints.
+// the refusals of the date range, a form chosen, a payment committed by
+// another workstation between two prints, the rows in date and form order
+// and the statement walking the payment index in that order.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <firebird/Interface.h>
+
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -165,4 +169,141 @@ TEST_F(PesquisasTest, KeyboardAndClosing)
     EXPECT_EQ(ui::tag(janela->btnVoltar), ui::NoEnterAdvance);
     QTest::keyClick(janela->txtFinanceiroI, Qt::Key_Escape);
     EXPECT_FALSE(janela->isVisible());
+}
+
+// Payments entered in no order (later days first, forms mixed, one without
+// a form): the search's rows come by date, then form (no form first), each
+// payment of the range once, and the report prints them in that order under
+// their date's and form's headers.
+TEST_F(PesquisasTest, RowsComeByDateThenFormAndTheReportPrintsThemSo)
+{
+    executa({"INSERT INTO FORMA_PAGTO (DESCRICAO) VALUES ('CARTAO')"});
+    struct { int codigo; const char* data; const char* forma; } pagamentos[] = {
+        {10, "2014-03-02", "CHEQUE"}, {11, "2014-03-01", "CARTAO"}, {12, "2014-03-02", "CARTAO"},
+        {13, "2014-03-01", "DINHEIRO"}, {14, "2014-03-02", nullptr}, {15, "2014-03-01", "CARTAO"},
+        {16, "2014-03-02", "DINHEIRO"}, {17, "2014-03-01", "CHEQUE"}, {18, "2014-03-01", nullptr},
+    };
+    for (const auto& p : pagamentos)
+        executa({"INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_DAT_B, CON_VAL__, CON_FOR_P) "
+                 "VALUES (:C, :P, '2014-03-01', :D, 10, :F)"},
+                {{"C", p.codigo}, {"P", 1 + p.codigo % 2}, {"D", QDate::fromString(p.data, Qt::ISODate)},
+                 {"F", p.forma ? QVariant(p.forma) : QVariant()}});
+
+    janela->txtFinanceiroI->setDate(QDate(2014, 3, 1));
+    janela->txtFinanceiroF->setDate(QDate(2014, 3, 2));
+    janela->txtForma->setCurrentIndex(0);
+    QStringList impressos; // the detail lines' codes and the group headers, page after page
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d))
+            for (const report::Page& p : imp->frxRelatorio->prepare().pages)
+                for (const report::Item& i : p.items)
+                    if (i.name == "codigo" || i.name == "data" || i.name == "forma")
+                        impressos << i.text.trimmed();
+    });
+    janela->btnImprimirPesquisa->click();
+
+    db::Query& q = janela->qryFinanceiro;
+    QStringList esperados;
+    QList<QPair<QDate, QString>> chaves;
+    QList<int> codigos;
+    for (q.first(); !q.eof(); q.next()) {
+        const QDate data = q["CON_DAT_B"].asDate();
+        const QString forma = q["CON_FOR_P"].isNull() ? QString() : q["CON_FOR_P"].asString();
+        if (chaves.isEmpty() || chaves.back().first != data)
+            esperados << "DATA:  " + data.toString("dd/MM/yyyy");
+        if (chaves.isEmpty() || chaves.back() != qMakePair(data, forma))
+            esperados << ("FORMA:  " + forma).trimmed();
+        chaves << qMakePair(data, forma);
+        codigos << q["CON_COD__"].asInteger();
+        esperados << QString::number(q["PAC_COD__"].asInteger());
+    }
+    // Every payment of the two days once; consultation 6 was never paid,
+    // 7 lies outside the range.
+    QList<int> ordenados = codigos;
+    std::sort(ordenados.begin(), ordenados.end());
+    EXPECT_EQ(ordenados, QList<int>({1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    // By date, then form, a payment without a form before the others.
+    for (int i = 1; i < chaves.size(); ++i)
+        EXPECT_TRUE(chaves[i - 1].first < chaves[i].first
+                    || (chaves[i - 1].first == chaves[i].first && chaves[i - 1].second <= chaves[i].second))
+            << "row " << i << ": consultation " << codigos[i];
+    const QStringList formasDoDia1 = {"", "CARTAO", "CHEQUE", "DINHEIRO"};
+    QStringList vistas;
+    for (const auto& c : chaves)
+        if (c.first == QDate(2014, 3, 1) && !vistas.contains(c.second))
+            vistas << c.second;
+    EXPECT_EQ(vistas, formasDoDia1);
+    EXPECT_EQ(impressos, esperados);
+}
+
+// The search's statement, as the window runs it, for every form and for
+// one: the engine walks the payment index in date and form order, the
+// consultations first and each one's patient by its key, so the first page
+// needs no sort of every payment in the range.
+TEST_F(PesquisasTest, TheStatementWalksThePaymentIndexInItsOrder)
+{
+    using namespace Firebird;
+    const int cheque = janela->txtForma->items().indexOf("CHEQUE");
+    ASSERT_GT(cheque, 0);
+    for (int forma : {0, cheque}) {
+        ASSERT_FALSE(imprime(QDate(2014, 3, 1), QDate(2014, 3, 2), forma).isEmpty());
+        QString sql = janela->qryFinanceiro.sql();
+        sql.replace(QRegularExpression(":[A-Z_]+"), "?");
+        ThrowStatusWrapper st(db::Database::master()->getStatus());
+        IStatement* stmt = frmMenu->BancoDeDados.attachment()->prepare(&st, janela->Transacao.handle(), 0,
+                                                                     sql.toLatin1().constData(), 3, 0);
+        const QString plano = QString::fromLatin1(stmt->getPlan(&st, false)).simplified();
+        stmt->release();
+        st.dispose();
+        // (first the plan of the computed age column CON_IDA_C, a patient by its key)
+        EXPECT_TRUE(plano.contains("PLAN JOIN (CONSULTAS ORDER IX_CONSULTAS_PAGAMENTO")) << forma << ": " << plano.toStdString();
+        EXPECT_TRUE(plano.contains("PACIENTES INDEX (PK_PACIENTES)")) << plano.toStdString();
+        EXPECT_FALSE(plano.contains("SORT")) << plano.toStdString();
+    }
+}
+
+// A long report (3,000 payments, some 70 pages): the query lets go of the
+// rows the report has passed, and its pages are the same, page for page, as
+// those of the same report over the whole query; a second preparation (the
+// output dialog's printing, PDF or mail) runs the search again and gives the
+// same pages once more.
+TEST_F(PesquisasTest, ALongReportIsTheSamePageForPageWhenItsRowsAreLetGo)
+{
+    executa({"INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_DAT_B, CON_VAL__, CON_FOR_P) "
+             "WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 59), "
+             "K AS (SELECT A.I + 60 * B.I AS K FROM N A CROSS JOIN N B WHERE B.I < 50) "
+             "SELECT 100 + K, 1 + MOD(K, 2), '2014-04-01', DATEADD(MOD(K * 7, 30) DAY TO DATE '2014-04-01'), "
+             "10 + MOD(K, 90), IIF(MOD(K, 3) = 0, 'CHEQUE', 'DINHEIRO') FROM K"});
+    janela->frxFinanceiroF.setPrintDateTime(QDateTime(QDate(2014, 5, 2), QTime(9, 30)));
+    janela->txtFinanceiroI->setDate(QDate(2014, 4, 1));
+    janela->txtFinanceiroF->setDate(QDate(2014, 4, 30));
+    const auto paginas = [](const report::Document& doc) {
+        std::vector<report::Page> out;
+        for (const report::Page& p : doc.pages)
+            out.push_back(p);
+        return out;
+    };
+    std::vector<std::vector<report::Page>> impressoes;
+    int primeiraGuardada = -1;
+    for (const bool readOnce : {false, true}) {
+        janela->qryFinanceiro.setReadOnce(readOnce);
+        ui::ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
+                impressoes.push_back(paginas(imp->frxRelatorio->prepare()));
+                if (readOnce) {
+                    primeiraGuardada = janela->qryFinanceiro.firstHeldRow();
+                    impressoes.push_back(paginas(imp->frxRelatorio->prepare()));
+                }
+            }
+        });
+        janela->btnImprimirPesquisa->click();
+    }
+    ASSERT_EQ(impressoes.size(), 3u);
+    EXPECT_GT(impressoes[0].size(), 50u);
+    EXPECT_GT(primeiraGuardada, 0) << "the rows behind the report were let go";
+    for (size_t i = 1; i < impressoes.size(); ++i) {
+        ASSERT_EQ(impressoes[i].size(), impressoes[0].size()) << i;
+        for (size_t p = 0; p < impressoes[0].size(); ++p)
+            EXPECT_TRUE(impressoes[i][p] == impressoes[0][p]) << "printing " << i << ", page " << p + 1;
+    }
 }

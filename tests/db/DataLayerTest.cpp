@@ -537,6 +537,42 @@ TEST_F(ReadOnDemand, ClosingOrCommittingMidReadAndCommitRetaining)
     EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), kMuitas);
 }
 
+// A query read once, walked as a report walks its rows (each row, and the
+// one before it for the footers of its groups): every row reads as it is,
+// the rows well behind the reading are let go, and opening it again reads
+// from the first row. Without read-once every row stays.
+TEST_F(ReadOnDemand, AQueryReadOnceLetsGoOfTheRowsBehindItsReading)
+{
+    Transaction tr(database, TransactionParams::readOnlyCommitted());
+    for (const bool readOnce : {true, false}) {
+        Query q(tr, "SELECT * FROM ITENS ORDER BY ITE_COD__");
+        q.setReadOnce(readOnce);
+        const int nome = [&] { q.open(); return q.fieldIndex("ITE_NOM__"); }();
+        const auto esperado = [](int row) { return QString("N%1").arg(row + 1, 5, 10, QChar('0')); };
+        for (int row = 0; q.hasRow(row); ++row) {
+            ASSERT_EQ(q.fieldAt(row, nome).asString(), esperado(row)) << readOnce;
+            if (row > 0) {
+                ASSERT_EQ(q.fieldAt(row - 1, nome).asString(), esperado(row - 1)) << readOnce;
+            }
+        }
+        EXPECT_EQ(q.recordCount(), kMuitas);
+        EXPECT_EQ(q.fieldAt(kMuitas - 1024, nome).asString(), esperado(kMuitas - 1024)) << "the last 1,024 rows stay";
+        if (readOnce) {
+            EXPECT_GT(q.firstHeldRow(), 0);
+            EXPECT_LE(q.firstHeldRow(), kMuitas - 1024);
+            try {
+                (void)q.fieldAt(0, nome).asString();
+                ADD_FAILURE() << "a row let go was read";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::Usage) << e.what();
+            }
+            q.open();
+        }
+        EXPECT_EQ(q.firstHeldRow(), 0) << readOnce;
+        EXPECT_EQ(q.fieldAt(0, nome).asString(), esperado(0)) << readOnce;
+    }
+}
+
 TEST_F(ReadOnDemand, ChangesOfItsOwnTransactionDoNotReachRowsStillToBeRead)
 {
     Transaction tr(database);

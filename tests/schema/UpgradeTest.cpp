@@ -290,6 +290,66 @@ TEST_F(Upgrade, RepeatedListNamesKeepTheFileWithoutTheUniqueConstraint)
     EXPECT_EQ(count(velho, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_LISTAS_DES'"), 1);
 }
 
+// An index that an earlier build delivered with other columns under the
+// same name (the payment index on the date alone, before the financial
+// search walked it in date and form order) is made again as delivered; when
+// the user's rows refuse the new definition, the earlier index stays.
+TEST_F(Upgrade, AnIndexOfAnEarlierDefinitionIsMadeAgainAsDelivered)
+{
+    struct Caso {
+        const char* nome;
+        const char* entregue; // the delivered definition; empty: this build's own
+        const char* linha;
+        QStringList colunasDepois;
+    };
+    const Caso casos[] = {
+        {"this build's index", "", "CONSULTAS: índice IX_CONSULTAS_PAGAMENTO refeito (CON_DAT_B, CON_FOR_P)",
+         {"CON_DAT_B", "CON_FOR_P"}},
+        {"a unique index the user's payments repeat",
+         "CREATE UNIQUE INDEX IX_CONSULTAS_PAGAMENTO ON CONSULTAS (CON_DAT_B, CON_FOR_P)",
+         "CONSULTAS: índice IX_CONSULTAS_PAGAMENTO não refeito", {"CON_DAT_B"}},
+    };
+    const auto colunas = [](db::Database& d) {
+        db::Transaction tr(d, db::TransactionParams::readOnlyCommitted());
+        db::Query q(tr, "SELECT TRIM(RDB$FIELD_NAME) AS C FROM RDB$INDEX_SEGMENTS "
+                        "WHERE RDB$INDEX_NAME = 'IX_CONSULTAS_PAGAMENTO' ORDER BY RDB$FIELD_POSITION");
+        QStringList out;
+        for (q.open(); !q.eof(); q.next())
+            out << q["C"].asString();
+        return out;
+    };
+    for (const Caso& c : casos) {
+        testsupport::TempDatabase copiaEntregue;
+        auto entregue = copiaEntregue.connect();
+        if (*c.entregue) {
+            entregue->executeImmediate("DROP INDEX IX_CONSULTAS_PAGAMENTO");
+            entregue->executeImmediate(c.entregue);
+        }
+        ASSERT_EQ(colunas(*entregue), QStringList({"CON_DAT_B", "CON_FOR_P"})) << c.nome;
+        // The user's file of the earlier build, with two payments of one
+        // day and form.
+        testsupport::TempDatabase copiaUsuario;
+        auto usuario = copiaUsuario.connect();
+        usuario->executeImmediate("DROP INDEX IX_CONSULTAS_PAGAMENTO");
+        usuario->executeImmediate("CREATE INDEX IX_CONSULTAS_PAGAMENTO ON CONSULTAS (CON_DAT_B)");
+        exec(*usuario, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__) VALUES (1, 'ANA', 'FEMININO')");
+        for (int k : {1, 2})
+            exec(*usuario, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_DAT_B, CON_VAL__, CON_FOR_P) "
+                           "VALUES (:K, 1, '2014-03-01', '2014-03-01', 100, 'DINHEIRO')", {{"K", k}});
+
+        const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(*entregue, *usuario);
+        const QString linhas = r.lines.join("\n");
+        EXPECT_TRUE(linhas.contains(QString::fromUtf8(c.linha))) << c.nome << "\n" << linhas.toStdString();
+        EXPECT_EQ(colunas(*usuario), c.colunasDepois) << c.nome;
+        EXPECT_EQ(count(*usuario, "SELECT COUNT(*) FROM CONSULTAS WHERE CON_DAT_B = '2014-03-01'"), 2) << c.nome;
+        // The next start finds it as delivered, or tries again.
+        const dbbuild::UpgradeResult outra = dbbuild::upgradeDatabase(*entregue, *usuario, r.record);
+        EXPECT_EQ(outra.lines.join("\n").contains("IX_CONSULTAS_PAGAMENTO"), *c.entregue != '\0')
+            << c.nome << "\n" << outra.lines.join("\n").toStdString();
+        EXPECT_EQ(colunas(*usuario), c.colunasDepois) << c.nome;
+    }
+}
+
 // The installation step as selko-instalar runs it.
 TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 {
