@@ -118,6 +118,7 @@ constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
 constexpr int kCodeDigitsReadOn = 3;  // ... when it has this many digits fewer than the longest code read
 constexpr int kPositionStep = 128;  // rows between two kept keys of a key-ordered list
+constexpr int kPositionParts = 4;   // connections that read the kept keys of a large list at once
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 constexpr int kEarlyWaitMs = 5000;    // how long a search waits for the rows of each leading byte to be counted
 constexpr int kEarlyHeadStartMs = 300; // ... once that counting has gone on this long
@@ -184,6 +185,11 @@ struct Query::Impl {
     QString versionGenerator;
     std::unique_ptr<detail::KeyPositionReader> reader;
     std::optional<detail::KeyPositions> positions;
+    // The last whole positions of an earlier version of the list, while
+    // they are read again: where a match lay then tells a search near the
+    // row it starts from (it counts the rows between alone) from one far
+    // into the list (it waits for the letters' counts of the new reading).
+    std::optional<detail::KeyPositions> outdated;
     bool positionsUnavailable = false;
     QMetaObject::Connection disconnectWatch;
     QTimer* versionWatch = nullptr;      // while open: another workstation's change
@@ -191,6 +197,14 @@ struct Query::Impl {
     void dropPositions()
     {
         reader.reset(); // stops the reading and waits for it
+        positions.reset();
+        outdated.reset();
+    }
+    // The positions no longer hold (the list changed).
+    void outdatePositions()
+    {
+        if (positions && positions->complete)
+            outdated = std::move(positions);
         positions.reset();
     }
     void dropVersion()

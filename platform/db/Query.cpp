@@ -954,7 +954,7 @@ bool Query::waitForKeyPositions(int ms)
         // None, or of another version: read now rather than at the watch's next look.
         const std::optional<qint64> v = d->positions ? listVersion() : std::nullopt;
         if (!v || *v != d->positions->version) {
-            d->positions.reset();
+            d->outdatePositions();
             readKeyPositions();
         }
     }
@@ -990,8 +990,10 @@ void Query::takeKeyPositions()
     }
     if (i.reader->unavailable())
         i.positionsUnavailable = true;
-    if (std::optional<detail::KeyPositions> p = i.reader->take())
+    if (std::optional<detail::KeyPositions> p = i.reader->take()) {
         i.positions = std::move(p);
+        i.outdated.reset();
+    }
     i.reader.reset();
 }
 
@@ -1006,7 +1008,7 @@ void Query::readKeyPositions()
     Database& database = m_tr->database();
     i.reader = std::make_unique<detail::KeyPositionReader>(database.connectionString(), detail::rememberedOptions(database),
                                                            statementText(tablesOf(i.keyBase)), columns,
-                                                           i.versionSql().toLatin1(), kPositionStep);
+                                                           i.versionSql().toLatin1(), kPositionStep, kPositionParts);
 }
 
 // After the list opens: the keys are read (in the background) when the
@@ -1033,7 +1035,7 @@ void Query::keepKeyPositions()
                 return;
             const std::optional<qint64> v = listVersion();
             if (v && (!w.positions || *v != w.positions->version)) {
-                w.positions.reset();
+                w.outdatePositions();
                 readKeyPositions();
             }
         });
@@ -1073,23 +1075,39 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             part.number = key[k].toLongLong();
         }
     }
-    // Kept keys of another version of the list go; the version's watch
-    // reads them again once this search has counted its rows (a reading
-    // begun now would only slow that count down).
+    auto lastAtOrBefore = [&](const std::vector<detail::Key>& keys) {
+        return std::upper_bound(keys.begin(), keys.end(), wanted,
+                                [](const detail::Key& a, const detail::Key& b) { return detail::compareKeys(a, b) < 0; });
+    };
+    // Kept keys of another version of the list go (read again at once or
+    // by the version's watch).
     std::optional<qint64> v;
     if (i.positions && i.positions->complete) {
         v = listVersion();
         if (!v || *v != i.positions->version) {
             v = std::nullopt;
-            i.positions.reset();
+            i.outdatePositions();
         }
+    }
+    // While the keys are read again after a change, a match that lay far
+    // from the search's start (beyond a quarter of the list as it was)
+    // waits for the new reading's counts of the rows of each leading byte,
+    // which reads the table in parts at once: counting the rows before the
+    // match here would take longer, and beside that reading longer still.
+    // A match near the start counts its rows alone.
+    bool far = false;
+    if (i.outdated && !i.outdated->keys.empty() && (!i.positions || !i.positions->complete)) {
+        const auto after = lastAtOrBefore(i.outdated->keys);
+        const int was = after == i.outdated->keys.begin() ? 0 : i.outdated->rows[size_t(after - 1 - i.outdated->keys.begin())];
+        far = was - from > (i.outdated->rows.back() + kPositionStep) / 4;
+        if (far && !i.reader)
+            readKeyPositions();
     }
     // While the keys are read, a search waits for the rows of each leading
     // byte to be counted when that counting is well on its way (the list
     // opened before the splash went): counting the rows before its match
-    // here would take about as long as what is left of it. A reading that
-    // has just begun (the list changed) is not waited for.
-    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->elapsedMs() >= kEarlyHeadStartMs
+    // here would take about as long as what is left of it.
+    if (i.reader && (!i.positions || !i.positions->complete) && (far || i.reader->elapsedMs() >= kEarlyHeadStartMs)
         && i.reader->waitForEarly(kEarlyWaitMs)) {
         takeKeyPositions();
         v = std::nullopt;
@@ -1098,8 +1116,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
         return -1;
     const std::vector<detail::Key>& keys = i.positions->keys;
     // The last kept key at or before the match.
-    const auto after = std::upper_bound(keys.begin(), keys.end(), wanted,
-                                        [](const detail::Key& a, const detail::Key& b) { return detail::compareKeys(a, b) < 0; });
+    const auto after = lastAtOrBefore(keys);
     if (after == keys.begin())
         return -1;
     const detail::Key& near = *(after - 1);
@@ -1111,7 +1128,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             return -1;
     const std::optional<qint64> now = v ? v : listVersion();
     if (!now || *now != i.positions->version) {
-        i.positions.reset(); // read again by the version's watch
+        i.outdatePositions(); // read again by the version's watch
         return -1;
     }
     if (detail::compareKeys(near, wanted) == 0)
