@@ -175,6 +175,8 @@ struct Query::Impl {
     QList<QVariant> jumpKey;       // the key of row `jumpRow`
     std::unique_ptr<Query> first;  // the first row of a prefix after a key
     std::unique_ptr<Query> count;  // rows between two keys
+    std::unique_ptr<Query> whole;  // the list's rows
+    std::unique_ptr<Query> onward; // rows from a key on
     std::unique_ptr<Query> tail;
     std::unique_ptr<Query> spare;  // the next tail, while it is read
     std::unique_ptr<Query> below;

@@ -384,9 +384,12 @@ std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStat
         return whole;
     qint64 high = *low;
     qint64 step = 1;
-    for (std::optional<qint64> v; step < (qint64(1) << 48) && (v = firstFrom(high + step)); step *= 2)
+    for (std::optional<qint64> v;
+         step < (qint64(1) << 48) && high < std::numeric_limits<qint64>::max() - step && (v = firstFrom(high + step)); step *= 2)
         high = *v;
-    for (qint64 none = high + step; none - high > 1;) { // no value at or above `none`
+    // (no value at or above `none`; the last part has no upper bound anyway)
+    for (qint64 none = high < std::numeric_limits<qint64>::max() - step ? high + step : std::numeric_limits<qint64>::max();
+         none - high > 1;) {
         const qint64 middle = high + (none - high) / 2;
         if (const std::optional<qint64> v = firstFrom(middle))
             high = *v;

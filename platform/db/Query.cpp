@@ -1089,17 +1089,37 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             i.outdatePositions();
         }
     }
-    // While the keys are read again after a change, a match that lay far
-    // from the search's start (beyond a quarter of the list as it was)
-    // waits for the new reading's counts of the rows of each leading byte,
-    // which reads the table in parts at once: counting the rows before the
-    // match here would take longer, and beside that reading longer still.
-    // A match near the start counts its rows alone.
+    // Until the keys are read again after a change, where the match lay in
+    // the list as it was tells how to find its row. Late in the list (fewer
+    // rows after it than before it, by a quarter of the list): the list's
+    // rows less those from the match on (a count of the list reads no
+    // column, and the rows after the match are few), and the version's
+    // watch reads the keys again after this search. Far from the search's
+    // start otherwise (beyond a quarter of the list): the reading begins at
+    // once and the search waits for its counts of the rows of each leading
+    // byte, which read the table in parts at once. Near it: the search
+    // counts the rows between alone.
     bool far = false;
-    if (i.outdated && !i.outdated->keys.empty() && (!i.positions || !i.positions->complete)) {
+    if (i.outdated && !i.outdated->keys.empty() && !i.positions) {
         const auto after = lastAtOrBefore(i.outdated->keys);
         const int was = after == i.outdated->keys.begin() ? 0 : i.outdated->rows[size_t(after - 1 - i.outdated->keys.begin())];
-        far = was - from > (i.outdated->rows.back() + kPositionStep) / 4;
+        const int length = i.outdated->rows.back() + kPositionStep;
+        const bool nulls = std::any_of(key.begin(), key.end(), [](const QVariant& k) { return k.isNull(); });
+        if (!nulls && length - was + length / 4 < was - from) {
+            auto counted = [&](std::unique_ptr<Query>& q, const QString& where) {
+                if (!q)
+                    q = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + tablesOf(i.keyBase) + where);
+                for (int k = 0; k < n && !where.isEmpty(); ++k)
+                    q->setParam(QStringLiteral("KM%1").arg(k + 1), key[k]);
+                q->open();
+                const int rows = q->field(0).asInteger();
+                q->close();
+                return rows;
+            };
+            return counted(i.whole, {})
+                   - counted(i.onward, QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM")));
+        }
+        far = was - from > length / 4;
         if (far && !i.reader)
             readKeyPositions();
     }
