@@ -304,6 +304,26 @@ qint64 countOf(Statement& s, ITransaction* tra, ThrowStatusWrapper& st)
     return n;
 }
 
+// After a failure: the transaction rolled back and the connection closed,
+// or at least released.
+void abandon(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st)
+{
+    if (tra) {
+        try {
+            tra->rollback(&st);
+        } catch (const FbException&) {
+            tra->release();
+        }
+    }
+    if (att) {
+        try {
+            att->detach(&st);
+        } catch (const FbException&) {
+            att->release();
+        }
+    }
+}
+
 // Tables split into parts for their reading have at least this many key
 // values per part (a few rows are read at once on one connection).
 constexpr qint64 kRowsPerPart = 1024;
@@ -556,20 +576,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                         a->detach(&s);
                         a = nullptr;
                     } catch (const FbException&) {
-                        if (t) {
-                            try {
-                                t->rollback(&s);
-                            } catch (const FbException&) {
-                                t->release();
-                            }
-                        }
-                        if (a) {
-                            try {
-                                a->detach(&s);
-                            } catch (const FbException&) {
-                                a->release();
-                            }
-                        }
+                        abandon(a, t, s);
                     }
                     // A part that failed has no keys, and no counts.
                     {
@@ -682,20 +689,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
     } catch (const FbException&) {
         // No positions: the list counts its rows as it does without them.
         result.reset();
-        if (tra) {
-            try {
-                tra->rollback(&st);
-            } catch (const FbException&) {
-                tra->release();
-            }
-        }
-        if (att) {
-            try {
-                att->detach(&st);
-            } catch (const FbException&) {
-                att->release();
-            }
-        }
+        abandon(att, tra, st);
     }
     {
         std::lock_guard<std::mutex> l(m_mutex);
