@@ -327,6 +327,10 @@ int main(int argc, char** argv)
         // in the background. The first keystroke at once after the change
         // counts the rows before its match; one after a pause of 4 s does not.
         bench::Amostras logo, depois;
+        // (The list's kept keys read first, as they are a few seconds after
+        // the panel appears: the change is what makes them read again.)
+        if (parte("busca"))
+            menu->qryPacientes.waitForKeyPositions(30000);
         for (int i = 0; i < kAmostras && parte("busca"); ++i) {
             for (bench::Amostras* a : {&logo, &depois}) {
                 {

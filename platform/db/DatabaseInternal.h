@@ -119,6 +119,7 @@ constexpr int kLocateLinear = -2; // locateByKey: read the rows one by one
 constexpr int kCodeRowsReadOn = 256;  // the beginning of a code: rows read on before the index is asked
 constexpr int kCodeDigitsReadOn = 3;  // ... when it has this many digits fewer than the longest code read
 constexpr int kPositionStep = 128;  // rows between two kept keys of a key-ordered list
+constexpr int kPositionParts = 4;   // connections that read the kept keys of a large list at once
 constexpr int kVersionWatchMs = 1000; // how often an open list looks at its version
 constexpr int kEarlyWaitMs = 5000;    // how long a search waits for the rows of each leading byte to be counted
 constexpr int kEarlyHeadStartMs = 300; // ... once that counting has gone on this long
@@ -182,6 +183,8 @@ struct Query::Impl {
     QList<QVariant> jumpKey;       // the key of row `jumpRow`
     std::unique_ptr<Query> first;  // the first row of a prefix after a key
     std::unique_ptr<Query> count;  // rows between two keys
+    std::unique_ptr<Query> whole;  // the list's rows
+    std::unique_ptr<Query> onward; // rows from a key on
     std::unique_ptr<Query> tail;
     std::unique_ptr<Query> spare;  // the next tail, while it is read
     std::unique_ptr<Query> below;
@@ -192,6 +195,11 @@ struct Query::Impl {
     QString versionGenerator;
     std::unique_ptr<detail::KeyPositionReader> reader;
     std::optional<detail::KeyPositions> positions;
+    // The last whole positions of an earlier version of the list, while
+    // they are read again: where a match lay then tells a search near the
+    // row it starts from (it counts the rows between alone) from one far
+    // into the list (it waits for the letters' counts of the new reading).
+    std::optional<detail::KeyPositions> outdated;
     bool positionsUnavailable = false;
     QMetaObject::Connection disconnectWatch;
     QTimer* versionWatch = nullptr;      // while open: another workstation's change
@@ -199,6 +207,14 @@ struct Query::Impl {
     void dropPositions()
     {
         reader.reset(); // stops the reading and waits for it
+        positions.reset();
+        outdated.reset();
+    }
+    // The positions no longer hold (the list changed).
+    void outdatePositions()
+    {
+        if (positions && positions->complete)
+            outdated = std::move(positions);
         positions.reset();
     }
     void dropVersion()

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 using namespace Firebird;
 
@@ -117,9 +119,9 @@ std::optional<qint64> readListVersion(IAttachment* att, const QByteArray& versio
 }
 
 KeyPositionReader::KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
-                                     const QList<QByteArray>& columns, const QByteArray& versionSql, int step)
-    : m_thread([this, connectionString, options, from, columns, versionSql, step] {
-          run(connectionString, options, from, columns, versionSql, step);
+                                     const QList<QByteArray>& columns, const QByteArray& versionSql, int step, int parts)
+    : m_thread([this, connectionString, options, from, columns, versionSql, step, parts] {
+          run(connectionString, options, from, columns, versionSql, step, parts);
       })
 {
 }
@@ -302,12 +304,141 @@ qint64 countOf(Statement& s, ITransaction* tra, ThrowStatusWrapper& st)
     return n;
 }
 
+// After a failure: the transaction rolled back and the connection closed,
+// or at least released.
+void abandon(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st)
+{
+    if (tra) {
+        try {
+            tra->rollback(&st);
+        } catch (const FbException&) {
+            tra->release();
+        }
+    }
+    if (att) {
+        try {
+            att->detach(&st);
+        } catch (const FbException&) {
+            att->release();
+        }
+    }
+}
+
+// Tables split into parts for their reading have at least this many key
+// values per part (a few rows are read at once on one connection).
+constexpr qint64 kRowsPerPart = 1024;
+
+// One part of the table's rows, read on a connection of its own (the first
+// part on the reader's): the rows of each leading byte of the key's first
+// column, then every key in the order the rows are stored.
+struct Part {
+    QByteArray where;                    // the part's rows (" WHERE ..."; empty: every row)
+    std::optional<std::vector<qint64>> counts; // [256]: NULL; nothing when they could not be counted
+    bool counted = false;                // counts done (or failed): the reader goes on
+    std::vector<Key> keys;
+    bool keysRead = false;               // every key of the part read
+};
+
+// The rows of each leading byte of `first` among those of `part`, in one
+// pass (ASCII_VAL gives 0 for an empty text; the empty texts are counted
+// apart through the index: a blank appended to every name made the pass
+// twice as long).
+std::vector<qint64> countLeadingBytes(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& from,
+                                      const QByteArray& first, const QByteArray& where)
+{
+    Statement bytes(att, tra, st, "SELECT CAST(ASCII_VAL(" + first + ") AS SMALLINT) FROM " + from + where);
+    std::vector<qint64> counts(257, 0);
+    const unsigned offset = bytes.out->getOffset(&st, 0);
+    const unsigned nullOffset = bytes.out->getNullOffset(&st, 0);
+    eachRow(bytes, tra, st, [&](const unsigned char* buf) {
+        qint16 b = -1;
+        if (*reinterpret_cast<const short*>(buf + nullOffset) == 0)
+            std::memcpy(&b, buf + offset, sizeof b);
+        ++counts[b >= 0 && b < 256 ? size_t(b) : 256];
+        return true;
+    });
+    return counts;
+}
+
+// The conditions that split a table's rows into `parts` parts of about the
+// same size, each in pages of its own: ranges of the key's last column (a
+// whole number) when it is the table's primary key alone (its values follow
+// the order the rows were added, which is about the order they are stored
+// in; the primary key's index finds each range's rows). One condition
+// (every row) for any other key, or a table of few values.
+std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& from,
+                                  const QByteArray& column, IMessageMetadata* meta, unsigned index, int parts)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z0-9_$]{1,63}$"));
+    const QString table = QString::fromLatin1(from).trimmed();
+    const QString r = QString::fromLatin1(meta->getRelation(&st, index)).trimmed();
+    const QString f = QString::fromLatin1(meta->getField(&st, index)).trimmed();
+    const std::vector<QByteArray> whole(1); // one part: every row
+    if (parts <= 1 || !plain.match(table).hasMatch() || table != r || !plain.match(f).hasMatch())
+        return whole;
+    // Exactly one segment, and that is the column (1 for it, 100 for any other).
+    const QByteArray key = QStringLiteral("SELECT CAST(SUM(IIF(S.RDB$FIELD_NAME = '%2', 1, 100)) AS INTEGER) "
+                                          "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                          "WHERE C.RDB$RELATION_NAME = '%1' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                               .arg(r, f)
+                               .toLatin1();
+    if (firstValue<qint32>(att, tra, st, key) != 1)
+        return whole;
+    // The lowest and the highest value, through the index (a MAX without a
+    // descending index would read the whole table): the first value at or
+    // above a number, found for numbers ever further and then halfway.
+    Statement probe(att, tra, st, "SELECT FIRST 1 CAST(" + column + " AS BIGINT) FROM " + from + " WHERE " + column
+                                      + " >= CAST(? AS BIGINT) ORDER BY " + column);
+    auto firstFrom = [&](qint64 x) {
+        *reinterpret_cast<short*>(probe.inBuf.data() + probe.in->getNullOffset(&st, 0)) = 0;
+        std::memcpy(probe.inBuf.data() + probe.in->getOffset(&st, 0), &x, sizeof x);
+        std::optional<qint64> v;
+        eachRow(probe, tra, st, [&](const unsigned char* buf) {
+            v = numberAt(probe.out, st, buf, 0);
+            return false;
+        });
+        return v;
+    };
+    const std::optional<qint64> low = firstFrom(std::numeric_limits<qint64>::min());
+    if (!low)
+        return whole;
+    qint64 high = *low;
+    qint64 step = 1;
+    for (std::optional<qint64> v;
+         step < (qint64(1) << 48) && high < std::numeric_limits<qint64>::max() - step && (v = firstFrom(high + step)); step *= 2)
+        high = *v;
+    // (no value at or above `none`; the last part has no upper bound anyway)
+    for (qint64 none = high < std::numeric_limits<qint64>::max() - step ? high + step : std::numeric_limits<qint64>::max();
+         none - high > 1;) {
+        const qint64 middle = high + (none - high) / 2;
+        if (const std::optional<qint64> v = firstFrom(middle))
+            high = *v;
+        else
+            none = middle;
+    }
+    const qint64 span = high - *low + 1;
+    if (span < kRowsPerPart * parts)
+        return whole;
+    std::vector<QByteArray> where;
+    QByteArray previous;
+    for (int k = 1; k <= parts; ++k) {
+        const QByteArray bound = QByteArray::number(*low + span * k / parts);
+        QByteArray w = previous.isEmpty() ? QByteArray(" WHERE ") : " WHERE " + column + " >= " + previous;
+        if (k < parts)
+            w += (previous.isEmpty() ? "" : " AND ") + column + " < " + bound;
+        where.push_back(w);
+        previous = bound;
+    }
+    return where;
+}
+
 } // namespace
 
 // Runs on the reader's thread, on a connection of its own, in a read-only
-// transaction.
+// transaction; the parts of a split table on connections of their own
+// beside it.
 void KeyPositionReader::run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
-                            QByteArray versionSql, int step)
+                            QByteArray versionSql, int step, int parts)
 {
     std::optional<KeyPositions> result;
     bool unavailable = false;
@@ -322,6 +453,11 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
         }
         m_done.notify_all();
     };
+    // The parts and the threads that read them (every part but the first),
+    // joined before the parts go.
+    std::vector<Part> split;
+    std::mutex partsMutex;
+    std::condition_variable partCounted;
     try {
         att = attachAnother(connectionString, options);
         tra = att->startTransaction(&st, sizeof kReadOnly, kReadOnly);
@@ -361,39 +497,141 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 }
                 cols.push_back({type, meta->getOffset(&st, c), meta->getNullOffset(&st, c), meta->getLength(&st, c), text});
             }
-            if (!unavailable && cols.front().text) {
+            const bool countBytes = !unavailable && cols.front().text;
+            if (!unavailable && !cols.back().text) {
+                std::vector<QByteArray> where(1);
+                try {
+                    where = splitRows(att, tra, st, from, columns.back(), keys.out, n - 1, parts);
+                } catch (const FbException&) {
+                    // read in one part
+                }
+                for (QByteArray& w : where)
+                    split.push_back({std::move(w), {}, false, {}, false});
+            } else {
+                split.push_back({}); // every row in one part
+            }
+            // One part: its counts (when the first column is text), then its keys.
+            std::atomic<bool> stopParts{false}; // the reader failed: the parts need not go on
+            auto readPart = [&](IAttachment* a, ITransaction* t, ThrowStatusWrapper& s, Part& part) {
+                if (countBytes) {
+                    std::optional<std::vector<qint64>> counts;
+                    try {
+                        counts = countLeadingBytes(a, t, s, from, columns.front(), part.where);
+                    } catch (const FbException&) {
+                    }
+                    {
+                        std::lock_guard<std::mutex> l(partsMutex);
+                        part.counts = std::move(counts);
+                        part.counted = true;
+                    }
+                    partCounted.notify_all();
+                }
+                if (m_cancel || stopParts)
+                    return;
+                Statement partKeys(a, t, s, list + part.where);
+                std::vector<Key> read;
+                bool cancelled = false;
+                eachRow(partKeys, t, s, [&](const unsigned char* buf) {
+                    if (m_cancel || stopParts) {
+                        cancelled = true;
+                        return false;
+                    }
+                    read.push_back(keyOf(buf, cols));
+                    return true;
+                });
+                std::lock_guard<std::mutex> l(partsMutex);
+                part.keys = std::move(read);
+                part.keysRead = !cancelled;
+            };
+            // The threads of the parts but the first, joined before what
+            // they use goes.
+            struct Threads {
+                std::atomic<bool>& stop;
+                std::vector<std::thread> all;
+                void join()
+                {
+                    for (std::thread& t : all)
+                        t.join();
+                    all.clear();
+                }
+                ~Threads()
+                {
+                    stop = true;
+                    join();
+                }
+            } threads{stopParts, {}};
+            for (size_t k = 1; k < split.size(); ++k) {
+                threads.all.emplace_back([&, k, connectionString, options] {
+                    Part& part = split[k];
+                    Status partStatus;
+                    ThrowStatusWrapper& s = partStatus.wrapper;
+                    IAttachment* a = nullptr;
+                    ITransaction* t = nullptr;
+                    try {
+                        a = attachAnother(connectionString, options);
+                        t = a->startTransaction(&s, sizeof kReadOnly, kReadOnly);
+                        readPart(a, t, s, part);
+                        t->commit(&s);
+                        t = nullptr;
+                        a->detach(&s);
+                        a = nullptr;
+                    } catch (const FbException&) {
+                        abandon(a, t, s);
+                    }
+                    // A part that failed has no keys, and no counts.
+                    {
+                        std::lock_guard<std::mutex> l(partsMutex);
+                        part.counted = true;
+                    }
+                    partCounted.notify_all();
+                });
+            }
+            if (countBytes) {
                 // 1. The rows of each leading byte of the first column,
-                // counted in one pass through the table (a count through the
-                // index per byte read most of the table's pages again for
-                // each), and the first row of each through the index: the
-                // rows before it are the rows of the bytes before its own.
-                // Bytes are in the order of the list; an empty text sorts as
-                // blanks (and with them it is counted). The rows that begin
-                // with a blank are no range of their own (an empty text is
-                // among them). A failure here leaves the list without them
-                // until every key is read.
+                // counted in one pass through each part (a count through
+                // the index per byte read most of the table's pages again
+                // for each), and the first row of each through the index:
+                // the rows before it are the rows of the bytes before its
+                // own. Bytes are in the order of the list; an empty text
+                // sorts as blanks (and with them it is counted). The rows
+                // that begin with a blank are no range of their own (an
+                // empty text is among them). A failure here leaves the list
+                // without them until every key is read.
+                {
+                    std::optional<std::vector<qint64>> counts;
+                    try {
+                        counts = countLeadingBytes(att, tra, st, from, columns.front(), split.front().where);
+                    } catch (const FbException&) {
+                    }
+                    std::lock_guard<std::mutex> l(partsMutex);
+                    split.front().counts = std::move(counts);
+                    split.front().counted = true;
+                }
+                std::vector<qint64> counts(257, 0);
+                bool counted = true;
+                {
+                    std::unique_lock<std::mutex> l(partsMutex);
+                    partCounted.wait(l, [&] {
+                        return std::all_of(split.begin(), split.end(), [](const Part& p) { return p.counted; });
+                    });
+                    for (const Part& p : split) {
+                        counted = counted && p.counts;
+                        for (size_t b = 0; p.counts && b < counts.size(); ++b)
+                            counts[b] += (*p.counts)[b];
+                    }
+                }
                 try {
                     const QByteArray first = columns.front();
-                    Statement bytes(att, tra, st, "SELECT ASCII_VAL(" + first + "), COUNT(*) FROM " + from + " GROUP BY 1");
-                    // (ASCII_VAL gives 0 for an empty text; the empty texts are
-                    // counted apart through the index: a blank appended to
-                    // every name made the pass twice as long.)
                     Statement empty(att, tra, st, "SELECT COUNT(*) FROM " + from + " WHERE " + first + " = '' AND OCTET_LENGTH("
                                                       + first + ") = 0");
                     Statement head(att, tra, st, list + " WHERE " + first + " STARTING WITH ?" + order + " ROWS 1");
-                    std::vector<qint64> counts(257, 0); // [256]: NULL
-                    eachRow(bytes, tra, st, [&](const unsigned char* buf) {
-                        const std::optional<qint64> b = numberAt(bytes.out, st, buf, 0);
-                        counts[b && *b >= 0 && *b < 256 ? size_t(*b) : 256] += numberAt(bytes.out, st, buf, 1).value_or(0);
-                        return true;
-                    });
-                    const qint64 empties = countOf(empty, tra, st);
+                    const qint64 empties = counted ? countOf(empty, tra, st) : 0;
                     counts[0] -= empties;
                     counts[' '] += empties;
                     KeyPositions early;
                     early.version = before;
                     qint64 row = counts[256];
-                    for (int c = 0; c < 256 && !m_cancel; ++c) {
+                    for (int c = 0; c < 256 && counted && !m_cancel; ++c) {
                         if (counts[size_t(c)] > 0 && c != ' ') {
                             head.setText(st, 0, QByteArray(1, char(c)));
                             eachRow(head, tra, st, [&](const unsigned char* buf) {
@@ -404,7 +642,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                         }
                         row += counts[size_t(c)];
                     }
-                    if (!m_cancel) {
+                    if (counted && !m_cancel) {
                         std::lock_guard<std::mutex> l(m_mutex);
                         m_early = std::move(early);
                     }
@@ -415,20 +653,23 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
             }
             stopCounting();
             if (!unavailable && !m_cancel) {
-                // 2. Every key, in the order the rows are stored, sorted here.
-                std::vector<Key> all;
-                bool cancelled = false;
-                eachRow(keys, tra, st, [&](const unsigned char* buf) {
-                    if (m_cancel) {
-                        cancelled = true;
-                        return false;
-                    }
-                    all.push_back(keyOf(buf, cols));
-                    return true;
-                });
+                // 2. Every key, in the order the rows are stored (each part's
+                // on its own connection), sorted here.
+                readPart(att, tra, st, split.front());
+                threads.join();
+                bool whole = !m_cancel;
+                size_t total = 0;
+                for (const Part& p : split) {
+                    whole = whole && p.keysRead;
+                    total += p.keys.size();
+                }
                 // The rows read are the list of one version only when nothing
                 // changed it from before the first row to after the last.
-                if (!cancelled && readVersion(att, tra, st, versionSql) == before) {
+                if (whole && readVersion(att, tra, st, versionSql) == before) {
+                    std::vector<Key> all;
+                    all.reserve(total);
+                    for (Part& p : split)
+                        std::move(p.keys.begin(), p.keys.end(), std::back_inserter(all));
                     std::sort(all.begin(), all.end(), [](const Key& a, const Key& b) { return compareKeys(a, b) < 0; });
                     KeyPositions p;
                     p.version = before;
@@ -448,20 +689,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
     } catch (const FbException&) {
         // No positions: the list counts its rows as it does without them.
         result.reset();
-        if (tra) {
-            try {
-                tra->rollback(&st);
-            } catch (const FbException&) {
-                tra->release();
-            }
-        }
-        if (att) {
-            try {
-                att->detach(&st);
-            } catch (const FbException&) {
-                att->release();
-            }
-        }
+        abandon(att, tra, st);
     }
     {
         std::lock_guard<std::mutex> l(m_mutex);

@@ -66,12 +66,17 @@ Firebird::IAttachment* attachAnother(const QString& connectionString, const Conn
 // clinic's patients are still being read. Then every key is read in the
 // table's stored order (a walk through the index in key order touches the
 // table's pages at random and took three times as long) and sorted here.
+// A table whose key ends in its whole-number primary key is read in
+// `parts` ranges of it at once, each on a connection of its own (each
+// range lies in pages of its own when the numbers follow the order the
+// rows were added): the letters' counts of 200,000 patients then end
+// within the panel's splash.
 class KeyPositionReader {
 public:
     // columns: the key's columns, of the table (or tables) `from`;
     // versionSql: "SELECT GEN_ID(generator, 0) FROM RDB$DATABASE".
     KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
-                      const QList<QByteArray>& columns, const QByteArray& versionSql, int step);
+                      const QList<QByteArray>& columns, const QByteArray& versionSql, int step, int parts = 1);
     ~KeyPositionReader(); // stops the reading and waits for the thread
     KeyPositionReader(const KeyPositionReader&) = delete;
     KeyPositionReader& operator=(const KeyPositionReader&) = delete;
@@ -98,7 +103,7 @@ public:
 
 private:
     void run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
-             QByteArray versionSql, int step);
+             QByteArray versionSql, int step, int parts);
 
     std::atomic<bool> m_cancel{false};
     mutable std::mutex m_mutex;

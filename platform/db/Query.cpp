@@ -963,7 +963,7 @@ bool Query::waitForKeyPositions(int ms)
         // None, or of another version: read now rather than at the watch's next look.
         const std::optional<qint64> v = d->positions ? listVersion() : std::nullopt;
         if (!v || *v != d->positions->version) {
-            d->positions.reset();
+            d->outdatePositions();
             readKeyPositions();
         }
     }
@@ -999,8 +999,10 @@ void Query::takeKeyPositions()
     }
     if (i.reader->unavailable())
         i.positionsUnavailable = true;
-    if (std::optional<detail::KeyPositions> p = i.reader->take())
+    if (std::optional<detail::KeyPositions> p = i.reader->take()) {
         i.positions = std::move(p);
+        i.outdated.reset();
+    }
     i.reader.reset();
 }
 
@@ -1015,7 +1017,7 @@ void Query::readKeyPositions()
     Database& database = m_tr->database();
     i.reader = std::make_unique<detail::KeyPositionReader>(database.connectionString(), detail::rememberedOptions(database),
                                                            statementText(tablesOf(i.keyBase)), columns,
-                                                           i.versionSql().toLatin1(), kPositionStep);
+                                                           i.versionSql().toLatin1(), kPositionStep, kPositionParts);
 }
 
 // After the list opens: the keys are read (in the background) when the
@@ -1042,7 +1044,7 @@ void Query::keepKeyPositions()
                 return;
             const std::optional<qint64> v = listVersion();
             if (v && (!w.positions || *v != w.positions->version)) {
-                w.positions.reset();
+                w.outdatePositions();
                 readKeyPositions();
             }
         });
@@ -1082,23 +1084,59 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             part.number = key[k].toLongLong();
         }
     }
-    // Kept keys of another version of the list go; the version's watch
-    // reads them again once this search has counted its rows (a reading
-    // begun now would only slow that count down).
+    auto lastAtOrBefore = [&](const std::vector<detail::Key>& keys) {
+        return std::upper_bound(keys.begin(), keys.end(), wanted,
+                                [](const detail::Key& a, const detail::Key& b) { return detail::compareKeys(a, b) < 0; });
+    };
+    // Kept keys of another version of the list go (read again at once or
+    // by the version's watch).
     std::optional<qint64> v;
     if (i.positions && i.positions->complete) {
         v = listVersion();
         if (!v || *v != i.positions->version) {
             v = std::nullopt;
-            i.positions.reset();
+            i.outdatePositions();
         }
+    }
+    // Until the keys are read again after a change, where the match lay in
+    // the list as it was tells how to find its row. Late in the list (fewer
+    // rows after it than before it, by a quarter of the list): the list's
+    // rows less those from the match on (a count of the list reads no
+    // column, and the rows after the match are few), and the version's
+    // watch reads the keys again after this search. Far from the search's
+    // start otherwise (beyond a quarter of the list): the reading begins at
+    // once and the search waits for its counts of the rows of each leading
+    // byte, which read the table in parts at once. Near it: the search
+    // counts the rows between alone.
+    bool far = false;
+    if (i.outdated && !i.outdated->keys.empty() && !i.positions) {
+        const auto after = lastAtOrBefore(i.outdated->keys);
+        const int was = after == i.outdated->keys.begin() ? 0 : i.outdated->rows[size_t(after - 1 - i.outdated->keys.begin())];
+        const int length = i.outdated->rows.back() + kPositionStep;
+        const bool nulls = std::any_of(key.begin(), key.end(), [](const QVariant& k) { return k.isNull(); });
+        if (!nulls && length - was + length / 4 < was - from) {
+            auto counted = [&](std::unique_ptr<Query>& q, const QString& where) {
+                if (!q)
+                    q = std::make_unique<Query>(*m_tr, QStringLiteral("SELECT COUNT(*) FROM ") + tablesOf(i.keyBase) + where);
+                for (int k = 0; k < n && !where.isEmpty(); ++k)
+                    q->setParam(QStringLiteral("KM%1").arg(k + 1), key[k]);
+                q->open();
+                const int rows = q->field(0).asInteger();
+                q->close();
+                return rows;
+            };
+            return counted(i.whole, {})
+                   - counted(i.onward, QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM")));
+        }
+        far = was - from > length / 4;
+        if (far && !i.reader)
+            readKeyPositions();
     }
     // While the keys are read, a search waits for the rows of each leading
     // byte to be counted when that counting is well on its way (the list
     // opened before the splash went): counting the rows before its match
-    // here would take about as long as what is left of it. A reading that
-    // has just begun (the list changed) is not waited for.
-    if (i.reader && (!i.positions || !i.positions->complete) && i.reader->elapsedMs() >= kEarlyHeadStartMs
+    // here would take about as long as what is left of it.
+    if (i.reader && (!i.positions || !i.positions->complete) && (far || i.reader->elapsedMs() >= kEarlyHeadStartMs)
         && i.reader->waitForEarly(kEarlyWaitMs)) {
         takeKeyPositions();
         v = std::nullopt;
@@ -1107,8 +1145,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
         return -1;
     const std::vector<detail::Key>& keys = i.positions->keys;
     // The last kept key at or before the match.
-    const auto after = std::upper_bound(keys.begin(), keys.end(), wanted,
-                                        [](const detail::Key& a, const detail::Key& b) { return detail::compareKeys(a, b) < 0; });
+    const auto after = lastAtOrBefore(keys);
     if (after == keys.begin())
         return -1;
     const detail::Key& near = *(after - 1);
@@ -1120,7 +1157,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             return -1;
     const std::optional<qint64> now = v ? v : listVersion();
     if (!now || *now != i.positions->version) {
-        i.positions.reset(); // read again by the version's watch
+        i.outdatePositions(); // read again by the version's watch
         return -1;
     }
     if (detail::compareKeys(near, wanted) == 0)
