@@ -1125,8 +1125,14 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
                 q->close();
                 return rows;
             };
-            return counted(i.whole, {})
-                   - counted(i.onward, QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM")));
+            // The two counts are of one list only when nothing changed it
+            // between them; otherwise the rows before the match are counted.
+            const std::optional<qint64> before = listVersion();
+            const int rows = counted(i.whole, {})
+                             - counted(i.onward, QStringLiteral(" WHERE ") + keyCondition(QStringLiteral(">="), QStringLiteral("KM")));
+            if (before && listVersion() == before)
+                return rows;
+            return -1;
         }
         far = was - from > length / 4;
         if (far && !i.reader)
