@@ -474,8 +474,6 @@ void TfrmConsultas::FormCreate()
     MostraPontosPacienteOMS(graficoP->chart(), false);
     PageControl1->setTabVisible(PageControl1->indexOf(tabExames), true);
     PageControl1->setCurrentWidget(tabPlano);
-    MontaExames();
-    MontaExamesP();
     Timer1->start();
     CodigoPaciente = 0;
     MudaEstadoCampos(Navegacao);
