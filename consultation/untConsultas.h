@@ -362,6 +362,7 @@ public:
     QChartView* GraficoAndamento = nullptr;
     QLineSeries* seriePeso = nullptr;          // "Peso"
     QLineSeries* seriePesoProgramado = nullptr; // the programmed weight
+    QLineSeries* seriePontosPeso = nullptr;     // the circles of "Peso"
     QCategoryAxis* eixoConsultas = nullptr;     // horizontal axis of GraficoAndamento
     QValueAxis* eixoPeso = nullptr;             // vertical axis of GraficoAndamento
     QChartView* graficoP = nullptr;
