@@ -340,6 +340,9 @@ void TfrmConsultas::MontaAbaPlano()
     seriePeso->setPointLabelsClipping(false);
     QFont fonteRotulos = seriePeso->pointLabelsFont();
     fonteRotulos.setPointSize(7);
+    // Numbers need no text shaping: each of the labels (one per
+    // consultation) is measured and drawn without it, the same glyphs.
+    fonteRotulos.setStyleStrategy(QFont::PreferNoShaping);
     seriePeso->setPointLabelsFont(fonteRotulos);
     seriePesoProgramado = new QLineSeries;
     seriePesoProgramado->setName(QStringLiteral("Peso Programado"));
