@@ -852,11 +852,10 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
     QList<QPointF> pontos, pontosOMS;
     pontos.reserve(n);
     pontosOMS.reserve(n);
-    QString ultimaData;
     for (int i = 1; i <= n; ++i) {
         pontos.append(QPointF(i, q.fieldAt(i - 1, colPeso).asDouble()));
-        ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
+            const QString ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
             // Category labels must differ: same months get invisible marks,
             // as many as the labels before it (a dozen at most: every label
             // is laid out as a text of its own, marks included).
@@ -869,7 +868,6 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
     AdicionaPontosPacienteOMS(omsChart, pontosOMS);
     seriePesoProgramado->append(0, programado);
     seriePesoProgramado->append(n + MargemEixoConsultas, programado);
-    Q_UNUSED(ultimaData);
 }
 
 // ===========================================================================
