@@ -87,17 +87,17 @@ QString formataMedida(const db::Field& f)
 }
 
 // The weight chart's points: maroon circles of radius 7 centred on each.
-constexpr int RaioPontoPeso = 7;
+constexpr int kRaioPontoPeso = 7;
 
-QImage CirculoPontoPeso()
+QImage circuloPontoPeso()
 {
-    QImage imagem(2 * RaioPontoPeso, 2 * RaioPontoPeso, QImage::Format_ARGB32_Premultiplied);
+    QImage imagem(2 * kRaioPontoPeso, 2 * kRaioPontoPeso, QImage::Format_ARGB32_Premultiplied);
     imagem.fill(Qt::transparent);
     QPainter p(&imagem);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(128, 0, 0));
-    p.drawEllipse(QPointF(RaioPontoPeso, RaioPontoPeso), RaioPontoPeso, RaioPontoPeso);
+    p.drawEllipse(QPointF(kRaioPontoPeso, kRaioPontoPeso), kRaioPontoPeso, kRaioPontoPeso);
     return imagem;
 }
 
@@ -356,8 +356,8 @@ void TfrmConsultas::MontaAbaPlano()
     seriePontosPeso = new QLineSeries;
     seriePontosPeso->setName(QStringLiteral("Peso"));
     seriePontosPeso->setPen(Qt::NoPen);
-    seriePontosPeso->setMarkerSize(2 * RaioPontoPeso);
-    seriePontosPeso->setLightMarker(CirculoPontoPeso());
+    seriePontosPeso->setMarkerSize(2 * kRaioPontoPeso);
+    seriePontosPeso->setLightMarker(circuloPontoPeso());
     chart->addSeries(seriePesoProgramado);
     chart->addSeries(seriePeso);
     chart->addSeries(seriePontosPeso);
