@@ -29,7 +29,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScrollArea>
@@ -82,6 +84,21 @@ QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 QString formataMedida(const db::Field& f)
 {
     return f.isNull() ? QString() : ui::formatFloat(kFormatoMedida, f.asDouble());
+}
+
+// The weight chart's points: maroon circles of radius 7 centred on each.
+constexpr int kRaioPontoPeso = 7;
+
+QImage circuloPontoPeso()
+{
+    QImage imagem(2 * kRaioPontoPeso, 2 * kRaioPontoPeso, QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(128, 0, 0));
+    p.drawEllipse(QPointF(kRaioPontoPeso, kRaioPontoPeso), kRaioPontoPeso, kRaioPontoPeso);
+    return imagem;
 }
 
 } // namespace
@@ -318,21 +335,32 @@ void TfrmConsultas::MontaAbaPlano()
     seriePeso = new QLineSeries;
     seriePeso->setName(QStringLiteral("Peso"));
     seriePeso->setColor(Qt::red);
-    seriePeso->setPointsVisible(true);
-    seriePeso->setMarkerSize(7);
     seriePeso->setPointLabelsVisible(true);
     seriePeso->setPointLabelsFormat(QStringLiteral("@yPoint"));
     seriePeso->setPointLabelsClipping(false);
     QFont fonteRotulos = seriePeso->pointLabelsFont();
     fonteRotulos.setPointSize(7);
+    // Numbers need no text shaping: each of the labels (one per
+    // consultation) is measured and drawn without it, the same glyphs.
+    fonteRotulos.setStyleStrategy(QFont::PreferNoShaping);
     seriePeso->setPointLabelsFont(fonteRotulos);
     seriePesoProgramado = new QLineSeries;
     seriePesoProgramado->setName(QStringLiteral("Peso Programado"));
     QPen verde(QColor(0, 128, 0));
     verde.setWidth(2);
     seriePesoProgramado->setPen(verde);
+    // The maroon circles over the line and its labels: one picture drawn at
+    // each point, not a shape filled each time (a patient of 2,000
+    // consultations has 2,000 of them, and filling them was a third of the
+    // window's first painting).
+    seriePontosPeso = new QLineSeries;
+    seriePontosPeso->setName(QStringLiteral("Peso"));
+    seriePontosPeso->setPen(Qt::NoPen);
+    seriePontosPeso->setMarkerSize(2 * kRaioPontoPeso);
+    seriePontosPeso->setLightMarker(circuloPontoPeso());
     chart->addSeries(seriePesoProgramado);
     chart->addSeries(seriePeso);
+    chart->addSeries(seriePontosPeso);
     eixoConsultas = new QCategoryAxis;
     eixoConsultas->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     QFont fonteEixo = eixoConsultas->labelsFont();
@@ -346,7 +374,7 @@ void TfrmConsultas::MontaAbaPlano()
     evolucao::EscalaLegivel(eixoPeso); // labels on round grid lines, also before any consultation
     chart->addAxis(eixoConsultas, Qt::AlignBottom);
     chart->addAxis(eixoPeso, Qt::AlignLeft);
-    for (QLineSeries* s : {seriePeso, seriePesoProgramado}) {
+    for (QLineSeries* s : {seriePeso, seriePontosPeso, seriePesoProgramado}) {
         s->attachAxis(eixoConsultas);
         s->attachAxis(eixoPeso);
     }
@@ -474,8 +502,6 @@ void TfrmConsultas::FormCreate()
     MostraPontosPacienteOMS(graficoP->chart(), false);
     PageControl1->setTabVisible(PageControl1->indexOf(tabExames), true);
     PageControl1->setCurrentWidget(tabPlano);
-    MontaExames();
-    MontaExamesP();
     Timer1->start();
     CodigoPaciente = 0;
     MudaEstadoCampos(Navegacao);
@@ -779,7 +805,7 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
     QChart* omsChart = graficoP->chart();
     if (!q.isOpen() || q.isEmpty()) {
         seriePeso->clear();
-        seriePeso->clearPointsConfiguration();
+        seriePontosPeso->clear();
         LimpaPontosPacienteOMS(omsChart);
         return;
     }
@@ -812,7 +838,7 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
     eixoPeso->setMin(menor - 5);
 
     seriePeso->clear();
-    seriePeso->clearPointsConfiguration();
+    seriePontosPeso->clear();
     seriePesoProgramado->clear();
     LimpaPontosPacienteOMS(omsChart);
     for (const QString& r : eixoConsultas->categoriesLabels())
@@ -821,20 +847,15 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
     // The dates label the horizontal axis; with many consultations only
     // some of them, so that the labels stay readable.
     const int passo = std::max(1, (n + 11) / 12);
-    const QColor marrom(128, 0, 0);
-    // Points and colours are built in one pass and handed over at once: a
-    // series redraws all its points at every change.
+    // The points are built in one pass and handed over at once: a series
+    // redraws all its points at every change.
     QList<QPointF> pontos, pontosOMS;
     pontos.reserve(n);
     pontosOMS.reserve(n);
-    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> cores;
-    cores.reserve(n);
-    QString ultimaData;
     for (int i = 1; i <= n; ++i) {
         pontos.append(QPointF(i, q.fieldAt(i - 1, colPeso).asDouble()));
-        cores[i - 1][QXYSeries::PointConfiguration::Color] = marrom;
-        ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
         if ((i - 1) % passo == 0) {
+            const QString ultimaData = q.fieldAt(i - 1, colData).asDate().toString(QStringLiteral("MM/yyyy"));
             // Category labels must differ: same months get invisible marks,
             // as many as the labels before it (a dozen at most: every label
             // is laid out as a text of its own, marks included).
@@ -843,11 +864,10 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
         pontosOMS.append(QPointF(q.fieldAt(i - 1, colIdade).asDouble(), q.fieldAt(i - 1, colIMC).asDouble()));
     }
     seriePeso->replace(pontos);
-    seriePeso->setPointsConfiguration(cores);
+    seriePontosPeso->replace(pontos);
     AdicionaPontosPacienteOMS(omsChart, pontosOMS);
     seriePesoProgramado->append(0, programado);
     seriePesoProgramado->append(n + MargemEixoConsultas, programado);
-    Q_UNUSED(ultimaData);
 }
 
 // ===========================================================================

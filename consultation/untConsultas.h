@@ -190,6 +190,8 @@ public:
     void ReabrePlano();
 
     // ---- Exams tab (filled by the exams' own code)
+    // The slots of a sub-tab are made and bound when it is first shown
+    // (MontaExamesVisiveis); until then the loops below find none.
     void MontaExames();
     void MontaExamesP();
     void CorrigeEstadoExames(bool Editando, const QColor& Cor);
@@ -360,6 +362,7 @@ public:
     QChartView* GraficoAndamento = nullptr;
     QLineSeries* seriePeso = nullptr;          // "Peso"
     QLineSeries* seriePesoProgramado = nullptr; // the programmed weight
+    QLineSeries* seriePontosPeso = nullptr;     // the circles of "Peso"
     QCategoryAxis* eixoConsultas = nullptr;     // horizontal axis of GraficoAndamento
     QValueAxis* eixoPeso = nullptr;             // vertical axis of GraficoAndamento
     QChartView* graficoP = nullptr;
@@ -507,7 +510,8 @@ public:
     QList<QFrame*> PaginasExamesP;
     std::vector<TSlotExame> SlotsExames;
     std::vector<TSlotExame> SlotsExamesP;
-    // How many exams the slots hold (the rows bound when the window was made).
+    // How many exams the slots hold (the rows bound when the sub-tab was
+    // first shown; 0 before).
     int ExamesVinculados = 0;
     int ExamesVinculadosP = 0;
 
@@ -526,6 +530,9 @@ private:
     void MontaAbaExames();
     void DeclaraCamposNumericos(); // names and ranges of the number fields
     void MontaPaginasExames(bool Personalizados, int Exames);
+    // Makes the slots of the exam sub-tab shown, the first time it is shown,
+    // with the consultation shown and the window's state.
+    void MontaExamesVisiveis();
     // The four handlers of an exam slot, of the built-in or the custom exams
     // (the slot numbered from 1; nothing for a slot not made).
     const TSlotExame* SlotDe(bool Personalizados, int Slot) const;
@@ -576,6 +583,8 @@ private:
     std::shared_ptr<report::QuerySource> m_fonteGrafico;   // the chart printouts' consultations
     std::shared_ptr<report::QuerySource> m_fontePaciente;  // and patient
     QHash<int, exames::ExamePersonalizado> m_examesP; // the custom exams bound, with their reference rows
+    bool m_examesMontados = false;  // the built-in exams' slots made
+    bool m_examesPMontados = false; // the custom exams' slots made
 };
 
 extern TfrmConsultas* frmConsultas;

@@ -2,7 +2,8 @@
 // exams ("EXAMES PERSONALIZADOS"), one value per exam and consultation in
 // CONSULTAS_EXAMES and CONSULTAS_EXAMESP. The rows themselves are created
 // with the consultation (InserirConsulta); the slots that show and edit the
-// values are bound here, once, when the window is made. The evaluation of a
+// values are made and bound here, once, when their sub-tab is first shown
+// (a window opened on the plan never makes them). The evaluation of a
 // value is the pure one of ReferenciasExames.h; the slots only show it.
 
 #include "consultation/untConsultas.h"
@@ -285,6 +286,38 @@ void TfrmConsultas::MontaAbaExames()
     }
     ui::connectClick(btnExames, this, &TfrmConsultas::btnExamesClick);
     ui::connectClick(btnExamesP, this, &TfrmConsultas::btnExamesPClick);
+    // A window opened on another tab never makes its 195 slots.
+    for (QTabWidget* abas : {PageControl1, PageControl2})
+        connect(abas, &QTabWidget::currentChanged, this, ui::guarded(this, &TfrmConsultas::MontaExamesVisiveis));
+}
+
+void TfrmConsultas::MontaExamesVisiveis()
+{
+    if (PageControl1->currentWidget() != tabExames)
+        return;
+    const bool personalizados = PageControl2->currentWidget() == tabExamesPersonalizados;
+    bool& montados = personalizados ? m_examesPMontados : m_examesMontados;
+    if (montados)
+        return;
+    montados = true;
+    // The slots show what they would have shown had they been there all
+    // along: the consultation shown (its values in Transacao, as Selecionar
+    // reads them), read-only or not and coloured as the other fields.
+    const bool editando = m_estado == Edicao;
+    const QColor cor = editando ? frmMenu->CorAtiva1 : frmMenu->CorInaAtiva;
+    if (personalizados) {
+        MontaExamesP();
+        CorrigeEstadoExamesP(editando, cor);
+        LimpaExamesP();
+        if (CodigoConsulta > 0)
+            SelecionaExamesP(CodigoConsulta);
+    } else {
+        MontaExames();
+        CorrigeEstadoExames(editando, cor);
+        LimpaExames();
+        if (CodigoConsulta > 0)
+            SelecionaExames(CodigoConsulta);
+    }
 }
 
 // The pages of one sub-tab with their slots, wired to the shared handlers.

@@ -1,6 +1,7 @@
 // The exams tab of a patient with 200 consultations, all 64 built-in exams
 // shown and 130 custom exams, every consultation with a value for each:
-// time to create and show the consultation window, to move to another
+// time to create and show the consultation window (on its plan tab; the
+// slots are made when the exams tab is first shown, after it), to move to another
 // consultation (clearing, loading and evaluating 194 slots, and painting),
 // and to prepare the printed table of the built-in values.
 // Targets: under 1 s, under 150 ms and under 3 s.
@@ -17,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -115,9 +117,12 @@ int main(int argc, char** argv)
             return;
         QCoreApplication::processEvents(); // painted
         abrir.push_back(t.nsecsElapsed() / 1e6);
-        vagas = c->ExamesVinculados + c->ExamesVinculadosP;
+        // The slots are made when their sub-tab is first shown: both shown.
         c->PageControl1->setCurrentWidget(c->tabExames);
+        c->PageControl2->setCurrentWidget(c->tabExamesPersonalizados);
+        c->PageControl2->setCurrentWidget(c->tabExamesSelko);
         QCoreApplication::processEvents();
+        vagas = c->ExamesVinculados + c->ExamesVinculadosP;
         if (abrir.size() == 1) {
             for (int r = 0; r < c->datHistorico.recordCount(); r += 7) {
                 QElapsedTimer m;

@@ -33,6 +33,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -258,6 +259,20 @@ TEST_F(ConsultasTest, WeightChartAtOpeningIsTheOneOfTheCommittedRows)
     EXPECT_EQ(abertura.maxX, lido.maxX);
     EXPECT_EQ(abertura.minY, lido.minY);
     EXPECT_EQ(abertura.maxY, lido.maxY);
+    // The maroon circles are a series of their own over the weights' line
+    // and value labels: the same points, a circle picture at each.
+    EXPECT_EQ(c->seriePontosPeso->points(), lido.peso);
+    const QList<QAbstractSeries*> series = c->GraficoAndamento->chart()->series();
+    EXPECT_GT(series.indexOf(c->seriePontosPeso), series.indexOf(c->seriePeso));
+    EXPECT_TRUE(c->seriePeso->pointLabelsVisible());
+    EXPECT_FALSE(c->seriePeso->pointsVisible());
+    EXPECT_FALSE(c->seriePontosPeso->pointLabelsVisible());
+    EXPECT_EQ(c->seriePontosPeso->pen().style(), Qt::NoPen);
+    const QImage circulo = c->seriePontosPeso->lightMarker();
+    EXPECT_EQ(circulo.size(), QSize(14, 14));
+    EXPECT_EQ(c->seriePontosPeso->markerSize(), 14);
+    EXPECT_EQ(circulo.pixelColor(7, 7), QColor(128, 0, 0));
+    EXPECT_EQ(circulo.pixelColor(0, 0).alpha(), 0);
     // The labels differ, and read as their dates.
     EXPECT_EQ(QSet<QString>(abertura.rotulos.begin(), abertura.rotulos.end()).size(), abertura.rotulos.size());
     EXPECT_EQ(QString(abertura.rotulos.last()).remove(QChar(0x200B)), QDate(2020, 1, 5).addDays(36 * 20).toString("MM/yyyy"));

@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace consultatest {
@@ -170,6 +171,17 @@ TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba)
         c->PageControl1->setCurrentWidget(c->*aba);
     c->btnAlterar->click();
     return c;
+}
+
+void mostraExames(TfrmConsultas* janela)
+{
+    QWidget* aba = janela->PageControl1->currentWidget();
+    QWidget* subAba = janela->PageControl2->currentWidget();
+    janela->PageControl1->setCurrentWidget(janela->tabExames);
+    janela->PageControl2->setCurrentWidget(janela->tabExamesPersonalizados);
+    janela->PageControl2->setCurrentWidget(janela->tabExamesSelko);
+    janela->PageControl2->setCurrentWidget(subAba);
+    janela->PageControl1->setCurrentWidget(aba);
 }
 
 TfrmConsultas* abreOutraConsultas(int paciente)

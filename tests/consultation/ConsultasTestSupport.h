@@ -91,6 +91,9 @@ TfrmConsultas* abreConsultas(int paciente);
 // The same, on one of its tabs (nullptr: the plan), with "Alterar" pressed
 // on the patient's latest consultation.
 TfrmConsultas* alteraConsulta(int paciente, QWidget* TfrmConsultas::*aba = nullptr);
+// Shows both exam sub-tabs once, as the user does, and goes back to the tab
+// shown before: the slots exist from then on (they are made when first shown).
+void mostraExames(TfrmConsultas* janela);
 // Frees the window (rolling back what it left open).
 void fechaConsultas();
 // A second consultation window, outside frmConsultas, on frmMenu's

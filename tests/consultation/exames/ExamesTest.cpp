@@ -87,6 +87,13 @@ protected:
         tr.commit();
         database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_EXAMESP_ID RESTART WITH %1").arg(n));
     }
+    // The consultation window of a patient with its exam slots made.
+    static TfrmConsultas* abre(int paciente)
+    {
+        TfrmConsultas* c = consultatest::abreConsultas(paciente);
+        consultatest::mostraExames(c);
+        return c;
+    }
     // The slot of a built-in (or custom) exam code in the open window.
     static const TSlotExame* slotDe(TfrmConsultas* c, int exame, bool personalizado = false)
     {
@@ -116,7 +123,7 @@ TEST_F(ExamesTest, PagesShowAsManySlotsAsExamsAreShown)
     };
     for (const Caso& k : {Caso{64, 5}, Caso{14, 2}, Caso{13, 1}, Caso{0, 0}}) {
         mostraSomente(k.mostrados);
-        TfrmConsultas* c = consultatest::abreConsultas(1);
+        TfrmConsultas* c = abre(1);
         EXPECT_EQ(c->ExamesVinculados, k.mostrados);
         ASSERT_EQ(c->PaginasExames.size(), 5) << k.mostrados;
         for (int p = 0; p < 5; ++p)
@@ -129,7 +136,7 @@ TEST_F(ExamesTest, PagesShowAsManySlotsAsExamsAreShown)
 
     // Slot 14 opens page 2, in its first place, with the slot names.
     mostraSomente(14);
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     auto* slot14 = c->findChild<QFrame*>("pnlExame14");
     ASSERT_NE(slot14, nullptr);
     EXPECT_EQ(slot14->parentWidget()->objectName(), "pnlGeral02");
@@ -150,7 +157,7 @@ TEST_F(ExamesTest, PagesShowAsManySlotsAsExamsAreShown)
 
 TEST_F(ExamesTest, EnteringTheFirstFieldOfAPageBringsThePageIntoView)
 {
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     c->PageControl1->setCurrentWidget(c->tabExames);
     QWidget* conteudo = c->Exames->widget();
     const auto visivel = [&](int slot) {
@@ -182,7 +189,7 @@ TEST_F(ExamesTest, AConsultationShowsItsValuesWithReferenceResultAndLight)
     consultatest::gravaValorExame(banco, 10, 1, 120);   // glucose: raised
     consultatest::gravaValorExame(banco, 10, 12, 15);   // haemoglobin of a man: normal
     consultatest::gravaValorExame(banco, 11, 1, 90);
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     ASSERT_EQ(c->CodigoConsulta, 11);
     const TSlotExame* glicemia = slotDe(c, 1);
     const TSlotExame* hemoglobina = slotDe(c, 12);
@@ -232,7 +239,7 @@ TEST_F(ExamesTest, TheStoredAgeOfTheConsultationChoosesTheBand)
     consultatest::insereConsultas(banco, {{20, 3, QDate(2024, 7, 1), "P", 35, 1.40, "", 0, 10}});
     consultatest::insereLinhasExames(banco, {20});
     consultatest::gravaValorExame(banco, 20, 3, 8.7);
-    TfrmConsultas* c = consultatest::abreConsultas(3);
+    TfrmConsultas* c = abre(3);
     const TSlotExame* insulina = slotDe(c, 3);
     ASSERT_NE(insulina, nullptr);
     EXPECT_EQ(insulina->txtRefExame->text(), "< 8,7");
@@ -246,7 +253,7 @@ TEST_F(ExamesTest, ConfirmarStoresATypedValueEvenWithoutItsRow)
     consultatest::insereLinhasExames(banco, {10});
     // A consultation without the value row of exam 5.
     executa({"DELETE FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = 5"});
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     const TSlotExame* homa = slotDe(c, 5);
     ASSERT_NE(homa, nullptr);
     c->btnAlterar->click();
@@ -272,7 +279,7 @@ TEST_F(ExamesTest, ACustomExamBeyondTheHundredAndThirtiethSlotGetsAPageAndKeepsI
     criaPersonalizados(131);
     consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75}});
     consultatest::insereLinhasExames(banco, {10});
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     EXPECT_EQ(c->ExamesVinculadosP, 131);
     ASSERT_EQ(c->PaginasExamesP.size(), 11);
     EXPECT_TRUE(c->PaginasExamesP[10]->isVisibleTo(c->ExamesP));
@@ -326,7 +333,7 @@ TEST_F(ExamesTest, AConsultationStartedWhileAnExamIsBeingFinishedKeepsItsLaterVa
     EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMESP WHERE CEP_EXA__ = :E", {{"E", exame}}), 1)
         << "only the consultation the wizard saw";
 
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     ASSERT_EQ(c->CodigoConsulta, 11);
     const TSlotExame* zinco = slotDe(c, exame, true);
     ASSERT_NE(zinco, nullptr);
@@ -343,6 +350,125 @@ TEST_F(ExamesTest, AConsultationStartedWhileAnExamIsBeingFinishedKeepsItsLaterVa
 }
 
 // ---------------------------------------------------------------------------
+// Slots made when first shown
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What the bound slots of a sub-tab show: name, value, reference, result,
+// light, read-only state and colour, one line per slot.
+QStringList mostradoNosSlots(const TfrmConsultas* c, bool personalizados)
+{
+    const auto& v = personalizados ? c->SlotsExamesP : c->SlotsExames;
+    const int n = personalizados ? c->ExamesVinculadosP : c->ExamesVinculados;
+    QStringList linhas;
+    for (int i = 0; i < n; ++i) {
+        const TSlotExame& s = v[size_t(i)];
+        linhas << QStringList{s.lblNomExame->text(), s.txtValExame->text(), s.txtRefExame->text(), s.txtResExame->text(),
+                              s.ledIndExame->isHidden() ? "-" : "luz", ui::isReadOnly(s.txtValExame) ? "ro" : "rw",
+                              ui::fieldColor(s.txtValExame).name()}
+                      .join('|');
+    }
+    return linhas;
+}
+
+} // namespace
+
+// A window opened on the plan makes no slot; a sub-tab shown for the first
+// time, after moves in the list and while editing, shows exactly what it
+// shows when its slots were there from the opening on.
+TEST_F(ExamesTest, SlotsMadeWhenFirstShownShowTheConsultationShownThen)
+{
+    criaPersonalizados(2);
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 44},
+                                          {11, 1, QDate(2024, 6, 1), "A", 80, 1.75, "", 0, 44}});
+    consultatest::insereLinhasExames(banco, {10, 11});
+    consultatest::gravaValorExame(banco, 10, 1, 120);
+    consultatest::gravaValorExame(banco, 11, 1, 90);
+    consultatest::gravaValorExame(banco, 10, 2, 6, true);
+    consultatest::gravaValorExame(banco, 11, 2, 3, true);
+
+    // Slots there from the opening: the older consultation, then "Alterar".
+    TfrmConsultas* c = abre(1);
+    c->datHistorico.first();
+    ASSERT_EQ(c->CodigoConsulta, 10);
+    const QStringList fixos = mostradoNosSlots(c, false);
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    const QStringList personalizados = mostradoNosSlots(c, true);
+    c->btnCancelar->click();
+    consultatest::fechaConsultas();
+    ASSERT_EQ(fixos.size(), 64);
+    ASSERT_EQ(personalizados.size(), 2);
+    EXPECT_TRUE(fixos[0].startsWith("GLICEMIA DE JEJUM:|120,00|75 A 99|ELEVADA|luz|ro|")) << fixos[0].toStdString();
+    EXPECT_TRUE(personalizados[1].startsWith("PERSONALIZADO 2:|6,00|< 5|ALTERADO|luz|rw|"))
+        << personalizados[1].toStdString();
+
+    // The same moves with no slot until each sub-tab is shown.
+    c = consultatest::abreConsultas(1);
+    EXPECT_EQ(c->ExamesVinculados, 0);
+    EXPECT_EQ(c->ExamesVinculadosP, 0);
+    EXPECT_EQ(c->findChild<QFrame*>("pnlExame01"), nullptr);
+    EXPECT_EQ(c->PrimeiroCampoExames(), nullptr);
+    c->datHistorico.first();
+    ASSERT_EQ(c->CodigoConsulta, 10);
+    c->PageControl1->setCurrentWidget(c->tabExames);
+    EXPECT_EQ(mostradoNosSlots(c, false), fixos);
+    EXPECT_EQ(c->ExamesVinculadosP, 0) << "the custom sub-tab was not shown";
+    c->PageControl1->setCurrentWidget(c->tabPlano);
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    c->PageControl2->setCurrentWidget(c->tabExamesPersonalizados);
+    EXPECT_EQ(c->ExamesVinculadosP, 0) << "the exams tab is not the one shown";
+    c->PageControl1->setCurrentWidget(c->tabExames);
+    EXPECT_EQ(mostradoNosSlots(c, true), personalizados);
+    // Made once: shown again, the same slots.
+    const QFrame* pagina = c->PaginasExamesP.value(0);
+    c->PageControl1->setCurrentWidget(c->tabPlano);
+    c->PageControl1->setCurrentWidget(c->tabExames);
+    EXPECT_EQ(c->PaginasExamesP.value(0), pagina);
+    EXPECT_EQ(c->PaginasExamesP.size(), 10);
+}
+
+// "Confirmar" with the exams never shown writes the other fields and leaves
+// every stored exam value as it was.
+TEST_F(ExamesTest, ConfirmarWithTheExamsNeverShownKeepsTheirStoredValues)
+{
+    criaPersonalizados(2);
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 44}});
+    consultatest::insereLinhasExames(banco, {10});
+    consultatest::gravaValorExame(banco, 10, 1, 120);
+    consultatest::gravaValorExame(banco, 10, 2, 6, true);
+    const QString valores = "SELECT LIST(CEX_EXA__ || '=' || CEX_VAL__, ';') FROM "
+                            "(SELECT CEX_EXA__, CEX_VAL__ FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 ORDER BY CEX_EXA__)";
+    const QString valoresP = "SELECT LIST(CEP_EXA__ || '=' || CEP_VAL__, ';') FROM "
+                             "(SELECT CEP_EXA__, CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 10 ORDER BY CEP_EXA__)";
+    const QString antes = consultatest::comprometido(valores).toString();
+    const QString antesP = consultatest::comprometido(valoresP).toString();
+    ASSERT_TRUE(antes.contains("1=120")) << antes.toStdString();
+    ASSERT_TRUE(antesP.contains("2=6")) << antesP.toStdString();
+
+    TfrmConsultas* c = consultatest::abreConsultas(1);
+    c->btnAlterar->click();
+    c->txtPesoC->setValue(82.5);
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
+    ASSERT_FALSE(c->EmEdicao());
+    EXPECT_EQ(c->ExamesVinculados + c->ExamesVinculadosP, 0);
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CON_PES__ FROM CONSULTAS WHERE CON_COD__ = 10").toDouble(), 82.5);
+    EXPECT_EQ(consultatest::comprometido(valores).toString(), antes);
+    EXPECT_EQ(consultatest::comprometido(valoresP).toString(), antesP);
+    // Shown afterwards, the slots hold the stored values.
+    consultatest::mostraExames(c);
+    ASSERT_NE(slotDe(c, 1), nullptr);
+    EXPECT_EQ(slotDe(c, 1)->txtValExame->value(), 120);
+    ASSERT_NE(slotDe(c, 2, true), nullptr);
+    EXPECT_EQ(slotDe(c, 2, true)->txtValExame->value(), 6);
+}
+
+// ---------------------------------------------------------------------------
 // The printed table and the reference window
 // ---------------------------------------------------------------------------
 
@@ -356,7 +482,7 @@ TEST_F(ExamesTest, ThePrintedTableShowsOneColumnPerDateWithItsLastValue)
     consultatest::gravaValorExame(banco, 10, 1, 90);
     consultatest::gravaValorExame(banco, 11, 1, 110);
     consultatest::gravaValorExame(banco, 12, 2, 150);
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     QStringList textos;
     int paginas = 0;
     QString relatorio;
@@ -394,7 +520,7 @@ TEST_F(ExamesTest, ThePrintedTableOfManyDatesContinuesWithItsRowHeaders)
         consultatest::insereLinhasExames(banco, {k.codigo});
         consultatest::gravaValorExame(banco, k.codigo, 1, 80 + k.codigo % 7);
     }
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     int paginas = 0;
     bool cabecalhosEmTodas = true;
     ui::ScopedModalRunner runner([&](QDialog& d) {
@@ -413,7 +539,7 @@ TEST_F(ExamesTest, ThePrintedTableOfManyDatesContinuesWithItsRowHeaders)
 TEST_F(ExamesTest, APatientWithoutExamRowsGetsANoticeAndNoReport)
 {
     consultatest::insereConsultas(banco, {{10, 2, QDate(2024, 3, 1), "A", 60, 1.60}});
-    TfrmConsultas* c = consultatest::abreConsultas(2);
+    TfrmConsultas* c = abre(2);
     ui::MessageRecorder rec;
     QStringList vistas;
     ui::ScopedModalRunner runner([&](QDialog& d) { vistas << d.objectName(); });
@@ -431,7 +557,7 @@ TEST_F(ExamesTest, TheReferenceButtonsShowThePictureOrTheCustomRows)
              "VALUES (1, 'MASCULINO', '0', '0', '<', '0,3')",
              "INSERT INTO EXAMESP_REF (EXR_EXA__, EXR_SEX__, EXR_IDA_1, EXR_IDA_2, EXR_REF__, EXR_VAL_1) "
              "VALUES (1, 'FEMININO', '0', '0', '<', '0,4')"});
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     QSize figura;
     QString nome, obs;
     bool sexo = false, idade = true, painelP = true;
@@ -571,7 +697,7 @@ TEST_F(ExamesTest, TheWizardBuildsAnAgeChainAndGivesEveryConsultationARow)
     consultatest::gravaValorExame(banco, 10, exame, 4, true);
     consultatest::gravaValorExame(banco, 11, exame, 4, true);
     consultatest::gravaValorExame(banco, 12, exame, 4, true);
-    TfrmConsultas* c = consultatest::abreConsultas(1);
+    TfrmConsultas* c = abre(1);
     const TSlotExame* s = slotDe(c, exame, true);
     ASSERT_NE(s, nullptr);
     const QStringList esperado[] = {{"3,5 A 5", "NORMAL"}, {"4 A 6", "NORMAL"}, {"> 10", "ALTERADO"}};

@@ -499,6 +499,7 @@ TEST_F(HistoricoTest, ExamChartsFromTheExamButtons)
     consultatest::gravaValorExame(banco, 10, 6, 210);
     consultatest::gravaValorExame(banco, 11, 6, 185.5);
     TfrmConsultas* c = consultatest::abreConsultas(2);
+    consultatest::mostraExames(c);
 
     // The button of the slot that shows exam 6 opens its chart.
     int slot = 0;

@@ -181,6 +181,7 @@ TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
                           {{"C", kCafe}, {"A", kAlmoco}});
     consultatest::insereLinhasExames(banco, {20, 21, 22, 23});
     TfrmConsultas* c = consultatest::abreConsultas(1);
+    consultatest::mostraExames(c);
     ASSERT_GT(c->ExamesVinculados, 0);
     const int exame = c->SlotsExames[0].Exame();
     for (int k = 20; k <= 23; ++k)
@@ -225,6 +226,7 @@ TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
     for (int k = 20; k <= 23; ++k) {
         TfrmConsultas* c = consultatest::abreConsultas(1);
         c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(k - 20, 0));
+        consultatest::mostraExames(c); // the slots made after the move
         ASSERT_EQ(c->CodigoConsulta, k);
         EXPECT_EQ(c->dtsPlano.groupCount(), k == 22 ? 2 : k == 23 ? 0 : 1);
         EXPECT_EQ(c->GraficoPlano->TemBarras(), k != 23);
@@ -243,6 +245,7 @@ TEST_F(PlanoTest, MovingShowsEachConsultationsPlanChartAndExams)
     EXPECT_NE(semLinhas(sozinha[0]), semLinhas(sozinha[2]));
 
     TfrmConsultas* c2 = consultatest::abreConsultas(1);
+    consultatest::mostraExames(c2);
     for (int linha : {0, 1, 2, 1, 0, 3, 2, 3, 1, 1, 0}) {
         SCOPED_TRACE(linha);
         c2->grdConsultas->setCurrentIndex(c2->dtsHistorico.index(linha, 0));
