@@ -169,6 +169,18 @@ QString TfrmBackup::ConexaoAtual() const
     return LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"));
 }
 
+// The connections to the database other than the panel's (another
+// workstation, another program): the panel's background reading of its
+// list's keys, on connections of its own, is stopped first so that it is
+// never counted among them.
+int TfrmBackup::OutrasEstacoes()
+{
+    if (!frmMenu)
+        return 0;
+    frmMenu->qryPacientes.stopKeyPositions();
+    return copiaseguranca::OutrasConexoes(frmMenu->BancoDeDados);
+}
+
 void TfrmBackup::Desconecta()
 {
     if (frmMenu)
@@ -207,7 +219,7 @@ void TfrmBackup::FazBackup()
     const QString destino = QDir(pastaDestino).filePath(nome);
     // With others connected the copy goes through the engine at once;
     // otherwise our own engine gets a moment to let the file go.
-    const int outras = frmMenu ? copiaseguranca::OutrasConexoes(frmMenu->BancoDeDados) : 0;
+    const int outras = OutrasEstacoes();
     const int espera = outras == 0 ? copiaseguranca::EsperaPadraoMs : 0;
     Desconecta();
     const QString arquivoBanco = *banco;
@@ -254,7 +266,7 @@ void TfrmBackup::FazRestauracao()
     }
     // Nobody else may be using the file: ask the engine before letting go
     // of our connection (the file's lock is checked again afterwards).
-    if (frmMenu && copiaseguranca::OutrasConexoes(frmMenu->BancoDeDados) > 0) {
+    if (OutrasEstacoes() > 0) {
         ui::informacao(msg::BancoEmUso, this);
         txtOrigem->setFocus();
         return;

@@ -61,6 +61,7 @@ private:
     // The connection in use (or the one of the settings when there is none).
     QString ConexaoAtual() const;
     void Desconecta();
+    int OutrasEstacoes();
     bool Reconecta(const QString& conexao);
     // Runs the file work with the buttons disabled and the bar moving, then
     // enables the buttons, reconnects and shows the outcome.

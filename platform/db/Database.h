@@ -315,6 +315,11 @@ public:
     // Waits up to `ms` milliseconds for those keys to be read; whether the
     // query has them for the list as it is now (for tests and benchmarks).
     bool waitForKeyPositions(int ms);
+    // Stops a reading of those keys under way and lets go of its
+    // connections (a count of the database's other connections then finds
+    // none of this program's); the version's watch reads them again within
+    // a second while the list stays open.
+    void stopKeyPositions();
 
     // Reading on demand, for table models (Qt's canFetchMore/fetchMore).
     int fetchedCount() const;     // rows read so far

@@ -976,6 +976,18 @@ bool Query::waitForKeyPositions(int ms)
     return v && *v == d->positions->version;
 }
 
+void Query::stopKeyPositions()
+{
+    Impl& i = *d;
+    if (!i.reader)
+        return;
+    i.reader.reset(); // stops the reading and waits for its connections to close
+    // The first rows of the letters alone would keep the watch from reading
+    // the rest.
+    if (i.positions && !i.positions->complete)
+        i.positions.reset();
+}
+
 // The version generator's value, read in a short transaction of its own;
 // nothing when it cannot be read.
 std::optional<qint64> Query::listVersion()

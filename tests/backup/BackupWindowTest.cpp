@@ -417,6 +417,37 @@ TEST_F(JanelaBackup, AnotherConnectionOpenOnTheFile)
     EXPECT_EQ(db::Query::scalar(tr, "SELECT COUNT(*) FROM PACIENTES").toInt(), 3);
 }
 
+TEST_F(JanelaBackup, ThePanelsOwnReadingOfItsKeysIsNoOtherWorkstation)
+{
+    // A list long enough for its keys to take a moment to read, on the
+    // reader's connections of its own.
+    menu()->BancoDeDados.executeImmediate(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 60100) DO BEGIN "
+        "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (:I, 'PACIENTE ' || :I); I = I + 1; END END");
+    ASSERT_TRUE(menu()->qryPacientes.waitForKeyPositions(60000));
+    const QString arquivo = destino.filePath("SelkoBK_01012026_000000.ZIP");
+    copiaseguranca::CriaBackup(banco(), arquivo, banco(), 0);
+    // A change to the list (here or at another workstation) has the keys
+    // read again; the restore is asked for while they are.
+    menu()->BancoDeDados.executeImmediate("INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (7, 'DEPOIS DO BACKUP')");
+    menu()->qryPacientes.waitForKeyPositions(0);
+    QElapsedTimer espera;
+    espera.start();
+    while (copiaseguranca::OutrasConexoes(menu()->BancoDeDados) == 0 && espera.elapsed() < 10000) {
+    }
+    ASSERT_GT(copiaseguranca::OutrasConexoes(menu()->BancoDeDados), 0) << "the keys were not being read";
+    {
+        ui::MessageRecorder rec;
+        rec.setDefaultAnswer(ui::MessageButton::Yes);
+        restaura(arquivo);
+        ASSERT_EQ(rec.count(), 2) << rec.texts().join(" | ").toStdString();
+        EXPECT_EQ(rec.last().text, msg::RestauracaoConcluida);
+    }
+    esperaOcioso();
+    EXPECT_FALSE(temPaciente(menu(), 7)) << "the database was not restored";
+    EXPECT_TRUE(menu()->qryPacientes.waitForKeyPositions(60000)) << "the keys were not read again";
+}
+
 TEST_F(JanelaBackup, WhileWorkingTheWindowCannotBeClosedAndItsButtonsAreDisabled)
 {
     // Enough data for several progress steps.
