@@ -75,14 +75,22 @@ std::optional<T> firstValue(IAttachment* att, ITransaction* tra, ThrowStatusWrap
     return value;
 }
 
+// A table's or column's name as the engine reports it, trimmed, and
+// whether it is a plain one (written into a statement of the system tables
+// as it is).
+bool plainName(const char* name, QString& trimmed)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z0-9_$]{1,63}$"));
+    trimmed = QString::fromLatin1(name).trimmed();
+    return plain.match(trimmed).hasMatch();
+}
+
 // A column's collation: only a single-byte text with its character set's
 // default collation (id 0) is ordered byte for byte.
 bool byteOrdered(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const char* relation, const char* field)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z0-9_$]{1,63}$"));
-    const QString r = QString::fromLatin1(relation).trimmed();
-    const QString f = QString::fromLatin1(field).trimmed();
-    if (!plain.match(r).hasMatch() || !plain.match(f).hasMatch())
+    QString r, f;
+    if (!plainName(relation, r) || !plainName(field, f))
         return false;
     const QByteArray sql = QStringLiteral("SELECT CAST(COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) AS INTEGER) "
                                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
@@ -369,12 +377,11 @@ std::vector<qint64> countLeadingBytes(IAttachment* att, ITransaction* tra, Throw
 std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& from,
                                   const QByteArray& column, IMessageMetadata* meta, unsigned index, int parts)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z0-9_$]{1,63}$"));
-    const QString table = QString::fromLatin1(from).trimmed();
-    const QString r = QString::fromLatin1(meta->getRelation(&st, index)).trimmed();
-    const QString f = QString::fromLatin1(meta->getField(&st, index)).trimmed();
+    QString table, r, f;
+    const bool plain = plainName(from.constData(), table) && plainName(meta->getRelation(&st, index), r)
+                       && plainName(meta->getField(&st, index), f);
     const std::vector<QByteArray> whole(1); // one part: every row
-    if (parts <= 1 || !plain.match(table).hasMatch() || table != r || !plain.match(f).hasMatch())
+    if (parts <= 1 || !plain || table != r)
         return whole;
     // Exactly one segment, and that is the column (1 for it, 100 for any other).
     const QByteArray key = QStringLiteral("SELECT CAST(SUM(IIF(S.RDB$FIELD_NAME = '%2', 1, 100)) AS INTEGER) "
