@@ -180,6 +180,17 @@ std::optional<KeyPositions> KeyPositionReader::early() const
     return m_early;
 }
 
+void KeyPositionReader::pause(bool paused)
+{
+    m_paused = paused;
+}
+
+void KeyPositionReader::holdOn() const
+{
+    while (m_paused && !m_cancel)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 qint64 KeyPositionReader::elapsedMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
@@ -347,18 +358,25 @@ struct Part {
     bool keysRead = false;               // every key of the part read
 };
 
+// Rows read between two looks at whether the reading is paused.
+constexpr unsigned kRowsBetweenLooks = 255;
+
 // The rows of each leading byte of `first` among those of `part`, in one
 // pass (ASCII_VAL gives 0 for an empty text; the empty texts are counted
 // apart through the index: a blank appended to every name made the pass
 // twice as long).
+template <typename Between>
 std::vector<qint64> countLeadingBytes(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& from,
-                                      const QByteArray& first, const QByteArray& where)
+                                      const QByteArray& first, const QByteArray& where, Between between)
 {
     Statement bytes(att, tra, st, "SELECT CAST(ASCII_VAL(" + first + ") AS SMALLINT) FROM " + from + where);
     std::vector<qint64> counts(257, 0);
     const unsigned offset = bytes.out->getOffset(&st, 0);
     const unsigned nullOffset = bytes.out->getNullOffset(&st, 0);
+    unsigned rows = 0;
     eachRow(bytes, tra, st, [&](const unsigned char* buf) {
+        if ((++rows & kRowsBetweenLooks) == 0)
+            between();
         qint16 b = -1;
         if (*reinterpret_cast<const short*>(buf + nullOffset) == 0)
             std::memcpy(&b, buf + offset, sizeof b);
@@ -523,7 +541,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 if (countBytes) {
                     std::optional<std::vector<qint64>> counts;
                     try {
-                        counts = countLeadingBytes(a, t, s, from, columns.front(), part.where);
+                        counts = countLeadingBytes(a, t, s, from, columns.front(), part.where, [this] { holdOn(); });
                     } catch (const FbException&) {
                     }
                     {
@@ -538,7 +556,10 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 Statement partKeys(a, t, s, list + part.where);
                 std::vector<Key> read;
                 bool cancelled = false;
+                unsigned rows = 0;
                 eachRow(partKeys, t, s, [&](const unsigned char* buf) {
+                    if ((++rows & kRowsBetweenLooks) == 0)
+                        holdOn();
                     if (m_cancel || stopParts) {
                         cancelled = true;
                         return false;
@@ -607,7 +628,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 {
                     std::optional<std::vector<qint64>> counts;
                     try {
-                        counts = countLeadingBytes(att, tra, st, from, columns.front(), split.front().where);
+                        counts = countLeadingBytes(att, tra, st, from, columns.front(), split.front().where, [this] { holdOn(); });
                     } catch (const FbException&) {
                     }
                     std::lock_guard<std::mutex> l(partsMutex);

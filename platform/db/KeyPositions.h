@@ -100,12 +100,20 @@ public:
     // The list cannot have positions at all (no generator, keys of another
     // kind): reading them again is no use.
     bool unavailable() const;
+    // While paused, the reading waits between its rows: a count through the
+    // whole table (a search after a change) has the engine to itself
+    // meanwhile. Never while a search waits for the reading.
+    void pause(bool paused);
 
 private:
     void run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
              QByteArray versionSql, int step, int parts);
 
+    // Between rows: waits while the reading is paused.
+    void holdOn() const;
+
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_paused{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = false;
