@@ -74,7 +74,7 @@ TEST(Falhas, KilledDuringABackupWithASecondConnectionIsPutRightByTheNextStart)
     EXPECT_EQ(conta(outra, "SELECT MON$BACKUP_STATE FROM MON$DATABASE"), 0);
     outra.close();
     // Once nobody is connected the server validates the file.
-    esperaValido(conexao, opcoes);
+    esperaSemDano(conexao, opcoes);
     // The archive restores, with both commits.
     QTemporaryDir pasta;
     const QString copia = pasta.filePath("FalhaDuranteBackup.FDB");

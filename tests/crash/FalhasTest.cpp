@@ -28,7 +28,7 @@ TEST(Falhas, KilledInsideAWriteTransactionLeavesNothingOfIt)
         ASSERT_TRUE(aux.espera("PONTO transacao"));
         aux.mata();
     }
-    esperaValido(banco.path());
+    esperaSemDano(banco.path());
     EXPECT_EQ(conta(banco.path(), "SELECT COUNT(*) FROM PACIENTES"), 1);
     iniciaPrograma(banco.path());
     backupERestauracaoFuncionam(banco.path(), banco.path(), 1);
@@ -83,7 +83,7 @@ TEST(Falhas, KilledWhileCommittingKeepsEveryAcknowledgedCommit)
             ASSERT_TRUE(aux.espera("CONFIRMADO"));
         aux.mata();
         ASSERT_GE(aux.confirmados().size(), quantos);
-        esperaValido(banco.path());
+        esperaSemDano(banco.path());
         db::Database b;
         b.open(banco.path());
         for (int codigo : aux.confirmados())
@@ -135,7 +135,7 @@ TEST(Falhas, KilledDuringEachStepOfARestoreLeavesAWorkingDatabase)
             EXPECT_EQ(temporarios(banco.dir()).size(), 1);
         }
         // The live file is the old one or the new one, whole and valid.
-        esperaValido(banco.path());
+        esperaSemDano(banco.path());
         const QString nome = texto(banco.path(), "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1");
         if (QString(c.ponto) == "durante")
             EXPECT_TRUE(nome == "ANTIGO" || nome == "NOVO") << nome.toStdString();

@@ -255,6 +255,12 @@ void esperaValido(const QString& conexao, const db::ConnectOptions& opcoes)
     EXPECT_TRUE(r.clean) << r.report.join('\n').toStdString();
 }
 
+void esperaSemDano(const QString& conexao, const db::ConnectOptions& opcoes)
+{
+    const db::ValidationResult r = db::validate(conexao, opcoes);
+    EXPECT_TRUE(r.sound() && !r.damaged) << r.report.join('\n').toStdString();
+}
+
 QStringList temporarios(const QString& pasta)
 {
     return QDir(pasta).entryList({".*.gravando-*", ".*.restaurando-*"}, QDir::Files | QDir::Hidden | QDir::System);
@@ -283,7 +289,7 @@ void backupERestauracaoFuncionam(const QString& banco, const QString& conexao, i
     copiaseguranca::Restaura(arquivo, copiaseguranca::EntradaRestauravel(arquivo, QFileInfo(banco).fileName()), copia,
                              copiaseguranca::EsperaPadraoMs);
     EXPECT_EQ(conta(copia, "SELECT COUNT(*) FROM PACIENTES"), pacientes);
-    esperaValido(copia);
+    esperaSemDano(copia); // a copy of a file a killed process left
 }
 
 } // namespace falhas

@@ -70,6 +70,10 @@ QString texto(const QString& conexao, const QString& sql);
 void executa(const QString& conexao, const QString& sql, const db::ConnectOptions& opcoes = {});
 // The services API's validation finds nothing.
 void esperaValido(const QString& conexao, const db::ConnectOptions& opcoes = {});
+// After a process was killed on the file: the validation finds no damage,
+// nothing or the warnings alone that a killed process may leave in a sound
+// file (a page it had taken and not yet linked, an orphan page).
+void esperaSemDano(const QString& conexao, const db::ConnectOptions& opcoes = {});
 // The program's hidden temporary files in a folder.
 QStringList temporarios(const QString& pasta);
 // The program's start on that database: the control panel connects (and
