@@ -180,9 +180,16 @@ std::optional<KeyPositions> KeyPositionReader::early() const
     return m_early;
 }
 
-void KeyPositionReader::pause(bool paused)
+KeyPositionReader::Pause::Pause(KeyPositionReader* reader) : m_reader(reader)
 {
-    m_paused = paused;
+    if (m_reader)
+        m_reader->m_paused = true;
+}
+
+KeyPositionReader::Pause::~Pause()
+{
+    if (m_reader)
+        m_reader->m_paused = false;
 }
 
 void KeyPositionReader::holdOn() const
@@ -358,25 +365,20 @@ struct Part {
     bool keysRead = false;               // every key of the part read
 };
 
-// Rows read between two looks at whether the reading is paused.
-constexpr unsigned kRowsBetweenLooks = 255;
-
 // The rows of each leading byte of `first` among those of `part`, in one
 // pass (ASCII_VAL gives 0 for an empty text; the empty texts are counted
 // apart through the index: a blank appended to every name made the pass
-// twice as long).
-template <typename Between>
+// twice as long). `eachRow` is called before each row is taken.
+template <typename EachRow>
 std::vector<qint64> countLeadingBytes(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& from,
-                                      const QByteArray& first, const QByteArray& where, Between between)
+                                      const QByteArray& first, const QByteArray& where, EachRow eachRowTaken)
 {
     Statement bytes(att, tra, st, "SELECT CAST(ASCII_VAL(" + first + ") AS SMALLINT) FROM " + from + where);
     std::vector<qint64> counts(257, 0);
     const unsigned offset = bytes.out->getOffset(&st, 0);
     const unsigned nullOffset = bytes.out->getNullOffset(&st, 0);
-    unsigned rows = 0;
     eachRow(bytes, tra, st, [&](const unsigned char* buf) {
-        if ((++rows & kRowsBetweenLooks) == 0)
-            between();
+        eachRowTaken();
         qint16 b = -1;
         if (*reinterpret_cast<const short*>(buf + nullOffset) == 0)
             std::memcpy(&b, buf + offset, sizeof b);
@@ -460,8 +462,8 @@ std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStat
 } // namespace
 
 // Runs on the reader's thread, on a connection of its own, in a read-only
-// transaction; the parts of a split table on connections of their own
-// beside it.
+// transaction; a table read in ranges has each further range read on a
+// thread and a connection of its own beside it.
 void KeyPositionReader::run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
                             QByteArray versionSql, int step, int parts)
 {
@@ -556,10 +558,8 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 Statement partKeys(a, t, s, list + part.where);
                 std::vector<Key> read;
                 bool cancelled = false;
-                unsigned rows = 0;
                 eachRow(partKeys, t, s, [&](const unsigned char* buf) {
-                    if ((++rows & kRowsBetweenLooks) == 0)
-                        holdOn();
+                    holdOn();
                     if (m_cancel || stopParts) {
                         cancelled = true;
                         return false;

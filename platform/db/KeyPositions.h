@@ -100,16 +100,26 @@ public:
     // The list cannot have positions at all (no generator, keys of another
     // kind): reading them again is no use.
     bool unavailable() const;
-    // While paused, the reading waits between its rows: a count through the
-    // whole table (a search after a change) has the engine to itself
-    // meanwhile. Never while a search waits for the reading.
-    void pause(bool paused);
+    // While a Pause of it lives, the reading waits between its rows: a
+    // count through the whole table (a search after a change) has the
+    // engine to itself meanwhile. Never while a search waits for the
+    // reading. A Pause of no reader does nothing.
+    class Pause {
+    public:
+        explicit Pause(KeyPositionReader* reader);
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        KeyPositionReader* m_reader;
+    };
 
 private:
     void run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
              QByteArray versionSql, int step, int parts);
 
-    // Between rows: waits while the reading is paused.
+    // Before each row is taken: waits while the reading is paused.
     void holdOn() const;
 
     std::atomic<bool> m_cancel{false};

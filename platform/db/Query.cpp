@@ -1139,19 +1139,7 @@ int Query::positionOfKey(const QList<QVariant>& key, int from)
             };
             // The counts read the whole table: a reading of the keys under
             // way (begun by the version's watch) waits meanwhile.
-            struct Pausa {
-                detail::KeyPositionReader* reader;
-                explicit Pausa(detail::KeyPositionReader* r) : reader(r)
-                {
-                    if (reader)
-                        reader->pause(true);
-                }
-                ~Pausa()
-                {
-                    if (reader)
-                        reader->pause(false);
-                }
-            } pausa(i.reader.get());
+            const detail::KeyPositionReader::Pause pause(i.reader.get());
             // The two counts are of one list only when nothing changed it
             // between them; otherwise the rows before the match are counted.
             const std::optional<qint64> before = listVersion();
