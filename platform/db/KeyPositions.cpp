@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 using namespace Firebird;
@@ -270,28 +269,121 @@ qint64 wholeNumber(unsigned type, const unsigned char* v)
     return x;
 }
 
-Key keyOf(const unsigned char* buf, const std::vector<Column>& cols)
-{
-    Key key(cols.size());
-    for (size_t c = 0; c < cols.size(); ++c) {
-        const Column& col = cols[c];
-        KeyPart& part = key[c];
-        part.text = col.text;
-        part.null = *reinterpret_cast<const short*>(buf + col.nullOffset) != 0;
-        if (part.null)
-            continue;
-        const unsigned char* v = buf + col.offset;
-        if (col.type == SQL_VARYING) {
-            unsigned short len;
-            std::memcpy(&len, v, 2);
-            part.bytes = QByteArray(reinterpret_cast<const char*>(v + 2), len);
-        } else if (col.type == SQL_TEXT) {
-            part.bytes = QByteArray(reinterpret_cast<const char*>(v), qsizetype(col.length));
-        } else {
-            part.number = wholeNumber(col.type, v);
+// The keys of many rows packed one after another in one buffer: each
+// column a tag (NULL, text, whole number) and its value (a text's length in
+// two bytes and its bytes, a number's eight bytes). A key of its own for
+// every row (a vector and its text, two small blocks each) left, once they
+// were let go, hundreds of thousands of small free blocks in the
+// allocator's arenas of the reading's threads; the next threads to be
+// given those arenas (the painting's helpers among them) then spent
+// milliseconds merging them, in the middle of a keystroke.
+class PackedKeys {
+public:
+    enum Tag : char { Null, Text, Number };
+
+    void append(const unsigned char* buf, const std::vector<Column>& cols)
+    {
+        m_start.push_back(m_bytes.size());
+        for (const Column& col : cols) {
+            if (*reinterpret_cast<const short*>(buf + col.nullOffset) != 0) {
+                m_bytes.push_back(Null);
+                continue;
+            }
+            const unsigned char* v = buf + col.offset;
+            if (col.text) {
+                unsigned short len = static_cast<unsigned short>(col.length);
+                if (col.type == SQL_VARYING) {
+                    std::memcpy(&len, v, 2);
+                    v += 2;
+                }
+                m_bytes.push_back(Text);
+                put(&len, 2);
+                put(v, len);
+            } else {
+                const qint64 n = wholeNumber(col.type, v);
+                m_bytes.push_back(Number);
+                put(&n, sizeof n);
+            }
         }
     }
-    return key;
+    size_t size() const { return m_start.size(); }
+    // Key `i`, good while no key is appended.
+    const char* at(size_t i) const { return m_bytes.data() + m_start[i]; }
+
+    // compareKeys of two packed keys of `columns` columns.
+    static int compare(const char* a, const char* b, size_t columns)
+    {
+        for (size_t c = 0; c < columns; ++c) {
+            const char ta = *a++;
+            const char tb = *b++;
+            if ((ta == Null) != (tb == Null))
+                return ta == Null ? -1 : 1;
+            if (ta == Null)
+                continue;
+            if (ta == Text) {
+                unsigned short la, lb;
+                std::memcpy(&la, a, 2);
+                std::memcpy(&lb, b, 2);
+                a += 2;
+                b += 2;
+                if (const int r = std::memcmp(a, b, std::min(la, lb)))
+                    return r < 0 ? -1 : 1;
+                // The shorter as if padded with blanks.
+                const auto* rest = reinterpret_cast<const unsigned char*>(la > lb ? a : b);
+                for (unsigned k = std::min(la, lb); k < std::max(la, lb); ++k)
+                    if (rest[k] != ' ')
+                        return (rest[k] < ' ') == (la > lb) ? -1 : 1;
+                a += la;
+                b += lb;
+            } else {
+                qint64 x, y;
+                std::memcpy(&x, a, sizeof x);
+                std::memcpy(&y, b, sizeof y);
+                if (x != y)
+                    return x < y ? -1 : 1;
+                a += sizeof x;
+                b += sizeof y;
+            }
+        }
+        return 0;
+    }
+
+    static Key unpack(const char* p, const std::vector<Column>& cols)
+    {
+        Key key(cols.size());
+        for (size_t c = 0; c < cols.size(); ++c) {
+            KeyPart& part = key[c];
+            const char tag = *p++;
+            part.null = tag == Null;
+            part.text = cols[c].text;
+            if (tag == Text) {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                part.bytes = QByteArray(p + 2, len);
+                p += 2 + len;
+            } else if (tag == Number) {
+                std::memcpy(&part.number, p, sizeof part.number);
+                p += sizeof part.number;
+            }
+        }
+        return key;
+    }
+
+private:
+    void put(const void* v, size_t n)
+    {
+        const auto* c = static_cast<const char*>(v);
+        m_bytes.insert(m_bytes.end(), c, c + n);
+    }
+    std::vector<char> m_bytes;
+    std::vector<size_t> m_start; // where each key begins in m_bytes
+};
+
+Key keyOf(const unsigned char* buf, const std::vector<Column>& cols)
+{
+    PackedKeys one;
+    one.append(buf, cols);
+    return PackedKeys::unpack(one.at(0), cols);
 }
 
 // Runs `s` and calls `row` with its output message for each row while it
@@ -361,7 +453,7 @@ struct Part {
     QByteArray where;                    // the part's rows (" WHERE ..."; empty: every row)
     std::optional<std::vector<qint64>> counts; // [256]: NULL; nothing when they could not be counted
     bool counted = false;                // counts done (or failed): the reader goes on
-    std::vector<Key> keys;
+    PackedKeys keys;
     bool keysRead = false;               // every key of the part read
 };
 
@@ -556,7 +648,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 if (m_cancel || stopParts)
                     return;
                 Statement partKeys(a, t, s, list + part.where);
-                std::vector<Key> read;
+                PackedKeys read;
                 bool cancelled = false;
                 eachRow(partKeys, t, s, [&](const unsigned char* buf) {
                     holdOn();
@@ -564,7 +656,7 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                         cancelled = true;
                         return false;
                     }
-                    read.push_back(keyOf(buf, cols));
+                    read.append(buf, cols);
                     return true;
                 });
                 std::lock_guard<std::mutex> l(partsMutex);
@@ -694,16 +786,20 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
                 // The rows read are the list of one version only when nothing
                 // changed it from before the first row to after the last.
                 if (whole && readVersion(att, tra, st, versionSql) == before) {
-                    std::vector<Key> all;
+                    std::vector<const char*> all;
                     all.reserve(total);
-                    for (Part& p : split)
-                        std::move(p.keys.begin(), p.keys.end(), std::back_inserter(all));
-                    std::sort(all.begin(), all.end(), [](const Key& a, const Key& b) { return compareKeys(a, b) < 0; });
+                    for (const Part& p : split)
+                        for (size_t k = 0; k < p.keys.size(); ++k)
+                            all.push_back(p.keys.at(k));
+                    const size_t columnCount = cols.size();
+                    std::sort(all.begin(), all.end(), [columnCount](const char* a, const char* b) {
+                        return PackedKeys::compare(a, b, columnCount) < 0;
+                    });
                     KeyPositions p;
                     p.version = before;
                     p.complete = true;
                     for (size_t r = 0; r < all.size(); r += size_t(step)) {
-                        p.keys.push_back(std::move(all[r]));
+                        p.keys.push_back(PackedKeys::unpack(all[r], cols));
                         p.rows.push_back(int(r));
                     }
                     result = std::move(p);
