@@ -116,6 +116,28 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
         fecha();
         return 0;
     }
+    if (modo == "tecla-depois") {
+        // The user who types the same key a while after the panel appears:
+        // the first keystroke of the process, the kept keys read by then.
+        const QString letra = qEnvironmentVariable("SELKO_BENCH_LETRA", QStringLiteral("Z"));
+        TfrmInicial inicial;
+        iniciar(inicial);
+        if (!frmMenu || !frmMenu->isVisible() || !frmMenu->qryPacientes.waitForKeyPositions(30000)) {
+            std::fprintf(stderr, "the panel was not shown or its kept keys were not read\n");
+            return 1;
+        }
+        QElapsedTimer espera;
+        espera.start();
+        while (espera.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QElapsedTimer t;
+        t.start();
+        frmMenu->txtBusca->setText(letra);
+        QCoreApplication::processEvents();
+        std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
+        fecha();
+        return 0;
+    }
     TfrmMenu::TempoSplash = 0; // the splash's fixed half second is not the panel's work
     TfrmInicial inicial;
     const double ms = iniciar(inicial);
@@ -238,7 +260,10 @@ int main(int argc, char** argv)
         }
 
         // As shipped: the splash, and the first keystroke typed at once
-        // (the kept keys still being read) against the same key settled;
+        // (the kept keys still being read) against the same key settled:
+        // typed first, in a process of its own, once the keys are read (as
+        // the user who types it a while after the panel appears), and typed
+        // again in the process that typed it at once;
         // floor: the statements it runs, directly (the list's first rows,
         // the first row of the letter, the rows before it counted).
         if (parte("busca")) {
@@ -251,7 +276,7 @@ int main(int argc, char** argv)
                 letra = db::Query::scalar(tr, "SELECT FIRST 1 PAC_NOM__ FROM PACIENTES ORDER BY PAC_NOM__ DESC").toString().left(1);
             }
             qputenv("SELKO_BENCH_LETRA", letra.toLocal8Bit());
-            bench::Amostras comSplash, logo, assentada, piso;
+            bench::Amostras comSplash, logo, depois, assentada, piso;
             for (int i = 0; i < kAmostras; ++i) {
                 const QList<double> v = amostrasFilho(programa, "tecla", banco);
                 if (v.size() == 3) {
@@ -259,6 +284,8 @@ int main(int argc, char** argv)
                     logo.junta(v[1]);
                     assentada.junta(v[2]);
                 }
+                if (const double ms = amostraFilho(programa, "tecla-depois", banco); ms > 0)
+                    depois.junta(ms);
                 db::Database database;
                 database.open(banco);
                 const QByteArray primeira = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_NOM__ STARTING WITH '%1' "
@@ -272,10 +299,17 @@ int main(int argc, char** argv)
                          QStringLiteral("the %1 ms splash + < 500 ms").arg(splash), comSplash.mediana() < splash + 500);
             const QString d = dados + ", the letter of the last name ('" + letra + "')";
             bench::linha("first search keystroke at once after the panel appears (kept keys still read)", d, logo, "ms",
-                         piso.mediana(), "its statements run directly", "<= 1.5x the same key settled",
-                         !logo.vazia() && logo.mediana() <= 1.5 * assentada.mediana());
-            bench::linha("the same keystroke once the kept keys are read", d, assentada, "ms", piso.mediana(),
-                         "its statements run directly", "< 20 ms", assentada.mediana() < 20);
+                         piso.mediana(), "its statements run directly",
+                         QStringLiteral("<= 1.5x the same key typed first once settled (%1 ms; typed again, %2 ms); < 20 ms")
+                             .arg(depois.mediana(), 0, 'f', 1)
+                             .arg(assentada.mediana(), 0, 'f', 1),
+                         !logo.vazia() && !depois.vazia() && logo.mediana() <= 1.5 * depois.mediana() && logo.mediana() < 20);
+            bench::linha("the same keystroke typed first once the kept keys are read (a process of its own)", d, depois,
+                         "ms", piso.mediana(), "its statements run directly", "< 20 ms",
+                         !depois.vazia() && depois.mediana() < 20);
+            bench::linha("the same keystroke typed again once the kept keys are read (the process that typed it at once)",
+                         d, assentada, "ms", piso.mediana(), "its statements run directly", "< 20 ms",
+                         assentada.mediana() < 20);
         }
 
         // 2. The name search, typing two names of the list.
