@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,6 +65,26 @@ double iniciar(TfrmInicial& inicial)
     inicial.btnSelko->click();
     QCoreApplication::processEvents(); // painted
     return t.nsecsElapsed() / 1e6;
+}
+
+// `texto` typed into `campo`: ms to the keystroke handled and painted.
+double digita(QLineEdit* campo, const QString& texto)
+{
+    QElapsedTimer t;
+    t.start();
+    campo->setText(texto);
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The event loop left to run for `ms` milliseconds (timers, the
+// background reading's results).
+void deixaCorrer(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void fecha()
@@ -100,18 +121,11 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
             std::fprintf(stderr, "the panel was not shown\n");
             return 1;
         }
-        QElapsedTimer t;
-        t.start();
-        frmMenu->txtBusca->setText(letra);
-        QCoreApplication::processEvents();
-        const double logo = t.nsecsElapsed() / 1e6;
+        const double logo = digita(frmMenu->txtBusca, letra);
         frmMenu->qryPacientes.waitForKeyPositions(30000);
         frmMenu->txtBusca->clear();
         QCoreApplication::processEvents();
-        t.restart();
-        frmMenu->txtBusca->setText(letra);
-        QCoreApplication::processEvents();
-        const double assentada = t.nsecsElapsed() / 1e6;
+        const double assentada = digita(frmMenu->txtBusca, letra);
         std::printf("%.3f %.3f %.3f\n", painel, logo, assentada);
         fecha();
         return 0;
@@ -126,15 +140,8 @@ int filho(const QString& modo, const QString& banco, int argc, char** argv)
             std::fprintf(stderr, "the panel was not shown or its kept keys were not read\n");
             return 1;
         }
-        QElapsedTimer espera;
-        espera.start();
-        while (espera.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QElapsedTimer t;
-        t.start();
-        frmMenu->txtBusca->setText(letra);
-        QCoreApplication::processEvents();
-        std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
+        deixaCorrer(500);
+        std::printf("%.3f\n", digita(frmMenu->txtBusca, letra));
         fecha();
         return 0;
     }
@@ -339,13 +346,8 @@ int main(int argc, char** argv)
             for (int i = 0; i < kAmostras; ++i) {
                 menu->txtBusca->clear();
                 QCoreApplication::processEvents();
-                for (int k = 1; k <= n.texto.size(); ++k) {
-                    QElapsedTimer t;
-                    t.start();
-                    menu->txtBusca->setText(n.texto.left(k));
-                    QCoreApplication::processEvents();
-                    (k == 1 ? primeira : seguintes).junta(t.nsecsElapsed() / 1e6);
-                }
+                for (int k = 1; k <= n.texto.size(); ++k)
+                    (k == 1 ? primeira : seguintes).junta(digita(menu->txtBusca, n.texto.left(k)));
                 achada = menu->qryPacientes.recNo();
                 db::Database database;
                 database.open(banco);
@@ -377,17 +379,9 @@ int main(int argc, char** argv)
                 }
                 menu->txtBusca->clear();
                 QCoreApplication::processEvents();
-                if (a == &depois) {
-                    QElapsedTimer pausa;
-                    pausa.start();
-                    while (pausa.elapsed() < 4000)
-                        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                }
-                QElapsedTimer t;
-                t.start();
-                menu->txtBusca->setText(nomes.back().texto.left(1));
-                QCoreApplication::processEvents();
-                a->junta(t.nsecsElapsed() / 1e6);
+                if (a == &depois)
+                    deixaCorrer(4000);
+                a->junta(digita(menu->txtBusca, nomes.back().texto.left(1)));
             }
         }
         const QString ultimo = dados + ", the last name";
@@ -418,11 +412,7 @@ int main(int argc, char** argv)
                 menu->txtCodigo->clear();
                 QCoreApplication::processEvents();
                 for (int k = 1; k <= texto.size(); ++k) {
-                    QElapsedTimer t;
-                    t.start();
-                    menu->txtCodigo->setText(texto.left(k));
-                    QCoreApplication::processEvents();
-                    const double ms = t.nsecsElapsed() / 1e6;
+                    const double ms = digita(menu->txtCodigo, texto.left(k));
                     teclas.junta(ms);
                     if (k == texto.size())
                         achou.junta(ms);
