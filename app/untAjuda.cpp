@@ -1,7 +1,7 @@
 #include "app/untAjuda.h"
 
 #include "app/untGuia.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/os/System.h"

@@ -2,7 +2,7 @@
 
 #include "app/EstadoBanco.h"
 #include "app/untCopiaSeguranca.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
@@ -164,34 +164,34 @@ void TfrmBackup::btnIniciarClick()
 
 QString TfrmBackup::ConexaoAtual() const
 {
-    if (frmMenu && !frmMenu->BancoDeDados.connectionString().isEmpty())
-        return frmMenu->BancoDeDados.connectionString();
+    if (sessao && !sessao->BancoDeDados.connectionString().isEmpty())
+        return sessao->BancoDeDados.connectionString();
     return LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD"));
 }
 
-// The connections to the database other than the panel's (another
-// workstation, another program): the panel's background reading of its
-// list's keys, on connections of its own, is stopped first so that it is
-// never counted among them.
+// The connections to the database other than the session's (another
+// workstation, another program): background work on connections of the
+// session's own (the panel's reading of its list's keys) is stopped first
+// so that it is never counted among them.
 int TfrmBackup::OutrasEstacoes()
 {
-    if (!frmMenu)
+    if (!sessao)
         return 0;
-    frmMenu->qryPacientes.stopKeyPositions();
-    return copiaseguranca::OutrasConexoes(frmMenu->BancoDeDados);
+    sessao->LiberaConexoes();
+    return copiaseguranca::OutrasConexoes(sessao->BancoDeDados);
 }
 
 void TfrmBackup::Desconecta()
 {
-    if (frmMenu)
-        frmMenu->Desconectar();
+    if (sessao)
+        sessao->Desconectar();
 }
 
 bool TfrmBackup::Reconecta(const QString& conexao)
 {
-    if (!frmMenu)
+    if (!sessao)
         return true;
-    return ui::runGuarded([&] { frmMenu->Conectar(conexao); });
+    return ui::runGuarded([&] { sessao->Conectar(conexao); });
 }
 
 void TfrmBackup::FazBackup()

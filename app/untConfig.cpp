@@ -2,7 +2,7 @@
 
 #include "app/untFotoEscolha.h"
 #include "app/untHelpGrupos.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/untMontaPlano.h"
@@ -100,7 +100,7 @@ void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo)
 
 TfrmConfig::TfrmConfig(QWidget* parent)
     : ui::Dialog(parent),
-      TransacaoG(frmMenu->BancoDeDados),
+      TransacaoG(sessao->BancoDeDados),
       qryConfig(TransacaoG, QStringLiteral("SELECT * FROM CONFIGURACOES")),
       qryPlanos(TransacaoG, ListaPlanosSql()),
       qryExames(TransacaoG, QStringLiteral("SELECT * FROM EXAMES ORDER BY EXA_COD__")),
@@ -250,7 +250,7 @@ void TfrmConfig::MostraDados()
 void TfrmConfig::MudaEstadoCampos(bool Editando)
 {
     m_editando = Editando;
-    const QColor cor = Editando ? frmMenu->CorAtiva1 : frmMenu->CorInaAtiva;
+    const QColor cor = Editando ? sessao->CorAtiva1 : sessao->CorInaAtiva;
     for (QWidget* w : CamposEditaveis()) {
         ui::setReadOnly(w, !Editando);
         ui::setFieldColor(w, cor);

@@ -1,9 +1,14 @@
 #include "app/untCopiaSeguranca.h"
 
+#include "app/sessao/Sessao.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Validation.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
+
+#include <cstdio>
+#include <exception>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -593,6 +598,28 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
         etapa(Etapa::Substituindo);
     copiaDonoEPermissoes(temporario.fd(), existe ? &st : nullptr);
     temporario.colocaNoLugar(banco);
+}
+
+void LigaSessao(Sessao& s)
+{
+    Sessao* alvo = &s;
+    // A backup that ended part-way (a crash, a power cut) may have left the
+    // database in backup mode, growing its delta file and refusing every
+    // later backup: the first workstation that connects brings it back.
+    // Never a reason not to work: a failure here is only reported.
+    s.AoConectarArquivo([alvo] {
+        try {
+            EncerraBackupInterrompido(alvo->BancoDeDados);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Selko: %s\n", e.what());
+        }
+    });
+    // The hidden temporary files that a backup or restore killed part-way
+    // left beside the database file.
+    s.AoIniciar([alvo] {
+        if (const std::optional<QString> arquivo = ArquivoLocal(alvo->BancoDeDados.connectionString()))
+            RemoveTemporariosAbandonados(QFileInfo(*arquivo).absolutePath());
+    });
 }
 
 } // namespace copiaseguranca

@@ -37,6 +37,8 @@
 #include <optional>
 #include <stdexcept>
 
+class Sessao;
+
 namespace db {
 class Database;
 }
@@ -231,5 +233,12 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
 // state and would look for the delta file. Clears it in a block read from
 // offset `posicao`.
 void CorrigeCabecalhoCopia(qint64 posicao, char* dados, qint64 tamanho);
+
+// The backup's part in the session: at every connect, before anything reads
+// the file, a backup that ended part-way is brought back
+// (EncerraBackupInterrompido; a failure is only reported); once the start
+// has its connection, what a killed backup or restore left beside the file
+// is removed (RemoveTemporariosAbandonados).
+void LigaSessao(Sessao& sessao);
 
 } // namespace copiaseguranca

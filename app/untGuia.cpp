@@ -1,6 +1,6 @@
 #include "app/untGuia.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/os/System.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"

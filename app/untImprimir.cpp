@@ -1,7 +1,7 @@
 #include "app/untImprimir.h"
 
 #include "app/untEnvioEmail.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/SelkoMail.h"
@@ -77,9 +77,9 @@ QString nomeSeguro(QString nome)
 
 QString campoConfig(const QString& campo)
 {
-    if (!frmMenu || !frmMenu->qryConfig.isOpen() || frmMenu->qryConfig.isEmpty())
+    if (!sessao || !sessao->qryConfig.isOpen() || sessao->qryConfig.isEmpty())
         return {};
-    return frmMenu->qryConfig[campo].asString();
+    return sessao->qryConfig[campo].asString();
 }
 
 } // namespace
@@ -197,14 +197,14 @@ bool TfrmImprimir::RelatorioComPaciente() const
         return false;
     if (frxRelatorio && frxRelatorio->name() == QLatin1String("Financeiro"))
         return false;
-    return frmMenu && frmMenu->PacienteAtual() > 0;
+    return sessao && sessao->PacienteAtual() > 0;
 }
 
 QString TfrmImprimir::NomePaciente() const
 {
     if (!RelatorioComPaciente())
         return {};
-    return frmMenu->CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString();
+    return sessao->CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString();
 }
 
 QString TfrmImprimir::NomeArquivoPDF() const
@@ -268,7 +268,7 @@ void TfrmImprimir::btnPDFClick()
 void TfrmImprimir::btnEmailClick()
 {
     modoEmail();
-    txtNome->setText(RelatorioComPaciente() ? frmMenu->CampoPacienteAtual(QStringLiteral("PAC_EMA__")).toString()
+    txtNome->setText(RelatorioComPaciente() ? sessao->CampoPacienteAtual(QStringLiteral("PAC_EMA__")).toString()
                                             : QString());
     txtNome->setFocus();
     txtNome->selectAll();

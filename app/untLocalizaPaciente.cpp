@@ -1,6 +1,6 @@
 #include "app/untLocalizaPaciente.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untPaciente.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -19,7 +19,7 @@ TfrmLocalizaPaciente* frmLocalizaPaciente = nullptr;
 
 TfrmLocalizaPaciente::TfrmLocalizaPaciente(QWidget* parent)
     : ui::Dialog(parent),
-      qryPacientes(frmMenu->TraBanco, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = 0;")),
+      qryPacientes(sessao->TraBanco, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = 0;")),
       dtsPacientes(qryPacientes)
 {
     setObjectName(QStringLiteral("frmLocalizaPaciente"));

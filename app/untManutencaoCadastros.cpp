@@ -1,6 +1,6 @@
 #include "app/untManutencaoCadastros.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -77,7 +77,7 @@ QString TfrmManutencaoCadastros::ItemDe(const QString& Tabela)
 
 TfrmManutencaoCadastros::TfrmManutencaoCadastros(QWidget* parent)
     : ui::Dialog(parent),
-      traCadastros(frmMenu->BancoDeDados),
+      traCadastros(sessao->BancoDeDados),
       datCadastros(traCadastros),
       qryAuxiliar(traCadastros),
       dtsCadastros(datCadastros)
@@ -361,7 +361,7 @@ int ManutencaoCadastro(QWidget* parent, const QString& Tabela, QComboBox* lista,
     const int resultado = ui::showModal(dlg);
     if (resultado == 1 && lista) {
         RecarregaMantendoTexto(lista, recarregar ? recarregar : std::function<void()>([lista, Tabela] {
-            const QStringList itens = DescricoesCadastro(frmMenu->TraBanco, Tabela);
+            const QStringList itens = DescricoesCadastro(sessao->TraBanco, Tabela);
             if (auto* pick = qobject_cast<ui::PickList*>(lista)) {
                 pick->setItems(itens);
             } else {

@@ -110,15 +110,35 @@ QPushButton* menuButton(const QString& name, const QString& caption, QWidget* pa
 
 TfrmMenu::TfrmMenu(QWidget* parent)
     : QMainWindow(parent),
-      TraBanco(BancoDeDados, db::TransactionParams::readOnlyCommitted()),
+      BancoDeDados(m_sessao.BancoDeDados),
+      TraBanco(m_sessao.TraBanco),
+      qryConfig(m_sessao.qryConfig),
+      DataAtual(m_sessao.DataAtual),
+      ModuloEscolhido(m_sessao.ModuloEscolhido),
+      TabelasReferenciaPediatrica(m_sessao.TabelasReferenciaPediatrica),
+      CorAtiva1(m_sessao.CorAtiva1),
+      CorAtiva2(m_sessao.CorAtiva2),
+      CorInaAtiva(m_sessao.CorInaAtiva),
       qryPacientes(TraBanco, QStringLiteral("SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__")),
       dtsPacientes(qryPacientes),
-      qryAuxiliar(TraBanco),
-      qryConfig(TraBanco, QStringLiteral("SELECT * FROM CONFIGURACOES;")),
-      CorAtiva1(ui::corAtiva1()),
-      CorAtiva2(ui::corAtiva2()),
-      CorInaAtiva(ui::corInaAtiva())
+      qryAuxiliar(TraBanco)
 {
+    // The field colours of every window.
+    CorAtiva1 = ui::corAtiva1();
+    CorAtiva2 = ui::corAtiva2();
+    CorInaAtiva = ui::corInaAtiva();
+    // The panel's part in every connect and disconnect of the session: its
+    // patient list opens after the server's clock is read (the age column
+    // reads it), and closes with its scratch query; the backup module adds
+    // its own hooks (copiaseguranca::LigaSessao).
+    m_sessao.AoConectar([this] { qryPacientes.open(); });
+    m_sessao.AoDesconectar([this] {
+        qryPacientes.close();
+        qryAuxiliar.close();
+    });
+    m_sessao.AoLiberarConexoes([this] { qryPacientes.stopKeyPositions(); });
+    m_sessao.DefinePacienteAtual([this](const QString& field) { return CampoPacienteAtual(field); });
+    copiaseguranca::LigaSessao(m_sessao);
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The name search goes through the name index to its row, however long
@@ -132,14 +152,10 @@ TfrmMenu::TfrmMenu(QWidget* parent)
         if (db::isLost(BancoDeDados))
             StatusBar1Painel2->setText(StatusConexao());
     });
+    // (The session runs the after-connect steps again first.)
     connect(&BancoDeDados, &db::Database::connected, this, [this] {
         if (!db::isReconnecting(BancoDeDados))
             return;
-        try {
-            BancoDeDadosAfterConnect();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Selko: %s\n", e.what());
-        }
         StatusBar1Painel2->setText(QStringLiteral("CONECTADO EM : ") + BancoDeDados.connectionString());
     });
     // Centred, unless a stored placement says otherwise (applied when shown).
@@ -438,10 +454,9 @@ void TfrmMenu::FormCreate()
         ui::aviso(TextoAviso(LeValorChave(ChavePrograma, ValorCaminho), caminho, motivo, servidor), this);
         GravaValorChave(ChavePrograma, true, ValorCaminhoAnterior, QString());
     }
-    // The hidden temporary files that a backup or restore killed part-way
-    // left beside the database file.
-    if (const std::optional<QString> arquivo = copiaseguranca::ArquivoLocal(BancoDeDados.connectionString()))
-        copiaseguranca::RemoveTemporariosAbandonados(QFileInfo(*arquivo).absolutePath());
+    // The start has its connection: the session's start hooks (the backup's
+    // removal of what a backup or restore killed part-way left behind).
+    m_sessao.Iniciada();
     // 5. Clinic and professional.
     lblClinica->setText(qryConfig["CON_CLI__"].asString());
     lblMedico->setText(qryConfig["CON_MED__"].asString());
@@ -466,16 +481,8 @@ QString TfrmMenu::StatusConexao() const
 
 void TfrmMenu::Conectar(const QString& connectionString)
 {
-    Desconectar();
-    db::ConnectOptions options;
-    const db::ConnectionString cs = db::ConnectionString::parse(connectionString);
-    // The administrator's password is for the server; embedded access to a
-    // local file needs none (and giving one would route it through a server).
-    if (!cs.isEmbedded())
-        options.password = settings::databasePassword();
     try {
-        BancoDeDados.open(connectionString, options);
-        BancoDeDadosAfterConnect();
+        m_sessao.Conectar(connectionString);
     } catch (const db::Error& e) {
         if (db::isDamage(e) && m_danoConexao.isEmpty()) {
             m_danoConexao = connectionString;
@@ -509,29 +516,12 @@ void TfrmMenu::AvisaBancoDanificado()
 
 void TfrmMenu::Desconectar()
 {
-    qryPacientes.close();
-    qryConfig.close();
-    qryAuxiliar.close();
-    BancoDeDados.close();
+    m_sessao.Desconectar();
 }
 
 void TfrmMenu::BancoDeDadosAfterConnect()
 {
-    // A backup that ended part-way (a crash, a power cut) may have left the
-    // database in backup mode, growing its delta file and refusing every
-    // later backup: the first workstation that connects brings it back.
-    // Never a reason not to work: a failure here is only reported.
-    try {
-        copiaseguranca::EncerraBackupInterrompido(BancoDeDados);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Selko: %s\n", e.what());
-    }
-    qryAuxiliar.setSql(QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS DATA_ATUAL FROM RDB$DATABASE"));
-    qryAuxiliar.open();
-    DataAtual = qryAuxiliar["DATA_ATUAL"].asDateTime();
-    qryAuxiliar.close();
-    qryPacientes.open();
-    qryConfig.open();
+    m_sessao.BancoDeDadosAfterConnect();
 }
 
 void TfrmMenu::ReabrePacientes()

@@ -3,7 +3,7 @@
 // the settings row, and opens every module for the patient of the current
 // row.
 
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/Sessao.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 
@@ -27,19 +27,27 @@ public:
     explicit TfrmMenu(QWidget* parent = nullptr);
     ~TfrmMenu() override;
 
-    // ---- Shared state read by the other windows
-    db::Database BancoDeDados;
-    db::Transaction TraBanco;   // read_committed, rec_version, nowait; read-only
+private:
+    // The session the panel makes and frees with itself (app/sessao/Sessao.h);
+    // first of the members, so that the references below are bound to it.
+    Sessao m_sessao;
+
+public:
+    // ---- The session's state under the panel's names
+    db::Database& BancoDeDados;
+    db::Transaction& TraBanco;  // read_committed, rec_version, nowait; read-only
+    db::Query& qryConfig;       // "SELECT * FROM CONFIGURACOES;"
+    QDateTime& DataAtual;       // the server's clock at the last connect
+    QString& ModuloEscolhido;   // "N", "G" or "C": answer of the female-patient choice
+    TTabelasReferenciaPediatrica& TabelasReferenciaPediatrica;
+    QColor& CorAtiva1;          // editable fields
+    QColor& CorAtiva2;          // the code of a patient being entered
+    QColor& CorInaAtiva;        // read-only fields
+
+    // ---- The panel's own data sets
     db::Query qryPacientes;     // "SELECT * FROM PACIENTES ORDER BY PAC_NOM__, PAC_COD__"
     db::QueryModel dtsPacientes;
     db::Query qryAuxiliar;
-    db::Query qryConfig;        // "SELECT * FROM CONFIGURACOES;"
-    QDateTime DataAtual;        // the server's clock at the last connect
-    QString ModuloEscolhido;    // "N", "G" or "C": answer of the female-patient choice
-    TTabelasReferenciaPediatrica TabelasReferenciaPediatrica;
-    QColor CorAtiva1;           // editable fields
-    QColor CorAtiva2;           // the code of a patient being entered
-    QColor CorInaAtiva;         // read-only fields
 
     // ---- Controls
     QLabel* imgBanner = nullptr;
@@ -83,10 +91,8 @@ public:
     void JvThumbImage2Click();
 
     // ---- Services for the other windows
-    // Connects BancoDeDados to a connection string (the password is the
-    // installation's), then runs the after-connect steps.
+    // The session's connect and disconnect (Sessao::Conectar, Desconectar).
     void Conectar(const QString& connectionString);
-    // Closes every data set of the panel and disconnects (backup, restore).
     void Desconectar();
     // The current patient row: its code (0 with no row) and any column.
     int PacienteAtual() const;
@@ -131,6 +137,3 @@ private:
 };
 
 extern TfrmMenu* frmMenu;
-
-// The registry key of the program's settings.
-inline const QString ChavePrograma = QStringLiteral("SOFTWARE\\Selko\\Selko10");

@@ -4,7 +4,7 @@
 #include "app/untFotoEscolha.h"
 #include "app/untLocalizaPaciente.h"
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
@@ -183,7 +183,7 @@ QIcon iconeFoto(bool adiciona)
 
 TfrmPaciente::TfrmPaciente(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datRegistros(Transacao, QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;")),
       qryAuxiliar(Transacao)
 {
@@ -503,7 +503,7 @@ QString TfrmPaciente::TextoIdade(const QDate& Nascimento)
 {
     if (!Nascimento.isValid())
         return {};
-    const QDate hoje = frmMenu && frmMenu->DataAtual.isValid() ? frmMenu->DataAtual.date() : QDate::currentDate();
+    const QDate hoje = sessao && sessao->DataAtual.isValid() ? sessao->DataAtual.date() : QDate::currentDate();
     return QString::number(CalculaIdade(Nascimento, hoje));
 }
 

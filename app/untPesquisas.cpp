@@ -2,7 +2,7 @@
 
 #include "app/untImprimir.h"
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
@@ -30,7 +30,7 @@ const QString kSql = QStringLiteral(
 
 TfrmPesquisas::TfrmPesquisas(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados, db::TransactionParams::readOnlyCommitted()),
+      Transacao(sessao->BancoDeDados, db::TransactionParams::readOnlyCommitted()),
       qryFinanceiro(Transacao)
 {
     Transacao.setCommitOnDestroy(true);

@@ -1,6 +1,6 @@
 #include "app/untReceitaLocalizacao.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untReceitas.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -18,7 +18,7 @@ TfrmReceitaLocalizacao* frmReceitaLocalizacao = nullptr;
 
 TfrmReceitaLocalizacao::TfrmReceitaLocalizacao(QWidget* parent)
     : ui::Dialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      qryReceitas(frmMenu->TraBanco,
+      qryReceitas(sessao->TraBanco,
                   QStringLiteral("SELECT * FROM PACIENTES_RECEITAS WHERE PRC_PAC__ = :PACIENTE ORDER BY PRC_COD__ DESC")),
       dtsReceitas(qryReceitas)
 {

@@ -1,7 +1,7 @@
 #include "app/untReceitas.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untPaciente.h"
 #include "app/untReceitasCadastro.h"
 #include "app/untRelatorioBase.h"
@@ -24,7 +24,7 @@ TfrmReceitas* frmReceitas = nullptr;
 
 TfrmReceitas::TfrmReceitas(QWidget* parent)
     : ui::Dialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryConfig(Transacao, QStringLiteral("SELECT CON_CAB__, CON_ROD__, CON_LOG__, CON_CLI__, CON_MED__ FROM CONFIGURACOES")),
       qryAuxiliar(Transacao),
       qryReceita(std::make_shared<report::MemoryTable>(QStringList{QStringLiteral("PARA"), QStringLiteral("RECEITA")})),
@@ -126,7 +126,7 @@ void TfrmReceitas::FormCreate()
     qryConfig.open();
     lblClinica->setText(qryConfig[QStringLiteral("CON_CLI__")].asString());
     lblMedico->setText(qryConfig[QStringLiteral("CON_MED__")].asString());
-    lblData->setText(ui::formatLongDate(frmMenu->DataAtual.date()));
+    lblData->setText(ui::formatLongDate(sessao->DataAtual.date()));
     const QImage logo = DecodificaImagem(qryConfig[QStringLiteral("CON_LOG__")].asBytes());
     if (!logo.isNull())
         imgLogo->setPixmap(QPixmap::fromImage(logo.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -148,11 +148,11 @@ void TfrmReceitas::FormActivate()
     if (Modo != ModoNovo)
         return;
     const int codigo = db::Query::scalar(Transacao, QStringLiteral("SELECT GEN_ID(gen_pacientes_receitas_id,1) AS CODIGO FROM RDB$DATABASE")).toInt();
-    const QString nome = frmMenu->CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString();
+    const QString nome = sessao->CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString();
     db::Query::execute(Transacao,
                        QStringLiteral("INSERT INTO PACIENTES_RECEITAS (PRC_COD__, PRC_PAC__, PRC_PAC_N) VALUES (:PRC_COD__, :PRC_PAC__, :PRC_PAC_N)"),
                        {{QStringLiteral("PRC_COD__"), codigo},
-                        {QStringLiteral("PRC_PAC__"), frmMenu->PacienteAtual()},
+                        {QStringLiteral("PRC_PAC__"), sessao->PacienteAtual()},
                         {QStringLiteral("PRC_PAC_N"), nome}});
     CodigoReceita = codigo;
     txtPara->setText(nome);
@@ -221,7 +221,7 @@ void TfrmReceitas::MontaRelatorio(report::Report& relatorio)
     const double w = moldura.largura; // 190
     // The date of the document is the server's "today".
     relatorio.setBeforePrepare([](Report& r) {
-        r.setVariable(QStringLiteral("DATA"), frmMenu ? ui::formatLongDate(frmMenu->DataAtual.date()) : QString());
+        r.setVariable(QStringLiteral("DATA"), sessao ? ui::formatLongDate(sessao->DataAtual.date()) : QString());
     });
 
     Band& cabecalho = *moldura.cabecalho;

@@ -1,7 +1,7 @@
 #include "app/untReceitasCadastro.h"
 
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untReceitas.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
@@ -24,7 +24,7 @@ TfrmReceiasCadastro* frmReceiasCadastro = nullptr;
 
 TfrmReceiasCadastro::TfrmReceiasCadastro(QWidget* parent)
     : ui::Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryReceitas(Transacao, QStringLiteral("select * from RECEITAS order by REC_GRU__, REC_COD__")),
       dtsReceitas(qryReceitas),
       qryGrupos(Transacao, QStringLiteral("SELECT * FROM RECEITAS_GRUPO ORDER BY DESCRICAO"))

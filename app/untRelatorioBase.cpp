@@ -1,6 +1,6 @@
 #include "app/untRelatorioBase.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/report/QuerySource.h"
 
 using report::Band;
@@ -81,8 +81,8 @@ void AdicionaConfiguracao(report::Report& r, db::Transaction* transacao)
 {
     if (r.source(Configuracao))
         return;
-    if (!transacao && frmMenu)
-        transacao = &frmMenu->TraBanco;
+    if (!transacao && sessao)
+        transacao = &sessao->TraBanco;
     if (!transacao)
         return; // no connection to read the settings from: the frame prints empty
     r.addSource(Configuracao, std::make_shared<report::QuerySource>(*transacao, SqlConfiguracao));

@@ -2,7 +2,7 @@
 
 #include "app/untBarraRegistro.h"
 #include "app/untCabecalhoPaciente.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/MedidasConsulta.h"
@@ -109,7 +109,7 @@ QImage circuloPontoPeso()
 
 TfrmConsultas::TfrmConsultas(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datPaciente(Transacao, SqlPacienteCabecalho),
       // Consultations on the same date keep the order in which they were made.
       datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
@@ -122,7 +122,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       dtsHistorico(datHistorico),
       dtsPlano(datPlano),
       qryRelConsulta(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_COD__ = :CON_COD__")),
-      qryRelExames(frmMenu->TraBanco)
+      qryRelExames(sessao->TraBanco)
 {
     setObjectName(QStringLiteral("frmConsultas"));
     // No close box: the window closes only through "Fechar", which is
@@ -532,7 +532,7 @@ void TfrmConsultas::FormShow()
 
 void TfrmConsultas::AbrePaciente(int PosicionarEm)
 {
-    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, sessao->DataAtual.date());
     datPacienteAfterOpen();
     AbreHistorico(PosicionarEm);
 }
@@ -792,7 +792,7 @@ void TfrmConsultas::MontaGraficoConsultas()
 {
     // Committed consultations only: through the control panel's read-only
     // transaction, so a consultation being created appears after "Confirmar".
-    db::Query q(frmMenu->TraBanco, QStringLiteral("SELECT CON_COD__, CON_PES__, CON_DAT__, CON_IDA_C, CON_IMC__ "
+    db::Query q(sessao->TraBanco, QStringLiteral("SELECT CON_COD__, CON_PES__, CON_DAT__, CON_IDA_C, CON_IMC__ "
                                                   "FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
                                                   "ORDER BY CON_DAT__, CON_COD__;"));
     q.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
@@ -892,7 +892,7 @@ void TfrmConsultas::MudaEstadoCampos(int Estado)
     m_estado = Estado == Edicao ? Edicao : Navegacao;
     const bool editando = m_estado == Edicao;
     // The colours currently chosen in the control panel.
-    const QColor cor = editando ? frmMenu->CorAtiva1 : frmMenu->CorInaAtiva;
+    const QColor cor = editando ? sessao->CorAtiva1 : sessao->CorInaAtiva;
     for (QWidget* w : CamposEditaveis()) {
         ui::setReadOnly(w, !editando);
         ui::setFieldColor(w, cor);

@@ -103,7 +103,7 @@ public:
     int EstadoAtual() const { return m_estado; }
 
     // ======================================================================
-    // Data (all on frmMenu->BancoDeDados)
+    // Data (all on sessao->BancoDeDados)
     // ======================================================================
     // The window's transaction (read_committed, rec_version, nowait): every
     // statement of the window runs in it; "Confirmar", "Excluir" commit it,
@@ -129,7 +129,7 @@ public:
     ui::GroupedModel dtsPlano;  // grdGrade: the plan grouped by meal label
     db::Query qryRelConsulta;   // the consultation shown, for the plan report
     report::Report frxPlano{QStringLiteral("Plano Alimentar")};
-    // The patient's exam values for the printed table, in frmMenu->TraBanco
+    // The patient's exam values for the printed table, in sessao->TraBanco
     // (committed values only); its statement is set by the print button.
     db::Query qryRelExames;
     report::Report frxExames{QStringLiteral("Histórico")};

@@ -9,7 +9,7 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/AoSair.h"
 #include "consultation/historico/untAcompanhamentoGrafico.h"
@@ -304,7 +304,7 @@ void TfrmConsultas::MontaExamesVisiveis()
     // along: the consultation shown (its values in Transacao, as Selecionar
     // reads them), read-only or not and coloured as the other fields.
     const bool editando = m_estado == Edicao;
-    const QColor cor = editando ? frmMenu->CorAtiva1 : frmMenu->CorInaAtiva;
+    const QColor cor = editando ? sessao->CorAtiva1 : sessao->CorInaAtiva;
     if (personalizados) {
         MontaExamesP();
         CorrigeEstadoExamesP(editando, cor);
@@ -447,7 +447,7 @@ void TfrmConsultas::CarregaReferencias(int Exame, int Slot, double Valor)
     if (Slot < 1 || Slot > int(SlotsExames.size()))
         return;
     const exames::LimiteInsulina insulina = [](const QString& sexo, int idade) {
-        return frmMenu->TabelasReferenciaPediatrica.Limite(TTabelaPediatrica::InsulinaJejum, sexo, idade);
+        return sessao->TabelasReferenciaPediatrica.Limite(TTabelaPediatrica::InsulinaJejum, sexo, idade);
     };
     MostraAvaliacao(SlotsExames[size_t(Slot - 1)],
                     exames::AvaliaExame(Exame, txtSexo->text(), IdadeConsulta(), Valor, insulina));

@@ -6,7 +6,7 @@
 
 #include "consultation/untConsultas.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
@@ -365,8 +365,8 @@ void TfrmConsultas::ClassificaPediatria(int Linha)
             // table's ages: no reference and no light.
             const auto tabela = TTabelaPediatrica(l.tabela);
             const int linhaSexo = TTabelasReferenciaPediatrica::LinhaSexo(txtSexo->text());
-            referencia->setText(frmMenu->TabelasReferenciaPediatrica.TextoLimite(tabela, linhaSexo, idade));
-            const std::optional<double> limite = frmMenu->TabelasReferenciaPediatrica.Limite(tabela, linhaSexo, idade);
+            referencia->setText(sessao->TabelasReferenciaPediatrica.TextoLimite(tabela, linhaSexo, idade));
+            const std::optional<double> limite = sessao->TabelasReferenciaPediatrica.Limite(tabela, linhaSexo, idade);
             acende = limite && v > *limite;
         }
         switch (r.luz) {

@@ -5,7 +5,7 @@
 
 #include "consultation/untConsultas.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/Porcoes.h"

@@ -5,7 +5,7 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Formats.h"
@@ -26,7 +26,7 @@ void TfrmConsultas::MontaRelatorioPlano()
     m.cabecalho->addText(w - 58, 0, 58, 5,
                          [](const Context&) {
                              return QStringLiteral("CONSULTA REALIZADA EM ")
-                                    + ui::formatDate(frmMenu ? frmMenu->DataAtual.date() : QDate());
+                                    + ui::formatDate(sessao ? sessao->DataAtual.date() : QDate());
                          })
         .setName(QStringLiteral("dataImpressao"))
         .setFont(Font("Arial", 8, true))

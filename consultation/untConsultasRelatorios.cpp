@@ -6,7 +6,7 @@
 #include "consultation/untConsultas.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/MedidasConsulta.h"
 #include "consultation/historico/GraficoEvolucao.h"

@@ -1,6 +1,6 @@
 #include "consultation/untEscolhaModulo.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/untConsultas.h"
@@ -79,7 +79,7 @@ TfrmEscolhaModulo::TfrmEscolhaModulo(TfrmConsultas* consulta)
     consulta::aoSair(txtData, [this] { txtDataExit(); });
 
     // The consultation's date is "today" of the server.
-    txtData->setDate(frmMenu ? frmMenu->DataAtual.date() : QDate());
+    txtData->setDate(sessao ? sessao->DataAtual.date() : QDate());
     ui::runGuarded([this] { txtDataExit(); });
 }
 

@@ -1,6 +1,6 @@
 #include "consultation/untEscolhaPlano.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Formats.h"
 
@@ -17,7 +17,7 @@ TfrmEscolhaPlano* frmEscolhaPlano = nullptr;
 
 TfrmEscolhaPlano::TfrmEscolhaPlano(QWidget* parent)
     : ui::Dialog(parent),
-      qryPlanos(frmMenu->TraBanco, QStringLiteral(
+      qryPlanos(sessao->TraBanco, QStringLiteral(
                     "SELECT P.PLA_COD__, P.PLA_GRU__, P.PLA_DES__, L.LIS_DES__, "
                     "(SELECT SUM(R.REF_CAL__ * I.ITE_QTD__) FROM PLANOS_ITENS I "
                     " INNER JOIN REFERENCIAS R ON R.REF_COD__ = I.ITE_ITE__ WHERE I.ITE_PLA__ = P.PLA_COD__) AS PLA_CAL__, "

@@ -1,6 +1,6 @@
 #include "consultation/untEscolheModuloF.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -56,8 +56,8 @@ TfrmEscolheModuloF::~TfrmEscolheModuloF()
 
 void TfrmEscolheModuloF::Responde(const QString& letra, int resultado)
 {
-    if (frmMenu)
-        frmMenu->ModuloEscolhido = letra;
+    if (sessao)
+        sessao->ModuloEscolhido = letra;
     done(resultado);
 }
 

@@ -1,7 +1,7 @@
 #include "consultation/untFinanceiro.h"
 
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -18,7 +18,7 @@
 TfrmFinanceiro* frmFinanceiro = nullptr;
 
 TfrmFinanceiro::TfrmFinanceiro(QWidget* parent)
-    : ui::Dialog(parent), Transacao(frmMenu->BancoDeDados), qryAuxiliar(Transacao)
+    : ui::Dialog(parent), Transacao(sessao->BancoDeDados), qryAuxiliar(Transacao)
 {
     // What is still open when the form goes is kept.
     Transacao.setCommitOnDestroy(true);
@@ -111,7 +111,7 @@ void TfrmFinanceiro::FormCreate()
         }
         qryAuxiliar.close();
     }
-    txtData->setDate(data.isValid() ? data : frmMenu->DataAtual.date());
+    txtData->setDate(data.isValid() ? data : sessao->DataAtual.date());
     txtValor->setValue(valor > 0 ? valor : 0.0);
     txtForma->setStoredText(forma.trimmed().isEmpty() ? QStringLiteral("DINHEIRO") : forma);
 }

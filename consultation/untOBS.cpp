@@ -1,7 +1,7 @@
 #include "consultation/untOBS.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/untConsultas.h"
 #include "platform/db/RowLock.h"
@@ -21,7 +21,7 @@ TfrmOBS* frmOBS = nullptr;
 
 TfrmOBS::TfrmOBS(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryProntuario(Transacao, QStringLiteral("SELECT PAC_NOM__, PAC_OBS__ FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__"))
 {
     setObjectName(QStringLiteral("frmOBS"));
@@ -86,7 +86,7 @@ void TfrmOBS::MontaModeloRelatorio()
     // The report reads the saved record again at every preparation.
     frxProntuario.addSource(QStringLiteral("qryProntuario"), std::make_shared<QuerySource>(qryProntuario));
     frxProntuario.setBeforePrepare([](Report& r) {
-        r.setVariable(QStringLiteral("DATA"), frmMenu ? ui::formatLongDate(frmMenu->DataAtual.date()) : QString());
+        r.setVariable(QStringLiteral("DATA"), sessao ? ui::formatLongDate(sessao->DataAtual.date()) : QString());
     });
     Band& h = *m.cabecalho;
     h.addText(m.largura - 40, 0, 40, 10, QStringLiteral("[DATA]"))

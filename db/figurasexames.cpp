@@ -7,7 +7,7 @@
 // writes EXAME_01.png ... EXAME_64.png; a picture whose bytes did not change
 // is left alone, so the database is built again only when a picture did.
 
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/untTabelasPediatricas.h"
 #include "consultation/exames/FiguraReferenciaExame.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "inquiry/untInclusaoInquerito.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/plano/Refeicoes.h"
 #include "inquiry/untInquerito.h"
 #include "platform/ui/Errors.h"
@@ -351,8 +351,8 @@ void TfrmInclusaoInquerito::PesquisaAlimento()
         txtAlimento->setFocus();
         return;
     }
-    const bool contendo = frmMenu && frmMenu->qryConfig.isOpen() && !frmMenu->qryConfig.isEmpty() &&
-                          frmMenu->qryConfig[QStringLiteral("CON_CON_I")].asString() == QLatin1String("CONTENDO");
+    const bool contendo = sessao && sessao->qryConfig.isOpen() && !sessao->qryConfig.isEmpty() &&
+                          sessao->qryConfig[QStringLiteral("CON_CON_I")].asString() == QLatin1String("CONTENDO");
     const QString texto = txtAlimento->text();
     db::Query& q = m_inquerito->qryAuxiliar;
     q.setSql(QStringLiteral("SELECT ALI_COD__, ALI_NOM__ FROM INQUERITO_ALIMENTOS WHERE ALI_NOM__ LIKE :NOME "

@@ -1,7 +1,7 @@
 #include "inquiry/untInquerito.h"
 
 #include "app/untBarraRegistro.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"
@@ -56,7 +56,7 @@ QString formata(const db::Field& f)
 
 TfrmInquerito::TfrmInquerito(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datPaciente(Transacao, SqlPacienteCabecalho),
       // Inquiries of one date keep the order in which they were made, so
       // "the most recent" is always the same one.
@@ -332,7 +332,7 @@ void TfrmInquerito::FormShow()
 
 void TfrmInquerito::AbrePaciente(int PosicionarEm)
 {
-    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, frmMenu->DataAtual.date());
+    AbrePacienteCabecalho(m_cabecalho, datPaciente, CodigoPaciente, sessao->DataAtual.date());
     AbreHistorico(PosicionarEm);
 }
 

@@ -68,7 +68,7 @@ public:
     Q_INVOKABLE bool EmEdicao() const { return m_editando; }
 
     // ======================================================================
-    // Data (all on frmMenu->BancoDeDados)
+    // Data (all on sessao->BancoDeDados)
     // ======================================================================
     // The window's transaction (read_committed, rec_version, nowait): the
     // edit holds the new inquiry row, every entry added or deleted and every

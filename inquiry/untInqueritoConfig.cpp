@@ -1,6 +1,6 @@
 #include "inquiry/untInqueritoConfig.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
@@ -114,9 +114,9 @@ TfrmInqueritoConfig::TfrmInqueritoConfig(QWidget* parent)
     ui::keepPlacement(this, ui::KeepPosition);
 
     // The captions are the meal names of the settings row.
-    if (frmMenu && frmMenu->qryConfig.isOpen() && !frmMenu->qryConfig.isEmpty()) {
+    if (sessao && sessao->qryConfig.isOpen() && !sessao->qryConfig.isEmpty()) {
         for (int i = 0; i < 14; ++i)
-            CheckBox[i]->setText(frmMenu->qryConfig[QString::fromLatin1(kColunas[i])].asString());
+            CheckBox[i]->setText(sessao->qryConfig[QString::fromLatin1(kColunas[i])].asString());
     }
 }
 

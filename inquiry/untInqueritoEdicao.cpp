@@ -4,7 +4,7 @@
 
 #include "inquiry/untInquerito.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "inquiry/untInclusaoInquerito.h"
 #include "inquiry/untInqueritoConfig.h"
@@ -70,7 +70,7 @@ void TfrmInquerito::btnNovoClick()
                                       "VALUES (:INQ_COD__, :INQ_PAC__, CAST('TODAY' AS DATE), :INQ_IDA__, :INQ_DIA__, :INQ_PES__)"),
                        {{QStringLiteral("INQ_COD__"), codigo},
                         {QStringLiteral("INQ_PAC__"), CodigoPaciente},
-                        {QStringLiteral("INQ_IDA__"), CalculaIdade(nascimento, frmMenu->DataAtual.date())},
+                        {QStringLiteral("INQ_IDA__"), CalculaIdade(nascimento, sessao->DataAtual.date())},
                         {QStringLiteral("INQ_DIA__"), c->dias},
                         {QStringLiteral("INQ_PES__"), c->peso}});
     CodigoInquerito = codigo;

@@ -5,7 +5,7 @@
 #include "inquiry/untInquerito.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Formats.h"
@@ -26,7 +26,7 @@ void TfrmInquerito::MontaRelatorio()
     r.addSource(QStringLiteral("qryPlano"), std::make_shared<QuerySource>(datRelPlano));
     // The report prints the day it is produced: the server's today.
     r.setBeforePrepare([](Report& rel) {
-        rel.setVariable(QStringLiteral("DATA"), frmMenu ? ui::formatDate(frmMenu->DataAtual.date()) : QString());
+        rel.setVariable(QStringLiteral("DATA"), sessao ? ui::formatDate(sessao->DataAtual.date()) : QString());
     });
 
     // ---- Page header: the frame, the date at the top right, the patient.

@@ -1,6 +1,6 @@
 #include "inquiry/untNutrientes.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "inquiry/untInquerito.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -104,8 +104,8 @@ const std::array<TfrmNutrientes::Referencia, dri::QtdReferencias>& TfrmNutriente
 
 TfrmNutrientes::TfrmNutrientes(TfrmInquerito* inquerito)
     : ui::Dialog(inquerito),
-      datNutrientes(frmMenu->TraBanco, nutrientes::SqlDoDia()),
-      datNutrientesM(frmMenu->TraBanco, nutrientes::SqlDaMedia()),
+      datNutrientes(sessao->TraBanco, nutrientes::SqlDoDia()),
+      datNutrientesM(sessao->TraBanco, nutrientes::SqlDaMedia()),
       m_inquerito(inquerito)
 {
     setObjectName(QStringLiteral("frmNutrientes"));
@@ -234,7 +234,7 @@ void TfrmNutrientes::VerificaColunasComDados()
 {
     // Once: a nutrient that no food carries is not measured, and showing it
     // as 0 would read as a deficiency.
-    db::Query q(frmMenu->TraBanco, nutrientes::SqlDeColunasComDados());
+    db::Query q(sessao->TraBanco, nutrientes::SqlDeColunasComDados());
     q.open();
     for (int i = 0; i < nutrientes::QtdNutrientes; ++i)
         m_temDados[i] = !q.isEmpty() && q.field(i).asInt64() > 0;

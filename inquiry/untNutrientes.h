@@ -37,7 +37,7 @@ public:
     static void MostraDia(TfrmInquerito* inquerito, int dia);
     static void MostraMedia(TfrmInquerito* inquerito);
 
-    // ---- Data (frmMenu->TraBanco)
+    // ---- Data (sessao->TraBanco)
     db::Query datNutrientes;   // one day: :INQ_COD__, :INP_DIA__
     db::Query datNutrientesM;  // the daily mean: :INQ_COD__
     // The data set of the data source: one of the two, opened by the caller.

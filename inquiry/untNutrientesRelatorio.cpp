@@ -5,7 +5,7 @@
 #include "inquiry/untNutrientes.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "platform/report/DataSource.h"
 #include "platform/ui/Formats.h"
@@ -39,7 +39,7 @@ void TfrmNutrientes::MontaRelatorio()
     r.addSource(QStringLiteral("qryNutrientes"), somas);
     r.setVariable(QStringLiteral("DIAINQ"), 0);
     r.setBeforePrepare([](Report& rel) {
-        rel.setVariable(QStringLiteral("DATA"), frmMenu ? ui::formatDate(frmMenu->DataAtual.date()) : QString());
+        rel.setVariable(QStringLiteral("DATA"), sessao ? ui::formatDate(sessao->DataAtual.date()) : QString());
     });
 
     // ---- Report title: the frame, the date, the patient and what is shown.

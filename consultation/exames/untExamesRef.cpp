@@ -1,6 +1,6 @@
 #include "consultation/exames/untExamesRef.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Grid.h"
 
@@ -42,9 +42,9 @@ void ColunasReferenciasP(db::QueryModel& modelo)
 
 TfrmExamesRef::TfrmExamesRef(QWidget* parent)
     : ui::Dialog(parent),
-      qryExames(frmMenu->TraBanco, QStringLiteral("SELECT EXA_REF__ FROM EXAMES WHERE EXA_COD__ = :EXA_COD__")),
-      qryExamesP(frmMenu->TraBanco, QStringLiteral("SELECT * FROM EXAMESP WHERE EXP_COD__ = :EXP_COD__")),
-      qryExamesPRef(frmMenu->TraBanco, QStringLiteral("SELECT * FROM EXAMESP_REF WHERE EXR_EXA__ = :EXP_COD__;")),
+      qryExames(sessao->TraBanco, QStringLiteral("SELECT EXA_REF__ FROM EXAMES WHERE EXA_COD__ = :EXA_COD__")),
+      qryExamesP(sessao->TraBanco, QStringLiteral("SELECT * FROM EXAMESP WHERE EXP_COD__ = :EXP_COD__")),
+      qryExamesPRef(sessao->TraBanco, QStringLiteral("SELECT * FROM EXAMESP_REF WHERE EXR_EXA__ = :EXP_COD__;")),
       dtsExamesPRef(qryExamesPRef)
 {
     setObjectName(QStringLiteral("frmExamesRef"));

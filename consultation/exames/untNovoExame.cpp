@@ -1,6 +1,6 @@
 #include "consultation/exames/untNovoExame.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
@@ -80,7 +80,7 @@ QButtonGroup* simNao(const char* nome, const QString& pergunta, QWidget* pagina)
 
 TfrmNovoExame::TfrmNovoExame(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryExames(Transacao, QStringLiteral("SELECT * FROM EXAMESP_REF WHERE EXR_EXA__ = :EXAME ORDER BY EXR_COD__;")),
       dtsExames(qryExames)
 {

@@ -1,6 +1,6 @@
 #include "consultation/gestante/untEstatura.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/gestante/untGestante.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -33,7 +33,7 @@ double TfrmEstatura::GanhoEsperado(double Estatura, int Semana)
     return Estatura * Estatura * 22.5 * 0.2 * P[Semana] / 100.0;
 }
 
-TfrmEstatura::TfrmEstatura(QWidget* parent) : ui::Dialog(parent), Transacao(frmMenu->BancoDeDados)
+TfrmEstatura::TfrmEstatura(QWidget* parent) : ui::Dialog(parent), Transacao(sessao->BancoDeDados)
 {
     setObjectName(QStringLiteral("frmEstatura"));
     setWindowTitle(QStringLiteral("Entre com o paciente a Estatura em metros"));

@@ -1,7 +1,7 @@
 #include "consultation/gestante/untGestante.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/gestante/untEstatura.h"
 #include "consultation/gestante/untLocalizaGestante.h"
@@ -68,7 +68,7 @@ QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 
 TfrmGestante::TfrmGestante(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datGestante(Transacao, kSqlGestante),
       // Rows in week order: a line joins its points in the order received.
       datPeso(Transacao, kSqlPesos),
@@ -499,9 +499,10 @@ void TfrmGestante::btnExcluirClick()
 
 void TfrmGestante::btnSeguimentoClick()
 {
-    // Kept while the program runs (the control panel is its parent), so
-    // that it opens again on the page last seen.
-    ui::createOnce(frmSeguimento, static_cast<QWidget*>(frmMenu));
+    // Kept while the program runs, so that it opens again on the page last
+    // seen: its parent is the follow-up's opener (the control panel), which
+    // outlives the follow-up.
+    ui::createOnce(frmSeguimento, parentWidget());
     ui::showModalKept(frmSeguimento);
 }
 

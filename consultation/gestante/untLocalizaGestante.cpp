@@ -1,6 +1,6 @@
 #include "consultation/gestante/untLocalizaGestante.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/gestante/untGestante.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -19,7 +19,7 @@ TfrmLocalizaGestante* frmLocalizaGestante = nullptr;
 
 TfrmLocalizaGestante::TfrmLocalizaGestante(QWidget* parent)
     : ui::Dialog(parent),
-      qryGestantes(frmMenu->TraBanco,
+      qryGestantes(sessao->TraBanco,
                    QStringLiteral("SELECT GES_COD__, GES_INC__, GES_PAC__, PAC_NOM__, GES_GPE__ FROM GESTANTES "
                                   "INNER JOIN PACIENTES ON (GES_PAC__ = PAC_COD__) WHERE PAC_COD__ = :PAC_COD__ "
                                   "ORDER BY GES_INC__, GES_COD__")),

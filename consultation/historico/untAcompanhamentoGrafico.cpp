@@ -1,7 +1,7 @@
 #include "consultation/historico/untAcompanhamentoGrafico.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "calc/untFuncoes.h"
 #include "consultation/DicasGrafico.h"
@@ -50,7 +50,7 @@ private:
 } // namespace
 
 TfrmAcompanhamentoGrafico::TfrmAcompanhamentoGrafico(QWidget* parent)
-    : ui::Dialog(parent), datHistorico(frmMenu->TraBanco)
+    : ui::Dialog(parent), datHistorico(sessao->TraBanco)
 {
     setObjectName(QStringLiteral("frmAcompanhamentoGrafico"));
     setWindowTitle(QStringLiteral("Evolução Grafica"));

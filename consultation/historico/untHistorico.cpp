@@ -1,7 +1,7 @@
 #include "consultation/historico/untHistorico.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/MedidasConsulta.h"
 #include "consultation/untConsultas.h"
@@ -59,7 +59,7 @@ const QList<historico::Medida>& TfrmHistorico::MedidasRelatorio()
 
 TfrmHistorico::TfrmHistorico(QWidget* parent)
     : ui::Dialog(parent),
-      qryTratamentos(frmMenu->TraBanco,
+      qryTratamentos(sessao->TraBanco,
                      QStringLiteral("SELECT  * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ ORDER BY CON_DAT__, CON_COD__;")),
       datRelHistorico(std::make_shared<report::MemoryTable>())
 {

@@ -1,6 +1,6 @@
 #include "consultation/plano/GruposAlimentares.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/db/Database.h"
 
 namespace plano {
@@ -53,9 +53,9 @@ QString NomeGrupo(int codigo, const db::Query& config)
 
 QString NomeGrupo(int codigo)
 {
-    if (!frmMenu)
+    if (!sessao)
         return NumeroGrupo(codigo) == 0 ? QStringLiteral("NAO ATRIBUIDO") : QString();
-    return NomeGrupo(codigo, frmMenu->qryConfig);
+    return NomeGrupo(codigo, sessao->qryConfig);
 }
 
 QString SqlNomeGrupo(const QString& codigo, const QString& prefixo)

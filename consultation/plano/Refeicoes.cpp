@@ -1,6 +1,6 @@
 #include "consultation/plano/Refeicoes.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/db/Database.h"
 
 namespace plano {
@@ -22,7 +22,7 @@ const Refeicao kRefeicoes[QtdRefeicoes] = {
 
 const db::Query* configuracaoDoPainel()
 {
-    return frmMenu ? &frmMenu->qryConfig : nullptr;
+    return sessao ? &sessao->qryConfig : nullptr;
 }
 
 } // namespace

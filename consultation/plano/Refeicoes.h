@@ -18,7 +18,7 @@ constexpr int QtdRefeicoes = 14;
 // The label of meal i (0..13) from an open settings query ("" for another
 // i; the prefix alone while the query has no row).
 QString RotuloRefeicao(int i, const db::Query& config);
-// The same from the control panel's settings row (frmMenu->qryConfig).
+// The same from the session's settings row (sessao->qryConfig).
 QString RotuloRefeicao(int i);
 // All 14, in slot order.
 QStringList RotulosRefeicao(const db::Query& config);

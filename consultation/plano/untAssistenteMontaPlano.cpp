@@ -2,7 +2,7 @@
 
 #include "app/untConfig.h"
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/untMontaPlano.h"
 #include "platform/db/RowLock.h"
@@ -53,7 +53,7 @@ QString moduloDoTipo(const QString& tipo)
 
 TfrmAssistenteMontaPlano::TfrmAssistenteMontaPlano(QWidget* parent)
     : ui::Dialog(parent),
-      qryPlanos(frmMenu->TraBanco, ListaPlanosSql()),
+      qryPlanos(sessao->TraBanco, ListaPlanosSql()),
       dtsPlanos(qryPlanos)
 {
     setObjectName(QStringLiteral("frmAssistenteMontaPlano"));
@@ -226,7 +226,7 @@ void TfrmAssistenteMontaPlano::MostraPainel(QFrame* painel)
 
 void TfrmAssistenteMontaPlano::CarregarGrupos()
 {
-    cboGrupo->setItems(DescricoesCadastro(frmMenu->TraBanco, QStringLiteral("PLANOS_GRUPO")));
+    cboGrupo->setItems(DescricoesCadastro(sessao->TraBanco, QStringLiteral("PLANOS_GRUPO")));
 }
 
 void TfrmAssistenteMontaPlano::AbrePlanos()
@@ -248,7 +248,7 @@ void TfrmAssistenteMontaPlano::MontaTipos()
 void TfrmAssistenteMontaPlano::cboTipoChange()
 {
     // The lists of the module, standard lists included, by name.
-    db::Query q(frmMenu->TraBanco, QStringLiteral("SELECT * FROM LISTAS WHERE LIS_MOD__ = :MODO ORDER BY LIS_DES__"));
+    db::Query q(sessao->TraBanco, QStringLiteral("SELECT * FROM LISTAS WHERE LIS_MOD__ = :MODO ORDER BY LIS_DES__"));
     q.setParam(QStringLiteral("MODO"), moduloDoTipo(cboTipo->currentText()));
     q.open();
     {

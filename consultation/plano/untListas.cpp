@@ -1,6 +1,6 @@
 #include "consultation/plano/untListas.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/db/RowLock.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
@@ -27,7 +27,7 @@ const QString kNomeUsado = QStringLiteral("Impossível Continuar. Esse Nome de L
 
 TfrmListas::TfrmListas(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryListas(Transacao, QStringLiteral("SELECT * FROM LISTAS WHERE LIS_COD__ > 0 AND LIS_MOD__ = :MODULO ORDER BY LIS_DES__")),
       qryAuxiliar(Transacao),
       dtsListas(qryListas)

@@ -1,6 +1,6 @@
 #include "consultation/plano/untManutencaoListas.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Grid.h"
@@ -19,7 +19,7 @@ TfrmManutencaoListas* frmManutencaoListas = nullptr;
 
 TfrmManutencaoListas::TfrmManutencaoListas(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryListas(Transacao, QStringLiteral("SELECT * FROM LISTAS WHERE LIS_MOD__ = :MODULO ORDER BY LIS_DES__")),
       dtsListas(qryListas)
 {

@@ -1,7 +1,7 @@
 #include "consultation/plano/untMontaCardapio.h"
 
 #include "app/untImprimir.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/untListas.h"
@@ -49,7 +49,7 @@ QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 
 TfrmMontaCardapio::TfrmMontaCardapio(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datCardapio(Transacao, sqlCardapio()),
       qryAuxiliar(Transacao),
       dtsCardapio(datCardapio)

@@ -1,7 +1,7 @@
 #include "consultation/plano/untMontaPlano.h"
 
 #include "app/untConfig.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/Porcoes.h"
 #include "consultation/plano/Refeicoes.h"
@@ -32,14 +32,14 @@ const QString kPediatrico = QStringLiteral("PEDIATRICO");
 // window's own, which opens the editor; the control panel's otherwise.
 const db::Query& configuracoes()
 {
-    return frmConfig ? frmConfig->qryConfig : frmMenu->qryConfig;
+    return frmConfig ? frmConfig->qryConfig : sessao->qryConfig;
 }
 
 } // namespace
 
 TfrmMontaPlano::TfrmMontaPlano(QWidget* parent)
     : ui::Dialog(parent),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       datRegistro(Transacao, QStringLiteral(
                                  "SELECT P.PLA_COD__, P.PLA_GRU__, P.PLA_DES__, "
                                  "CASE P.PLA_MOD__ WHEN 'A' THEN 'ADULTO' WHEN 'P' THEN 'PEDIATRICO' ELSE P.PLA_MOD__ END AS PLA_MOD__, "

@@ -1,6 +1,6 @@
 #include "consultation/plano/untPorcionamento.h"
 
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "consultation/plano/Porcoes.h"
 #include "consultation/plano/Refeicoes.h"
 #include "consultation/untConsultas.h"
@@ -84,8 +84,8 @@ void TfrmPorcionamento::FormCreate()
     txtRefeicao->setCurrentIndex(0);
     const TfrmConsultas* c = consulta();
     const bool pediatrico = c && c->Modulo == QLatin1String("P");
-    if (frmMenu)
-        Grupos->MostraLegendas(pediatrico, frmMenu->qryConfig);
+    if (sessao)
+        Grupos->MostraLegendas(pediatrico, sessao->qryConfig);
 }
 
 void TfrmPorcionamento::DefineGrupo(int tag)

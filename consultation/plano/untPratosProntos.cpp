@@ -2,7 +2,7 @@
 
 #include "app/untImprimir.h"
 #include "app/untManutencaoCadastros.h"
-#include "app/untMenu.h"
+#include "app/sessao/Sessao.h"
 #include "app/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
@@ -44,7 +44,7 @@ QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 TfrmPratosProntos::TfrmPratosProntos(QWidget* parent)
     : ui::Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                              | Qt::MSWindowsFixedSizeDialogHint),
-      Transacao(frmMenu->BancoDeDados),
+      Transacao(sessao->BancoDeDados),
       qryPratosProntos(Transacao, QStringLiteral("select * from PRATOPRONTO order by pra_gru__, pra_pra__")),
       qryAuxiliar(Transacao),
       dtsPratosProntos(qryPratosProntos)

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/untTabelasPediatricas.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "app/untMenu.h"
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/untTabelasPediatricas.h"
 #include "consultation/avaliacao/untTabelasReferencia.h"
 #include "platform/ui/Windows.h"
 

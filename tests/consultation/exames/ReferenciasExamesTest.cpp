@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/untTabelasPediatricas.h"
 #include "consultation/exames/FiguraReferenciaExame.h"
 #include "consultation/exames/ReferenciasExames.h"
 

@@ -1,4 +1,4 @@
-#include "app/untTabelasPediatricas.h"
+#include "app/sessao/untTabelasPediatricas.h"
 
 #include "platform/ui/Formats.h"
 
