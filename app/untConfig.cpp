@@ -1,9 +1,10 @@
 #include "app/untConfig.h"
 
-#include "app/untFotoEscolha.h"
+#include "app/paciente/untFotoEscolha.h"
 #include "app/untHelpGrupos.h"
+#include "consultation/plano/VistaPlano.h"
 #include "app/sessao/Sessao.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/untMontaPlano.h"
 #include "consultation/exames/untNovoExame.h"
@@ -70,34 +71,6 @@ QHash<QString, QString> configuracaoEntregue()
 
 } // namespace
 
-// The plan templates of the settings window and of the plan wizard: type
-// and list as texts, the energy of the portions; templates without rows or
-// whose list is gone are listed too.
-QString ListaPlanosSql()
-{
-    return QStringLiteral(
-        "SELECT P.PLA_COD__, CASE P.PLA_MOD__ WHEN 'A' THEN 'ADULTO' WHEN 'P' THEN 'PEDIATRICO' ELSE P.PLA_MOD__ END AS PLA_MOD__, "
-        "P.PLA_GRU__, P.PLA_DES__, L.LIS_DES__ AS PLA_CAR__, P.PLA_OBS__, "
-        "(SELECT SUM(I.ITE_QTD__ * R.REF_CAL__) FROM PLANOS_ITENS I INNER JOIN REFERENCIAS R ON (R.REF_COD__ = I.ITE_ITE__) "
-        "WHERE I.ITE_PLA__ = P.PLA_COD__) AS PLA_CAL__ "
-        "FROM PLANOS P LEFT JOIN LISTAS L ON (L.LIS_COD__ = P.PLA_CAR__) ORDER BY 2, 3, 7, 4");
-}
-
-void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo)
-{
-    const auto kcal = [](const db::Field& f) {
-        return f.isNull() ? QString() : ui::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), f.asDouble());
-    };
-    modelo.setColumns({{QStringLiteral("PLA_COD__"), QStringLiteral("Código")},
-                       {QStringLiteral("PLA_MOD__"), QStringLiteral("Tipo")},
-                       {QStringLiteral("PLA_GRU__"), QStringLiteral("Grupo")},
-                       {QStringLiteral("PLA_DES__"), QStringLiteral("Descrição")},
-                       {QStringLiteral("PLA_CAR__"), QStringLiteral("Cardápio")},
-                       {QStringLiteral("PLA_CAL__"), QStringLiteral("KCal"), kcal, Qt::AlignRight | Qt::AlignVCenter}});
-    ui::bindGridToQuery(grade, modelo);
-    grade->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-}
-
 TfrmConfig::TfrmConfig(QWidget* parent)
     : ui::Dialog(parent),
       TransacaoG(sessao->BancoDeDados),
@@ -144,10 +117,15 @@ TfrmConfig::TfrmConfig(QWidget* parent)
     AbreDados();
     txtCaminhoBD->setText(LeValorChave(kChave, QStringLiteral("CaminhoBD")));
     MudaEstadoCampos(false);
+    // The plan-template editor it opens names meals and groups from this
+    // window's settings query.
+    TfrmMontaPlano::ConfiguracoesDoChamador = &qryConfig;
 }
 
 TfrmConfig::~TfrmConfig()
 {
+    if (TfrmMontaPlano::ConfiguracoesDoChamador == &qryConfig)
+        TfrmMontaPlano::ConfiguracoesDoChamador = nullptr;
     if (frmConfig == this)
         frmConfig = nullptr;
 }

@@ -148,9 +148,3 @@ private:
 };
 
 extern TfrmConfig* frmConfig;
-
-// The plan-template list of the settings window and the plan wizard: its
-// statement and its grid's columns ("Código", "Tipo", "Grupo", "Descrição",
-// "Cardápio", "KCal").
-QString ListaPlanosSql();
-void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo);

@@ -1,8 +1,9 @@
 // The settings window's six tabs and their controls.
 
 #include "app/untConfig.h"
+#include "consultation/plano/VistaPlano.h"
 
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "consultation/exames/untExamesRef.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"

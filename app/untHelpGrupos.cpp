@@ -1,6 +1,6 @@
 #include "app/untHelpGrupos.h"
 
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/ui/Errors.h"
 
 #include <QFontMetrics>

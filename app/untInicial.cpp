@@ -1,6 +1,6 @@
 #include "app/untInicial.h"
 
-#include "app/untEnvioEmail.h"
+#include "app/comum/untEnvioEmail.h"
 #include "app/untMenu.h"
 #include "app/SegundaCopia.h"
 #include "platform/mail/MailSettings.h"

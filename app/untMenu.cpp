@@ -7,7 +7,7 @@
 #include "app/untBackup.h"
 #include "app/untConfig.h"
 #include "app/untCopiaSeguranca.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "app/untPesquisas.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"

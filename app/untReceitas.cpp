@@ -1,10 +1,10 @@
 #include "app/untReceitas.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "app/untReceitasCadastro.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/report/DataSource.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

@@ -1,6 +1,6 @@
 #include "app/untReceitasCadastro.h"
 
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/sessao/Sessao.h"
 #include "app/untReceitas.h"
 #include "platform/ui/Grid.h"

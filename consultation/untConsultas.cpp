@@ -1,8 +1,9 @@
 #include "consultation/untConsultas.h"
 
-#include "app/untBarraRegistro.h"
-#include "app/untCabecalhoPaciente.h"
+#include "app/comum/untBarraRegistro.h"
+#include "app/paciente/untCabecalhoPaciente.h"
 #include "app/sessao/Sessao.h"
+#include "calc/grafico/GraficoOMS.h"
 #include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/MedidasConsulta.h"

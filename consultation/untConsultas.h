@@ -17,7 +17,7 @@
 //   untConsultasExames.cpp      built-in and custom exams tab
 //   untConsultasRelatorios.cpp  chart and history printouts of the patient's evolution
 
-#include "app/untCabecalhoPaciente.h"
+#include "app/paciente/untCabecalhoPaciente.h"
 #include "consultation/exames/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
 #include "platform/db/Database.h"

@@ -8,9 +8,9 @@
 
 #include "consultation/untConsultas.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/AoSair.h"
 #include "consultation/historico/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"

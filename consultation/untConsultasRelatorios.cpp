@@ -5,9 +5,9 @@
 
 #include "consultation/untConsultas.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/MedidasConsulta.h"
 #include "consultation/historico/GraficoEvolucao.h"
 #include "consultation/historico/RelatorioHistorico.h"

@@ -1,6 +1,6 @@
 #include "consultation/untFinanceiro.h"
 
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/sessao/Sessao.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "platform/ui/Errors.h"

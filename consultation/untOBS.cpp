@@ -1,8 +1,8 @@
 #include "consultation/untOBS.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/untConsultas.h"
 #include "platform/db/RowLock.h"
 #include "platform/report/QuerySource.h"

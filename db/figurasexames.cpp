@@ -7,7 +7,6 @@
 // writes EXAME_01.png ... EXAME_64.png; a picture whose bytes did not change
 // is left alone, so the database is built again only when a picture did.
 
-#include "app/sessao/untTabelasPediatricas.h"
 #include "consultation/exames/FiguraReferenciaExame.h"
 
 #include <QBuffer>
@@ -34,10 +33,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "selko-figurasexames: cannot create %s\n", qPrintable(saida.path()));
         return 1;
     }
-    const TTabelasReferenciaPediatrica tabelas;
-    const exames::LimiteInsulina insulina = [&tabelas](const QString& sexo, int idade) {
-        return tabelas.Limite(TTabelaPediatrica::InsulinaJejum, sexo, idade);
-    };
+    const exames::LimiteInsulina insulina = exames::LimiteInsulinaTabelas();
     int escritas = 0;
     for (const exames::ExameEmbutido& e : exames::ExamesEmbutidos()) {
         QByteArray png;

@@ -1,6 +1,6 @@
 #include "inquiry/untInquerito.h"
 
-#include "app/untBarraRegistro.h"
+#include "app/comum/untBarraRegistro.h"
 #include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/GraficoPlano.h"

@@ -16,7 +16,7 @@
 //   untInqueritoEdicao.cpp      "Novo", the day and food operations of an edit
 //   untInqueritoRelatorio.cpp   the inquiry report frxPlano
 
-#include "app/untCabecalhoPaciente.h"
+#include "app/paciente/untCabecalhoPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/GroupedGrid.h"

@@ -4,9 +4,9 @@
 
 #include "inquiry/untInquerito.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Formats.h"
 

@@ -4,9 +4,9 @@
 
 #include "inquiry/untNutrientes.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/report/DataSource.h"
 #include "platform/ui/Formats.h"
 

@@ -16,7 +16,7 @@
 // (--guarda: a copy of the filled database, kept, to look at the
 // statement's plan in isql-fb or to run it under a profiler)
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "app/untPesquisas.h"
 #include "calc/untFuncoes.h"

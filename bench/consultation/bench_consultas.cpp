@@ -19,7 +19,7 @@
 // `... mover` also 100 moves from its first consultation on, for profilers:
 // `valgrind --tool=callgrind --toggle-collect='*movimentos*'`.)
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"

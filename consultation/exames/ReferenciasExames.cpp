@@ -1,5 +1,7 @@
 #include "consultation/exames/ReferenciasExames.h"
 
+#include "app/sessao/untTabelasPediatricas.h"
+
 #include "platform/ui/Formats.h"
 
 #include <algorithm>
@@ -379,6 +381,13 @@ Avaliacao AvaliaExamePersonalizado(const ExamePersonalizado& exame, const QStrin
         a.luz = false;
     }
     return a;
+}
+
+LimiteInsulina LimiteInsulinaTabelas()
+{
+    return [tabelas = TTabelasReferenciaPediatrica()](const QString& sexo, int idade) {
+        return tabelas.Limite(TTabelaPediatrica::InsulinaJejum, sexo, idade);
+    };
 }
 
 } // namespace exames

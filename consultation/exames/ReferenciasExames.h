@@ -60,6 +60,9 @@ bool PalavraNormal(const QString& palavra);
 // The fasting-insulin limit of a child by the sex text (first letter "M"
 // male) and the age (7 to 18): TTabelasReferenciaPediatrica.
 using LimiteInsulina = std::function<std::optional<double>(const QString& sexo, int idade)>;
+// That limit read from a TTabelasReferenciaPediatrica of its own (the build's
+// picture tool, which has no session).
+LimiteInsulina LimiteInsulinaTabelas();
 
 // What a slot shows.
 struct Avaliacao {

@@ -1,8 +1,8 @@
 #include "consultation/gestante/untGestante.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/gestante/untEstatura.h"
 #include "consultation/gestante/untLocalizaGestante.h"
 #include "consultation/gestante/untSeguimento.h"

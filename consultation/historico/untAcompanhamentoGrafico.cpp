@@ -1,8 +1,8 @@
 #include "consultation/historico/untAcompanhamentoGrafico.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "calc/untFuncoes.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/historico/RelatorioHistorico.h"

@@ -1,8 +1,8 @@
 #include "consultation/historico/untHistorico.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/MedidasConsulta.h"
 #include "consultation/untConsultas.h"
 #include "platform/report/DataSource.h"

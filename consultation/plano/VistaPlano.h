@@ -16,6 +16,7 @@
 
 namespace db {
 class Query;
+class QueryModel;
 }
 namespace ui {
 class GroupedGrid;
@@ -45,3 +46,11 @@ std::optional<std::array<double, 3>> PartesDoPlano(db::Query& totais, const QStr
                                                    BaseDivisao base);
 
 } // namespace plano
+
+class QTableView;
+
+// The plan-template list of the settings window and the plan wizard: its
+// statement and its grid's columns ("Código", "Tipo", "Grupo", "Descrição",
+// "Cardápio", "KCal").
+QString ListaPlanosSql();
+void ConfiguraListaPlanos(QTableView* grade, db::QueryModel& modelo);

@@ -1,7 +1,7 @@
 #include "consultation/plano/untAssistenteMontaPlano.h"
+#include "consultation/plano/VistaPlano.h"
 
-#include "app/untConfig.h"
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/sessao/Sessao.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/untMontaPlano.h"

@@ -1,8 +1,8 @@
 #include "consultation/plano/untMontaCardapio.h"
 
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "consultation/plano/GruposAlimentares.h"
 #include "consultation/plano/untListas.h"
 #include "consultation/plano/untManutencaoListas.h"

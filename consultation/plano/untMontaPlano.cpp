@@ -1,6 +1,5 @@
 #include "consultation/plano/untMontaPlano.h"
 
-#include "app/untConfig.h"
 #include "app/sessao/Sessao.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/Porcoes.h"
@@ -29,13 +28,15 @@ const QString kAdulto = QStringLiteral("ADULTO");
 const QString kPediatrico = QStringLiteral("PEDIATRICO");
 
 // The settings row the editor names meals and groups from: the settings
-// window's own, which opens the editor; the control panel's otherwise.
+// window's own, which opens the editor; the session's otherwise.
 const db::Query& configuracoes()
 {
-    return frmConfig ? frmConfig->qryConfig : sessao->qryConfig;
+    return TfrmMontaPlano::ConfiguracoesDoChamador ? *TfrmMontaPlano::ConfiguracoesDoChamador : sessao->qryConfig;
 }
 
 } // namespace
+
+const db::Query* TfrmMontaPlano::ConfiguracoesDoChamador = nullptr;
 
 TfrmMontaPlano::TfrmMontaPlano(QWidget* parent)
     : ui::Dialog(parent),

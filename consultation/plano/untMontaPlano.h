@@ -35,6 +35,11 @@ public:
     explicit TfrmMontaPlano(QWidget* parent = nullptr);
     ~TfrmMontaPlano() override;
 
+    // The settings row the editor names meals and groups from: the settings
+    // window, its opener, gives its own query here while it exists; with
+    // none the session's (sessao->qryConfig).
+    static const db::Query* ConfiguracoesDoChamador;
+
     // ---- Data: all in Transacao
     db::Transaction Transacao;
     db::Query datRegistro;   // the PLANOS row shown (:PLA_COD__), type and list as texts

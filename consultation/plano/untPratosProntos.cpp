@@ -1,9 +1,9 @@
 #include "consultation/plano/untPratosProntos.h"
 
-#include "app/untImprimir.h"
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untImprimir.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/sessao/Sessao.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/report/QuerySource.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

@@ -10,7 +10,7 @@
 #include "app/untConfig.h"
 #include "app/untHelpGrupos.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Fields.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "app/untPesquisas.h"
 #include "platform/db/Database.h"

@@ -8,7 +8,7 @@
 
 #include "app/untConfig.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "consultation/plano/Refeicoes.h"
 #include "consultation/plano/untMontaPlano.h"

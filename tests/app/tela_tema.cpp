@@ -10,7 +10,7 @@
 #include "AppTestSupport.h"
 
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Windows.h"

@@ -7,7 +7,7 @@
 
 #include "MailRelay.h"
 #include "ReportsTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untInicial.h"
 #include "app/untMenu.h"
 #include "platform/mail/MailSettings.h"

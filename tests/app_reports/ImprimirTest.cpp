@@ -8,7 +8,7 @@
 
 #include "ReportTestUtil.h"
 #include "ReportsTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/report/PreviewWindow.h"

@@ -7,7 +7,7 @@
 #include "ReportTestUtil.h"
 #include "ReportsTestSupport.h"
 #include "app/untMenu.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "platform/report/Report.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "ReportTestUtil.h"
 #include "app/untMenu.h"
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"

@@ -1,6 +1,7 @@
 // The WHO BMI-for-age chart: the curves of each sex, their order and values,
 // the chart's fixed settings and its picture.
 
+#include "calc/grafico/GraficoOMS.h"
 #include "calc/untFuncoes.h"
 #include "TestSupport.h"
 

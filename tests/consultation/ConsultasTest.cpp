@@ -15,7 +15,8 @@
 
 #include "ConsultasTestSupport.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
+#include "calc/grafico/GraficoOMS.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untEscolhaModulo.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
 #include "consultation/untOBS.h"

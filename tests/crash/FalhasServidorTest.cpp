@@ -9,7 +9,7 @@
 #include "AppTestSupport.h"
 #include "app/untCopiaSeguranca.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"

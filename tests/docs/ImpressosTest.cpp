@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "app/untImprimir.h"
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untImprimir.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "app/untReceitaEscolha.h"
 #include "app/untReceitaLocalizacao.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InqueritoTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/untOBSPlano.h"

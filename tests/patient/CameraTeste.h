@@ -2,7 +2,7 @@
 // A camera of the tests' own behind the webcam window's interface: frames are
 // sent by the test; it can refuse to connect or fail later.
 
-#include "app/untFotoCaptura.h"
+#include "app/paciente/untFotoCaptura.h"
 
 class CameraTeste : public FonteCamera {
 public:

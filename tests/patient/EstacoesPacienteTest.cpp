@@ -7,7 +7,7 @@
 #include "AppTestSupport.h"
 #include "TestSupport.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Errors.h"

@@ -5,7 +5,7 @@
 #include "PatientTestSupport.h"
 #include "TextosCabem.h"
 
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"

@@ -5,9 +5,9 @@
 
 #include "PatientTestSupport.h"
 
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"

@@ -3,9 +3,9 @@
 
 #include "PatientTestSupport.h"
 
-#include "app/untLocalizaPaciente.h"
+#include "app/paciente/untLocalizaPaciente.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"

@@ -1,7 +1,7 @@
 #include "PatientTestSupport.h"
 
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/ui/Windows.h"
 
 #include <QBuffer>

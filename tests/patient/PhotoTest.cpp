@@ -5,10 +5,10 @@
 #include "CameraTeste.h"
 #include "PatientTestSupport.h"
 
-#include "app/untFotoCaptura.h"
-#include "app/untFotoEscolha.h"
+#include "app/paciente/untFotoCaptura.h"
+#include "app/paciente/untFotoEscolha.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Messages.h"

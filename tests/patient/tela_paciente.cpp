@@ -12,7 +12,7 @@
 #include "AppTestSupport.h"
 
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowLock.h"
 #include "platform/os/Termination.h"

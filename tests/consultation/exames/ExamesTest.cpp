@@ -6,7 +6,7 @@
 
 #include "ConsultasTestSupport.h"
 #include "TextosCabem.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
 #include "consultation/exames/untExamesRef.h"

@@ -7,7 +7,7 @@
 
 #include "ConsultasTestSupport.h"
 #include "TestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/untEscolheModuloF.h"
 #include "consultation/gestante/untEstatura.h"

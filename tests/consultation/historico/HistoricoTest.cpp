@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "app/untMenu.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/historico/GraficoEvolucao.h"

@@ -7,7 +7,7 @@
 
 #include "ConsultasTestSupport.h"
 #include "app/untConfig.h"
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 #include "app/untMenu.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/plano/GruposAlimentares.h"

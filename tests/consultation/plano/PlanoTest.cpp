@@ -16,7 +16,7 @@
 #include "consultation/plano/untOBSPlano.h"
 #include "consultation/plano/untPorcionamento.h"
 #include "consultation/untTipoPlano.h"
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"

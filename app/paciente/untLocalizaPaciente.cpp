@@ -1,7 +1,7 @@
-#include "app/untLocalizaPaciente.h"
+#include "app/paciente/untLocalizaPaciente.h"
 
 #include "app/sessao/Sessao.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"

@@ -1,6 +1,6 @@
-#include "app/untImprimir.h"
+#include "app/comum/untImprimir.h"
 
-#include "app/untEnvioEmail.h"
+#include "app/comum/untEnvioEmail.h"
 #include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"
 #include "platform/mail/MailSettings.h"

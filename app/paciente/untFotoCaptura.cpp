@@ -1,7 +1,7 @@
-#include "app/untFotoCaptura.h"
+#include "app/paciente/untFotoCaptura.h"
 
 #include "app/camera/CameraQt.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/os/System.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"

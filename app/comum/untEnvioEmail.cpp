@@ -1,4 +1,4 @@
-#include "app/untEnvioEmail.h"
+#include "app/comum/untEnvioEmail.h"
 
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/SmtpTransport.h"

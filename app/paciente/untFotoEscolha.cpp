@@ -1,7 +1,7 @@
-#include "app/untFotoEscolha.h"
+#include "app/paciente/untFotoEscolha.h"
 
-#include "app/untFotoCaptura.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untFotoCaptura.h"
+#include "app/paciente/untPaciente.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
 

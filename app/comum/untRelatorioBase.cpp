@@ -1,4 +1,4 @@
-#include "app/untRelatorioBase.h"
+#include "app/comum/untRelatorioBase.h"
 
 #include "app/sessao/Sessao.h"
 #include "platform/report/QuerySource.h"

@@ -1,4 +1,4 @@
-#include "app/untBarraRegistro.h"
+#include "app/comum/untBarraRegistro.h"
 
 #include "platform/ui/Fields.h"
 

@@ -1,6 +1,6 @@
-#include "app/untCabecalhoPaciente.h"
+#include "app/paciente/untCabecalhoPaciente.h"
 
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Fields.h"

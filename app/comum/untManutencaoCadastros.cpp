@@ -1,4 +1,4 @@
-#include "app/untManutencaoCadastros.h"
+#include "app/comum/untManutencaoCadastros.h"
 
 #include "app/sessao/Sessao.h"
 #include "calc/untFuncoes.h"

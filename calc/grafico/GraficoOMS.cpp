@@ -1,5 +1,7 @@
 // The BMI-for-age chart of the consultation window and its WHO curves.
 
+#include "calc/grafico/GraficoOMS.h"
+
 #include "calc/CurvasOMS.h"
 
 #include <QChart>
