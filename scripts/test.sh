@@ -4,6 +4,8 @@
 # mail relay on 127.0.0.1 and stop them afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The layering first: a forbidden include fails at once, with its file and line.
+scripts/verifica-includes.sh
 scripts/install-deps.sh --tests
 scripts/build.sh
 BUILD_DIR=${SELKO_BUILD_DIR:-build}
