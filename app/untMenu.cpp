@@ -554,6 +554,10 @@ void TfrmMenu::showEvent(QShowEvent* event)
         m_splashShown = true;
         ui::runGuarded([this] { FormShow(); });
     }
+    // The clinician types a name first, as after every window the panel
+    // opens.
+    if (!event->spontaneous())
+        txtBusca->setFocus();
 }
 
 void TfrmMenu::FormShow()
@@ -781,6 +785,16 @@ bool TfrmMenu::eventFilter(QObject* watched, QEvent* event)
         }
         if (enter && watched == grdResultado) {
             ui::runGuarded([this] { btnConsultasClick(); });
+            return true;
+        }
+        // A code is digits: a letter typed in "Código" starts a name search
+        // instead of vanishing into a code no patient has.
+        if (watched == txtCodigo && !key->text().isEmpty() && key->text().at(0).isLetter()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            txtCodigo->clear();
+            txtBusca->setFocus();
+            QKeyEvent copia(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(txtBusca, &copia);
             return true;
         }
     } else if (event->type() == QEvent::Resize && watched == grdResultado->viewport() && !m_nomeRedimensionado) {

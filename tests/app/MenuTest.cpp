@@ -268,6 +268,30 @@ TEST(Menu, EnterInTheSearchFieldsMovesToTheGrid)
     }
 }
 
+// The name search has the focus when the panel is shown, and a name typed
+// into "Código" goes to it instead of vanishing.
+TEST(Menu, TheNameSearchHasTheFocusAndALetterTypedInTheCodeGoesThere)
+{
+    apptest::PainelTeste p(algunsPacientes());
+    TfrmMenu* m = p.menu();
+    m->hide();
+    m->show();
+    QApplication::setActiveWindow(m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    EXPECT_TRUE(m->txtBusca->hasFocus());
+    m->txtCodigo->setFocus();
+    QTest::keyClicks(m->txtCodigo, "sam");
+    EXPECT_EQ(m->txtCodigo->text(), "");
+    EXPECT_EQ(m->txtBusca->text(), "SAM");
+    EXPECT_TRUE(m->txtBusca->hasFocus());
+    EXPECT_EQ(nomeAtual(m), "SAMUEL COSTA");
+    // A code is still typed where it belongs.
+    m->txtCodigo->setFocus();
+    QTest::keyClicks(m->txtCodigo, "11");
+    EXPECT_EQ(m->txtCodigo->text(), "11");
+    EXPECT_EQ(m->PacienteAtual(), 112);
+}
+
 TEST(Menu, ClosingAsksAndNoKeepsThePanel)
 {
     apptest::PainelTeste p(algunsPacientes());
