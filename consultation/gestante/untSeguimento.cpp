@@ -1,5 +1,6 @@
 #include "consultation/gestante/untSeguimento.h"
 
+#include "platform/ui/Formats.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Wizard.h"
 
@@ -66,7 +67,7 @@ private:
 
 QString umaCasa(double v)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 1);
+    return ui::formatFloat(QStringLiteral("0.0"), v);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "platform/ui/Formats.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,7 +47,10 @@ QString formatNumber(double value, int decimals, bool thousands)
     if (!std::isfinite(value))
         return {};
     const QLocale& l = thousands ? brazil() : brazilNoGroups();
-    QString s = l.toString(value, 'f', decimals);
+    // Rounded as every number the windows show (half away from zero on the
+    // decimal value), not by the binary double: 4,05 prints "4,1" like the
+    // field that shows it, not "4,0".
+    QString s = l.toString(ui::roundHalfAwayFromZero(value, decimals), 'f', decimals);
     // "-0,00" after rounding a tiny negative value
     if (s.startsWith(QLatin1Char('-'))) {
         bool allZero = true;

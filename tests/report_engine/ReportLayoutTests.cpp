@@ -56,6 +56,15 @@ TEST(ReportFormat, ValuesAsText)
         {1234.5, Format::number(2, false), "1234,50"},
         {-0.001, Format::number(2), "0,00"},
         {1000000, Format::number(0), "1.000.000"},
+        // Halves of the decimal value, away from zero, as the windows show
+        // them: 4,05 is 4,0499999999999998 as a double.
+        {4.05, Format::number(1), "4,1"},
+        {4.15, Format::number(1), "4,2"},
+        {2.675, Format::number(2), "2,68"},
+        {1.005, Format::number(2), "1,01"},
+        {-4.05, Format::number(1), "-4,1"},
+        {0.005, Format::number(2), "0,01"},
+        {QString("4,05"), Format::number(1), "4,1"},
         {12.5, Format(), "12,5"},
         {0.1, Format(), "0,1"},
         {7, Format(), "7"},

@@ -496,6 +496,32 @@ TEST_F(GestanteTest, ThePrintout)
     EXPECT_EQ(qobject_cast<QLineSeries*>(graficos[0]->series()[0])->count(), 41);
 }
 
+// The weekly table prints each gain with one decimal rounded as the window
+// shows it: at 1,50 m the expected gain of week 20 is 4,05 kg.
+TEST_F(GestanteTest, ThePrintoutRoundsTheGainsAsTheWindowShowsThem)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.50, 50));
+    consultatest::executa(banco, {"UPDATE GESTANTES_PESOS SET PES_REA__ = 4.05 WHERE PES_SEM__ = 12",
+                                  "UPDATE GESTANTES_PESOS SET PES_REA__ = 4.15 WHERE PES_SEM__ = 14"});
+    QStringList textos;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        auto* imp = qobject_cast<TfrmImprimir*>(&d);
+        ASSERT_NE(imp, nullptr);
+        for (const report::Page& p : imp->frxRelatorio->prepare().pages)
+            textos += p.textList();
+    });
+    g->btnImprimir->click();
+    // week, expected, real
+    const auto linha = [&](const char* semana) {
+        const qsizetype i = textos.indexOf(QString::fromLatin1(semana));
+        return i < 0 || i + 2 >= textos.size() ? QStringList() : textos.mid(i, 3);
+    };
+    EXPECT_EQ(linha("20").value(1), "4,1") << textos.join("|").toStdString();
+    EXPECT_EQ(linha("12").value(2), "4,1") << textos.join("|").toStdString();
+    EXPECT_EQ(linha("14").value(2), "4,2") << textos.join("|").toStdString();
+}
+
 TEST_F(GestanteTest, TheControlPanelOpensItForTheAnswerG)
 {
     TfrmMenu* m = frmMenu;
