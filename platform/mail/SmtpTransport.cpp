@@ -232,7 +232,42 @@ QString tlsRequiredMessage()
 
 QString SendResult::errorBoxText() const
 {
-    return failure == Failure::TlsNotOffered ? tlsRequiredMessage() : errorText();
+    // Where the program knows the cause, a Portuguese sentence that names it
+    // and where it is set, then the relay's or the library's own text.
+    QString causa;
+    switch (failure) {
+    case Failure::TlsNotOffered:
+        return tlsRequiredMessage();
+    case Failure::AuthRefused:
+        causa = QStringLiteral("O servidor de e-mail recusou a conta ou a senha. Confira \"Usuario\" (ou \"Conta\") "
+                               "e \"Senha\" em instalacao.ini, grupo [Email].");
+        break;
+    case Failure::AuthNotOffered:
+        causa = QStringLiteral("O servidor de e-mail não aceita o login por AUTH LOGIN. Confira \"Servidor\" e "
+                               "\"Porta\" em instalacao.ini, grupo [Email].");
+        break;
+    case Failure::ConnectFailed:
+        causa = QStringLiteral("Não foi possível conectar ao servidor de e-mail. Confira \"Servidor\" e \"Porta\" "
+                               "em instalacao.ini, grupo [Email], e a rede deste computador.");
+        break;
+    case Failure::Certificate:
+        causa = QStringLiteral("O certificado do servidor de e-mail não é confiável neste computador. Confira "
+                               "\"Servidor\" e o certificado da autoridade (\"ArquivoCA\") em instalacao.ini, "
+                               "grupo [Email].");
+        break;
+    case Failure::TlsFailed:
+        causa = QStringLiteral("Não foi possível estabelecer a conexão segura (TLS) com o servidor de e-mail. "
+                               "Confira \"Servidor\" e \"Porta\" em instalacao.ini, grupo [Email].");
+        break;
+    case Failure::Timeout:
+        causa = QStringLiteral("O servidor de e-mail deixou de responder. Tente novamente; se persistir, confira "
+                               "\"Servidor\" em instalacao.ini, grupo [Email].");
+        break;
+    default:
+        return errorText();
+    }
+    const QString texto = errorText();
+    return texto.isEmpty() ? causa : causa + QStringLiteral("\n\n") + texto;
 }
 
 SendResult send(const MailSettings& settings, const Message& message)

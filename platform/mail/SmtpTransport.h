@@ -51,7 +51,9 @@ struct SendResult {
     // nothing of the message or the account left the workstation.
     bool isConnectionFailure() const;
     // The Portuguese box text for the failure: the TLS message for
-    // TlsNotOffered, else errorText().
+    // TlsNotOffered; where the cause is known (login, connection,
+    // certificate, TLS, time-out) a Portuguese sentence naming it and the
+    // [Email] keys of instalacao.ini, then errorText(); else errorText().
     QString errorBoxText() const;
 };
 

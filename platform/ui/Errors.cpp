@@ -57,6 +57,10 @@ QString leadFor(const std::exception& e, const QString& text)
     if (dbError->kind() == db::ErrorKind::Connection && text == QLatin1String("No database file was given."))
         return QStringLiteral("O caminho do banco de dados (\"CaminhoBD\") não foi informado. Informe-o e abra o "
                               "programa novamente.");
+    if (text == QLatin1String("The database is not connected."))
+        return QStringLiteral("O programa não está conectado ao banco de dados: a conexão não pôde ser aberta. "
+                              "Confira a \"Localização do Banco de Dados:\" nas configurações (\"CaminhoBD\") e "
+                              "abra o programa novamente.");
     return QString();
 }
 

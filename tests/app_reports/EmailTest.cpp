@@ -268,14 +268,16 @@ TEST_F(EmailTest, RelayRefusals)
         mail::MailSettings configuracao;
         Relay relay;
         QString textoErro; // contained in the first box
+        QString inicio;    // the Portuguese cause the box leads with, when the program knows it
     };
     mail::MailSettings senhaErrada = mailrelay::settings(Relay::Tls);
     senhaErrada.password = "errada-123";
     const Caso casos[] = {
-        {"no STARTTLS", mailrelay::settings(Relay::Plain), Relay::Plain, kTls},
-        {"STARTTLS refused", mailrelay::settings(Relay::TlsRefused), Relay::TlsRefused, kTls},
-        {"wrong password", senhaErrada, Relay::Tls, "535"},
-        {"no AUTH LOGIN", mailrelay::settings(Relay::NoAuthLogin), Relay::NoAuthLogin, ""},
+        {"no STARTTLS", mailrelay::settings(Relay::Plain), Relay::Plain, kTls, kTls},
+        {"STARTTLS refused", mailrelay::settings(Relay::TlsRefused), Relay::TlsRefused, kTls, kTls},
+        {"wrong password", senhaErrada, Relay::Tls, "535", "O servidor de e-mail recusou a conta ou a senha."},
+        {"no AUTH LOGIN", mailrelay::settings(Relay::NoAuthLogin), Relay::NoAuthLogin, "",
+         "O servidor de e-mail não aceita o login por AUTH LOGIN."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -287,6 +289,10 @@ TEST_F(EmailTest, RelayRefusals)
         ASSERT_EQ(v.textos.size(), 2);
         EXPECT_EQ(v.legendas[0], "Erro");
         EXPECT_TRUE(v.textos[0].contains(c.textoErro)) << v.textos[0].toStdString();
+        EXPECT_TRUE(v.textos[0].startsWith(c.inicio)) << v.textos[0].toStdString();
+        if (c.inicio != kTls) {
+            EXPECT_TRUE(v.textos[0].contains("instalacao.ini, grupo [Email]")) << v.textos[0].toStdString();
+        }
         EXPECT_FALSE(v.textos[0].contains(c.configuracao.password));
         EXPECT_EQ(v.textos[1], kFalhou);
         EXPECT_TRUE(v.ampulheta);
@@ -316,7 +322,12 @@ TEST_F(EmailTest, RelayNotReached)
         const char* nome;
         mail::MailSettings configuracao;
         bool naoConfigurado; // refused before any attempt, with one message
-    } casos[] = {{"closed port", fechado, false}, {"unknown certificate", certificado, false}, {"no password", semSenha, true}};
+        const char* inicio;  // the Portuguese cause, before the library's own text
+        const char* biblioteca;
+    } casos[] = {{"closed port", fechado, false, "Não foi possível conectar ao servidor de e-mail.", "onnect"},
+                 {"unknown certificate", certificado, false,
+                  "O certificado do servidor de e-mail não é confiável neste computador.", "certificate"},
+                 {"no password", semSenha, true, "", ""}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         configura(c.configuracao);
@@ -333,6 +344,11 @@ TEST_F(EmailTest, RelayNotReached)
             EXPECT_TRUE(v.textos[0].contains("[Email]"));
         } else {
             EXPECT_EQ(v.familias[0], ui::MessageFamily::ErrorBox);
+            EXPECT_TRUE(v.textos[0].startsWith(QString::fromUtf8(c.inicio))) << v.textos[0].toStdString();
+            EXPECT_TRUE(v.textos[0].contains("instalacao.ini, grupo [Email]")) << v.textos[0].toStdString();
+            // the library's own text follows the sentence
+            EXPECT_TRUE(v.textos[0].section("\n\n", 1).contains(QString::fromUtf8(c.biblioteca)))
+                << v.textos[0].toStdString();
         }
         EXPECT_FALSE(v.textos.contains(kFalhou));
         EXPECT_FALSE(v.textos.contains(kEnviado));

@@ -172,6 +172,18 @@ TEST(ErrorBox, KnownCausesLeadWithAPortugueseMessage)
                                                   "No database file was given."));
     }
 
+    // A query on a connection that never opened (the panel started without one).
+    try {
+        db::Transaction semConexao(semArquivo);
+        semConexao.start();
+        ADD_FAILURE() << "a transaction started without a connection";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(errorText(e), QString::fromUtf8("O programa não está conectado ao banco de dados: a conexão não "
+                                                  "pôde ser aberta. Confira a \"Localização do Banco de Dados:\" "
+                                                  "nas configurações (\"CaminhoBD\") e abra o programa novamente."
+                                                  "\n\nThe database is not connected."));
+    }
+
     // The server's words for a write to a full disk.
     const db::Error cheio(db::ErrorKind::Connection,
                           "I/O error during \"write\" operation for file \"/dados/DADOS.FDB\"\n"
