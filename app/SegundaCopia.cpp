@@ -13,13 +13,27 @@ namespace segundacopia {
 
 namespace {
 bool g_jaAberto = false;
+
+void AvisaOutraCopia(QWidget* janela)
+{
+    ui::aviso(QStringLiteral("O Selko já está aberto neste computador. Use a janela do Selko que já está aberta."), janela);
+    os::callRunningCopy(NomeCanal());
 }
+} // namespace
 
 QString NomeCanal()
 {
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QStringLiteral("Selko-")
         + QString::fromLatin1(QCryptographicHash::hash(pasta.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+bool PrimeiraCopia(std::function<void()> vemParaFrente)
+{
+    if (os::listenForLaterCopies(NomeCanal(), std::move(vemParaFrente)))
+        return true;
+    AvisaOutraCopia(nullptr);
+    return false;
 }
 
 bool ArquivoEmUsoNesteComputador(const QString& conexao, const db::Error& e)
@@ -33,8 +47,7 @@ bool ArquivoEmUsoNesteComputador(const QString& conexao, const db::Error& e)
 void EncerraPorOutraCopia(QWidget* janela)
 {
     g_jaAberto = true;
-    ui::aviso(QStringLiteral("O Selko já está aberto neste computador. Use a janela do Selko que já está aberta."), janela);
-    os::callRunningCopy(NomeCanal());
+    AvisaOutraCopia(janela);
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 

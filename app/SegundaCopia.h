@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace db {
@@ -17,6 +19,12 @@ namespace segundacopia {
 // The channel through which a later copy brings the running one forward:
 // one per user's settings folder (the copies that share the database setting).
 QString NomeCanal();
+
+// At the start, before any window: true for the first copy, which from then
+// on answers later copies with `vemParaFrente`. A later copy says so at once,
+// brings the running one forward and returns false: it must end without
+// showing a start window of its own.
+bool PrimeiraCopia(std::function<void()> vemParaFrente);
 
 // True when `conexao` is a plain path whose file another program (another
 // copy of Selko) holds on this computer.

@@ -45,9 +45,11 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Selko"));
     ui::keepWindowsOnScreen(app);
-    // A later copy leaves the database alone: the running one has it open.
-    if (os::listenForLaterCopies(segundacopia::NomeCanal(), vemParaFrente))
-        instalaBancoDoUsuario();
+    // A later copy says so before it shows anything and leaves the database
+    // alone: the running one has it open.
+    if (!segundacopia::PrimeiraCopia(vemParaFrente))
+        return 0;
+    instalaBancoDoUsuario();
     // The program ends when the start-up window closes or the panel is
     // freed, not when the last window happens to close.
     app.setQuitOnLastWindowClosed(false);

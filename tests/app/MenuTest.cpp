@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/SegundaCopia.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/ui/Fields.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -316,4 +318,22 @@ TEST(Menu, CompactLayoutBelow768Pixels)
     EXPECT_TRUE(TfrmMenu::TelaCompacta(767));
     EXPECT_FALSE(TfrmMenu::TelaCompacta(768));
     EXPECT_FALSE(TfrmMenu::TelaCompacta(1080));
+}
+
+// A copy started while another runs for the same user says so before it
+// shows a window of its own, and calls the running one forward.
+TEST(SegundaCopia, ALaterCopySaysSoAtOnceAndCallsTheRunningOneForward)
+{
+    auto chamadas = std::make_shared<int>(0);
+    ASSERT_TRUE(segundacopia::PrimeiraCopia([chamadas] { ++*chamadas; })) << "the first copy of this user";
+    ui::MessageRecorder rec;
+    EXPECT_FALSE(segundacopia::PrimeiraCopia([] {}));
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().caption, "Aviso");
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("O Selko já está aberto neste computador. Use a janela do Selko que já "
+                                                 "está aberta."));
+    for (QDeadlineTimer prazo(5000); *chamadas == 0 && !prazo.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(*chamadas, 1);
+    EXPECT_FALSE(segundacopia::JaAberto()) << "the running copy is not told to end";
 }
