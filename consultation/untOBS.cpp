@@ -89,9 +89,13 @@ void TfrmOBS::MontaModeloRelatorio()
         r.setVariable(QStringLiteral("DATA"), sessao ? ui::formatLongDate(sessao->DataAtual.date()) : QString());
     });
     Band& h = *m.cabecalho;
-    h.addText(m.largura - 40, 0, 40, 10, QStringLiteral("[DATA]"))
+    // The long date is one line at the top right; the header memo leaves
+    // room for it.
+    m.textoCabecalho->rect = QRectF(30, 0, m.largura - 30 - 64, 23);
+    h.addText(m.largura - 62, 0, 62, 5, QStringLiteral("[DATA]"))
         .setFont(Font(QStringLiteral("Arial"), 8))
-        .setHAlign(HAlign::Right)
+        .setAlign(HAlign::Right, VAlign::Top)
+        .setWordWrap(false) // a date is one line
         .setName(QStringLiteral("data"));
     h.addText(0, m.yLivre, m.largura, 6, QStringLiteral("Paciente: [qryProntuario.PAC_NOM__]"))
         .setFont(Font(QStringLiteral("Arial"), 11, true))

@@ -88,11 +88,23 @@ TEST_F(ProntuarioTest, APrintedTextStaysSavedWhenTheWindowIsCancelled)
     EXPECT_EQ(o->txtObs->text(), "PACIENTE HIPERTENSA");
     o->txtObs->setText("PACIENTE HIPERTENSA\nUSA LOSARTANA");
     QStringList impresso;
+    // One of the longest dates the header prints.
+    frmMenu->DataAtual = QDateTime(QDate(2026, 9, 30), QTime(10, 0));
     ui::ScopedModalRunner runner([&](QDialog& d) {
         if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
             EXPECT_EQ(imp->frxRelatorio->name(), "Receita");
-            for (const report::Page& p : imp->frxRelatorio->prepare().pages)
+            const report::Document& doc = imp->frxRelatorio->prepare();
+            for (const report::Page& p : doc.pages)
                 impresso += p.textList();
+            ASSERT_FALSE(doc.pages.empty());
+            const report::Item* data = nullptr;
+            for (const report::Item& it : doc.pages[0].items)
+                if (it.name == "data")
+                    data = &it;
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->text, QString::fromUtf8("quarta-feira, 30 de setembro de 2026"));
+            EXPECT_EQ(data->lines.size(), 1u) << "the date on one line";
+            EXPECT_FALSE(data->cut);
         }
     });
     o->btnImprimi->click();
