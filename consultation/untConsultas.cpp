@@ -10,6 +10,7 @@
 #include "consultation/historico/GraficoEvolucao.h"
 #include "consultation/plano/GraficoPlano.h"
 #include "consultation/untConfirmaConsulta.h"
+#include "consultation/untConsultasCampos.h"
 #include "consultation/plano/VistaPlano.h"
 #include "consultation/plano/untPorcionamento.h"
 #include "platform/ui/Grid.h"
@@ -952,7 +953,21 @@ bool TfrmConsultas::ValidaDados()
         txtData->setFocus();
         return false;
     }
-    return ui::numberFieldsValid(this);
+    // Only what the user types in the module shown is checked: the header,
+    // the module's tab and the exams. The other module's tab is hidden; its
+    // fields hold what was loaded into them (a child's computed bioimpedance
+    // fat of -3,76 % in the adult tab's "% de Gordura pela BIA") and are
+    // stored as they are, as the computed results of the tab shown are.
+    QList<QWidget*> partes = {Panel3};
+    if (PageControl1->isTabVisible(PageControl1->indexOf(tabAvaliacao)))
+        partes.append(tabAvaliacao);
+    if (PageControl1->isTabVisible(PageControl1->indexOf(tabAntropometria)))
+        partes.append(tabAntropometria);
+    partes.append(tabExames);
+    for (QWidget* parte : partes)
+        if (!ui::numberFieldsValid(parte))
+            return false;
+    return true;
 }
 
 QString TfrmConsultas::TextoNivelAtividade() const
@@ -967,17 +982,21 @@ bool TfrmConsultas::Atualizar(int Codigo)
     // The seven columns both assessment tabs hold come from the tab of the
     // consultation's module.
     const bool adulto = PageControl1->isTabVisible(PageControl1->indexOf(tabAvaliacao));
-    auto real = [](const ui::NumberEdit* e) { return QVariant(e->value()); };
-
     // Each measure from the header's field, or else from the tab of the
     // consultation's module, or else from the one tab that has it.
-    auto campoDe = [this, adulto](const consulta::MedidaConsulta& m) -> const ui::NumberEdit* {
+    auto campoDe = [adulto](const consulta::MedidaConsulta& m) -> const consulta::CampoMedida& {
         if (m.cabecalho)
-            return this->*m.cabecalho.campo;
+            return m.cabecalho;
         const consulta::CampoMedida& a = m.entrada ? m.entrada : m.resultado;
         if (a && (adulto || !m.pediatria))
-            return this->*a.campo;
-        return m.pediatria ? this->*m.pediatria.campo : nullptr;
+            return a;
+        return m.pediatria;
+    };
+    // A typed value is stored as the field shows it (with the field's
+    // decimals); a computed one as computed.
+    auto real = [this](const consulta::CampoMedida& c) {
+        const ui::NumberEdit* e = this->*c.campo;
+        return QVariant(c.editavel() ? consulta::valorMostrado(e) : e->value());
     };
     QString sql = QStringLiteral("UPDATE CONSULTAS SET CON_DAT__ = :CON_DAT__, CON_FIS__ = :CON_FIS__, "
                                  "CON_GET__ = :CON_GET__, CON_OBS__ = :CON_OBS__");

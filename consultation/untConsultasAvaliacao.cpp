@@ -452,12 +452,13 @@ void TfrmConsultas::AbreWizardPagina(ui::WizardPage* TfrmWizardAN::*Pagina, ui::
 // Consultation header: weight and stature
 // ---------------------------------------------------------------------------
 
+// The header's weight and stature as they are shown and stored.
 void TfrmConsultas::txtPesoCExit()
 {
-    const double peso = txtPesoC->value();
+    const double peso = consulta::valorMostrado(txtPesoC);
     txtPesoAN->setValue(peso);
     txtPeso1->setValue(peso);
-    const double imc = CalculaIMC(peso, txtEstatura->value());
+    const double imc = CalculaIMC(peso, consulta::valorMostrado(txtEstatura));
     txtIMC->setValue(imc);
     txtIMCr->setValue(imc);
     txtIMC1->setValue(imc);
@@ -465,8 +466,8 @@ void TfrmConsultas::txtPesoCExit()
 
 void TfrmConsultas::txtEstaturaExit()
 {
-    const double estatura = txtEstatura->value();
-    const double imc = CalculaIMC(txtPesoC->value(), estatura);
+    const double estatura = consulta::valorMostrado(txtEstatura);
+    const double imc = CalculaIMC(consulta::valorMostrado(txtPesoC), estatura);
     txtIMC->setValue(imc);
     txtIMCr->setValue(imc);
     txtIMC1->setValue(imc);

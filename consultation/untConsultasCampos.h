@@ -3,6 +3,7 @@
 // numeric fields, read-only fields, warning lights.
 
 #include "platform/ui/Fields.h"
+#include "platform/ui/Formats.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace consulta {
 
@@ -27,6 +30,18 @@ inline ui::NumberEdit* campoNumerico(const QString& nome, QWidget* parent, int d
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui::setEditable(e, false);
     return e;
+}
+
+// The value a number field shows: its value rounded to the field's decimals
+// ("94,004" is shown, classified and stored as 94,00); a whole-number field
+// holding a typed fraction shows it as typed; no number is 0. What the
+// window classifies and what it stores of a typed field.
+inline double valorMostrado(const ui::NumberEdit* e)
+{
+    if (e->decimals() == 0 && e->text().contains(QLatin1Char(',')))
+        return ui::numberOrZero(e->text());
+    const double v = e->value();
+    return std::isfinite(v) ? ui::roundHalfAwayFromZero(v, e->decimals()) : 0.0;
 }
 
 // A field that only shows (computed or copied values, references); it is

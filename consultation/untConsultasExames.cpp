@@ -146,9 +146,8 @@ void carregaValores(db::Query& q, int consulta, const std::vector<TSlotExame>& v
     q.close();
     for (int i = 0; i < vinculados; ++i) {
         const TSlotExame& s = vagas[size_t(i)];
-        const double valor = valores.value(s.Exame(), 0.0);
-        s.txtValExame->setValue(valor);
-        avalia(s, valor);
+        s.txtValExame->setValue(valores.value(s.Exame(), 0.0));
+        avalia(s, consulta::valorMostrado(s.txtValExame));
     }
 }
 
@@ -164,7 +163,7 @@ void gravaValores(db::Transaction& tr, const QString& sql, int consulta, const s
             continue;
         q.setParam(QStringLiteral("CONSULTA"), consulta);
         q.setParam(QStringLiteral("EXAME"), s.Exame());
-        q.setParam(QStringLiteral("VALOR"), s.txtValExame->value());
+        q.setParam(QStringLiteral("VALOR"), consulta::valorMostrado(s.txtValExame));
         q.exec();
     }
 }
@@ -488,10 +487,13 @@ void TfrmConsultas::SaiExame(bool Personalizados, int Slot)
     const TSlotExame* s = SlotDe(Personalizados, Slot);
     if (!s)
         return;
+    // The value the slot shows ("99,00" beside "75 A 99" is 99, whatever
+    // digits were typed past the field's two).
+    const double valor = consulta::valorMostrado(s->txtValExame);
     if (Personalizados)
-        CarregaReferenciasP(s->Exame(), ui::tag(s->pnlExame), s->txtValExame->value());
+        CarregaReferenciasP(s->Exame(), ui::tag(s->pnlExame), valor);
     else
-        CarregaReferencias(s->Exame(), ui::tag(s->pnlExame), s->txtValExame->value());
+        CarregaReferencias(s->Exame(), ui::tag(s->pnlExame), valor);
 }
 
 void TfrmConsultas::EntraExame(bool Personalizados, int Slot)

@@ -314,12 +314,14 @@ constexpr LinhaClassificada kLinhas[] = {
 };
 
 // A measured or computed value of the tab as the handlers read it: the
-// number the field shows (a BMI held as 25,0035 and shown "25,00" is 25),
-// so a value classifies alike however it reached the field; an empty field
-// or text that is no number is 0.
+// number the field shows (a BMI held as 25,0035 and shown "25,00" is 25;
+// "94,004" typed is 94,00 while it is still being left, as after the plan
+// refresh and after reopening), so a value classifies alike however and
+// whenever it reached the field; an empty field or text that is no number
+// is 0.
 double valor(const ui::NumberEdit* e)
 {
-    return ui::numberOrZero(e->text());
+    return consulta::valorMostrado(e);
 }
 
 } // namespace

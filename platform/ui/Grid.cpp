@@ -270,6 +270,10 @@ bool EditableQueryModel::setData(const QModelIndex& index, const QVariant& value
         }
         if (v < 0 && !n->allowNegative)
             return false;
+        // A value is what the cell shows: "0,005" typed in a column of two
+        // decimals is stored, shown and printed as 0,01.
+        if (n->decimals > 0)
+            v = roundHalfAwayFromZero(v, n->decimals);
         const QString name = n->name.isEmpty() ? headerData(column, Qt::Horizontal).toString() : n->name;
         QString refusal = numberRangeMessage(name, v, n->allowNegative ? -n->maximum : 0, n->maximum);
         if (refusal.isEmpty() && n->decimals == 0 && v != std::trunc(v))

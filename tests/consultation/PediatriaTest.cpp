@@ -662,3 +662,95 @@ TEST_F(PediatriaTest, BasalExpenditureAtTheEdgesOfItsAgeBands)
         consultatest::fechaConsultas();
     }
 }
+
+// A boy of 14, 40 kg and 1,65 m with a resistance of 550 ohm: the tab
+// computes a bioimpedance fat of -3,76 %. The consultation saves, and saves
+// again: the adult tab's "% de Gordura pela BIA", hidden in this module and
+// loaded with that -3,76, is no input of the module shown; the adult
+// module's own input is still checked.
+TEST_F(PediatriaTest, AnAdolescentsConsultationWithANegativeComputedFatSavesAgainAndAgain)
+{
+    TfrmConsultas* c = editando(1);
+    cabecalho(c, 14, 40, 1.65);
+    digita(c->txtRes1, "550");
+    EXPECT_EQ(mostrado(c->txtGorR1), "-3,76");
+    {
+        ui::MessageRecorder rec;
+        consultatest::confirma(c);
+        EXPECT_EQ(rec.texts(), QStringList());
+    }
+    ASSERT_FALSE(c->EmEdicao());
+    EXPECT_NEAR(consultatest::comprometido("SELECT CON_GOR_B FROM CONSULTAS WHERE CON_COD__ = 101").toDouble(), -3.76, 1e-9);
+    EXPECT_EQ(mostrado(c->txtGorduraBIA), "-3,76") << "the hidden adult field holds the stored value";
+
+    // Later changes of the same consultation: a glucose typed, then the
+    // resistance changed; each "Confirmar" saves.
+    const std::pair<ui::NumberEdit * T::*, const char*> mudancas[] = {{&T::txtGlicemia1, "90"}, {&T::txtRes1, "560"}};
+    for (const auto& [campo, texto] : mudancas) {
+        SCOPED_TRACE((c->*campo)->objectName().toStdString());
+        c->btnAlterar->click();
+        ASSERT_TRUE(c->EmEdicao());
+        digita(c->*campo, QString::fromLatin1(texto));
+        ui::MessageRecorder rec;
+        consultatest::confirma(c);
+        EXPECT_EQ(rec.texts(), QStringList());
+        EXPECT_FALSE(c->EmEdicao());
+    }
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CON_GLI_J FROM CONSULTAS WHERE CON_COD__ = 101").toDouble(), 90);
+    EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CON_RES__ FROM CONSULTAS WHERE CON_COD__ = 101").toDouble(), 560);
+    EXPECT_NEAR(consultatest::comprometido("SELECT CON_GOR_B FROM CONSULTAS WHERE CON_COD__ = 101").toDouble(), -2.41, 1e-9);
+    consultatest::fechaConsultas();
+
+    // What the user types in the module shown is still checked: over 100 in
+    // the adult tab's "% de Gordura pela BIA" of an adult consultation.
+    consultatest::insereConsultas(banco, {{104, 1, QDate(2024, 6, 1), "A", 40, 1.65}});
+    c = consultatest::alteraConsulta(1, &T::tabAvaliacao);
+    ASSERT_EQ(c->Modulo, "A");
+    digita(c->txtGorduraBIA, "101");
+    ui::MessageRecorder rec;
+    consultatest::confirma(c);
+    EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(
+                               "Impossível Continuar. O valor de \"% de Gordura pela BIA\" deve estar entre 0 e 100.")});
+    EXPECT_TRUE(c->EmEdicao());
+}
+
+// A value typed with a third decimal at a limit lights as it is shown, right
+// after typing, after the plan refresh and after reopening, and is stored
+// as shown: "94,004" is 94,00 (abdominal "< 94" of a man of 18), "44,996"
+// is 45,00 (HDL "> 45"); a hundredth past the limit lights every time.
+TEST_F(PediatriaTest, AValueLightsAsItIsShownHoweverItReachedTheField)
+{
+    struct Caso {
+        const char* digitado;
+        ui::NumberEdit* T::*campo;
+        QLabel* T::*luz;
+        const char* coluna;
+        double gravado;
+        bool acende;
+    };
+    const Caso casos[] = {
+        {"94,004", &T::txtCA1, &T::ledCA, "CON_CAB__", 94, false},
+        {"94,01", &T::txtCA1, &T::ledCA, "CON_CAB__", 94.01, true},
+        {"44,996", &T::txtHDL1, &T::ledHDL, "CON_HDL__", 45, false},
+        {"44,99", &T::txtHDL1, &T::ledHDL, "CON_HDL__", 44.99, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        TfrmConsultas* c = editando(1);
+        idade(c, 18);
+        digita(c->*caso.campo, QString::fromLatin1(caso.digitado));
+        EXPECT_EQ(acesa(c->*caso.luz), caso.acende) << "right after typing";
+        c->AtualizaDados();
+        EXPECT_EQ(acesa(c->*caso.luz), caso.acende) << "after the plan refresh";
+        consultatest::confirma(c);
+        ASSERT_FALSE(c->EmEdicao());
+        EXPECT_DOUBLE_EQ(consultatest::comprometido(QStringLiteral("SELECT %1 FROM CONSULTAS WHERE CON_COD__ = 101")
+                                                        .arg(QString::fromLatin1(caso.coluna)))
+                             .toDouble(),
+                         caso.gravado);
+        consultatest::fechaConsultas();
+        c = consultatest::abreConsultas(1);
+        EXPECT_EQ(acesa(c->*caso.luz), caso.acende) << "after reopening";
+        consultatest::fechaConsultas();
+    }
+}

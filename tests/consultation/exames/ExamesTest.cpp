@@ -233,6 +233,65 @@ TEST_F(ExamesTest, AConsultationShowsItsValuesWithReferenceResultAndLight)
     EXPECT_EQ(glicemia->txtResExame->text(), "ELEVADA");
 }
 
+// A slot judges the value it shows: glucose "99,00" beside "75 A 99" is
+// NORMAL, cholesterol "200,00" is LIMÍTROFE ("< 200" is DESEJÁVEL only
+// below 200), and two custom slots that both show "5,00" beside "< 5" get
+// the same word, whatever digits were typed past the two decimals; the
+// value is stored as shown and judged the same after reopening.
+TEST_F(ExamesTest, ASlotJudgesAndStoresTheValueItShows)
+{
+    criaPersonalizados(2);
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 44}});
+    consultatest::insereLinhasExames(banco, {10});
+    struct Caso {
+        int exame;
+        bool personalizado;
+        const char* digitado;
+        const char* mostrado;
+        const char* resultado;
+        bool luz;
+        double gravado;
+    };
+    const Caso casos[] = {
+        {1, false, "99,004", "99,00", "NORMAL", false, 99},
+        {6, false, "199,996", "200,00", "LIMÍTROFE", true, 200},
+        {1, true, "4,996", "5,00", "ALTERADO", true, 5},
+        {2, true, "5", "5,00", "ALTERADO", true, 5},
+    };
+    auto confere = [](const TSlotExame* s, const Caso& caso, const char* quando) {
+        EXPECT_EQ(s->txtValExame->text(), QString::fromUtf8(caso.mostrado)) << quando;
+        EXPECT_EQ(s->txtResExame->text(), QString::fromUtf8(caso.resultado)) << quando;
+        EXPECT_EQ(!s->ledIndExame->isHidden(), caso.luz) << quando;
+    };
+    TfrmConsultas* c = abre(1);
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        const TSlotExame* s = slotDe(c, caso.exame, caso.personalizado);
+        ASSERT_NE(s, nullptr);
+        consultatest::digitaESai(s->txtValExame, QString::fromLatin1(caso.digitado));
+        confere(s, caso, "typed");
+    }
+    consultatest::confirma(c);
+    ASSERT_FALSE(c->EmEdicao());
+    consultatest::fechaConsultas();
+    c = abre(1);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        EXPECT_DOUBLE_EQ(consultatest::comprometido(
+                             caso.personalizado
+                                 ? "SELECT CEP_VAL__ FROM CONSULTAS_EXAMESP WHERE CEP_CON__ = 10 AND CEP_EXA__ = :E"
+                                 : "SELECT CEX_VAL__ FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = :E",
+                             {{"E", caso.exame}})
+                             .toDouble(),
+                         caso.gravado);
+        const TSlotExame* s = slotDe(c, caso.exame, caso.personalizado);
+        ASSERT_NE(s, nullptr);
+        confere(s, caso, "reopened");
+    }
+}
+
 TEST_F(ExamesTest, TheStoredAgeOfTheConsultationChoosesTheBand)
 {
     // A boy of 10 years: the children's insulin limit.

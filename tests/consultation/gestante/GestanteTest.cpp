@@ -372,6 +372,23 @@ TEST_F(GestanteTest, EditingTheRealGains)
     EXPECT_FALSE(g->isVisible()) << "browsing: the window closes";
 }
 
+// A real gain with a third decimal is stored as the grid shows it: "0,005"
+// is 0,01 in the cell and in the file.
+TEST_F(GestanteTest, ARealGainIsStoredAsTheGridShowsIt)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    const int k = g->CodigoAcompanhamento;
+    g->btnAlterar->click();
+    ASSERT_TRUE(g->EmEdicao());
+    ASSERT_TRUE(g->dtsPeso.setData(g->dtsPeso.index(24, 3), QStringLiteral("0,005")));
+    EXPECT_EQ(g->dtsPeso.index(24, 3).data().toString(), "0,01");
+    g->btnIniciar->click(); // "Confirmar"
+    ASSERT_FALSE(g->EmEdicao());
+    EXPECT_DOUBLE_EQ(comprometido("SELECT PES_REA__ FROM GESTANTES_PESOS WHERE PES_GES__ = :K AND PES_SEM__ = 24",
+                                  {{"K", k}}).toDouble(), 0.01);
+}
+
 TEST_F(GestanteTest, WithoutAFollowUpEditPrintAndDeleteRefuse)
 {
     TfrmGestante* g = abre(1, "MARIA SOUZA");
