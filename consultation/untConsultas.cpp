@@ -9,6 +9,7 @@
 #include "consultation/MedidasConsulta.h"
 #include "consultation/historico/GraficoEvolucao.h"
 #include "consultation/plano/GraficoPlano.h"
+#include "consultation/regras/ValoresConsulta.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/plano/VistaPlano.h"
@@ -114,8 +115,7 @@ TfrmConsultas::TfrmConsultas(QWidget* parent)
       Transacao(sessao->BancoDeDados),
       datPaciente(Transacao, SqlPacienteCabecalho),
       // Consultations on the same date keep the order in which they were made.
-      datHistorico(Transacao, QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
-                                             "ORDER BY CON_DAT__, CON_COD__;")),
+      datHistorico(Transacao, consulta::RepositorioConsultas::SqlHistorico),
       datPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"))),
       datRelPlano(Transacao, plano::SqlLinhasPlano(plano::PorcoesConsulta, QStringLiteral("CON_COD__"), true)),
       qryAuxiliar(Transacao),
@@ -655,24 +655,28 @@ void TfrmConsultas::SelecionaCampos()
         return;
     }
     const db::Query& h = datHistorico;
-    auto valor = [&h](const char* coluna) { return h[QString::fromLatin1(coluna)].asDouble(); };
+    // The consultation's values, put into the fields in the order below.
+    QStringList numeros, textos;
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
+        (m.texto ? textos : numeros).append(m.Coluna());
+    const consulta::ValoresConsulta v = consulta::RepositorioConsultas::Le(h, numeros, textos);
+    auto valor = [&v](const char* coluna) { return v.numero(QString::fromLatin1(coluna)); };
 
-    CodigoConsulta = h[QStringLiteral("CON_COD__")].asInteger();
+    CodigoConsulta = v.codigo;
     ui::setTag(txtData, CodigoConsulta);
-    txtData->setDate(h[QStringLiteral("CON_DAT__")].asDate());
+    txtData->setDate(v.data);
 
     for (const consulta::MedidaConsulta* m : consulta::MedidasCabecalho())
         (this->*m->cabecalho.campo)->setValue(valor(m->coluna));
-    ValorGET = h[QStringLiteral("CON_GET__")].asInteger();
-    const db::Field fis = h[QStringLiteral("CON_FIS__")];
-    m_fisArmazenadoNulo = fis.isNull();
-    m_fisArmazenado = fis.asString();
+    ValorGET = v.get;
+    m_fisArmazenadoNulo = v.atividade.isNull();
+    m_fisArmazenado = v.atividade.toString();
     // A stored text that is none of the four levels is no level: it is
     // kept as it is when the consultation is saved again.
     NivelAtividade = NiveisAtividade.indexOf(m_fisArmazenado);
     if (NivelAtividade < 0)
         NivelAtividade = SemNivelAtividade;
-    txtObsPlano->setText(h[QStringLiteral("CON_OBS__")].asString());
+    txtObsPlano->setText(v.observacao);
 
     // Adult assessment tab.
     txtSexoAN->setStoredText(txtSexo->text());
@@ -695,7 +699,7 @@ void TfrmConsultas::SelecionaCampos()
         if (m->pediatria)
             (this->*m->pediatria.campo)->setValue(valor(m->coluna));
         else
-            (this->*m->texto)->setText(h[m->Coluna()].asString());
+            (this->*m->texto)->setText(v.texto(m->Coluna()));
     }
 
     AplicaAparenciaModulo();
@@ -794,9 +798,7 @@ void TfrmConsultas::MontaGraficoConsultas()
 {
     // Committed consultations only: through the control panel's read-only
     // transaction, so a consultation being created appears after "Confirmar".
-    db::Query q(sessao->TraBanco, QStringLiteral("SELECT CON_COD__, CON_PES__, CON_DAT__, CON_IDA_C, CON_IMC__ "
-                                                  "FROM CONSULTAS WHERE CON_PAC__ = :PAC_COD__ "
-                                                  "ORDER BY CON_DAT__, CON_COD__;"));
+    db::Query q(sessao->TraBanco, consulta::RepositorioConsultas::SqlGrafico);
     q.setParam(QStringLiteral("PAC_COD__"), CodigoPaciente);
     q.open();
     MontaGraficoConsultas(q);
@@ -998,27 +1000,17 @@ bool TfrmConsultas::Atualizar(int Codigo)
         const ui::NumberEdit* e = this->*c.campo;
         return QVariant(c.editavel() ? consulta::valorMostrado(e) : e->value());
     };
-    QString sql = QStringLiteral("UPDATE CONSULTAS SET CON_DAT__ = :CON_DAT__, CON_FIS__ = :CON_FIS__, "
-                                 "CON_GET__ = :CON_GET__, CON_OBS__ = :CON_OBS__");
-    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
-        sql += QStringLiteral(", %1 = :%1").arg(m.Coluna());
-    qryAuxiliar.setSql(sql + QStringLiteral(" WHERE CON_COD__ = :CON_COD__"));
-    db::Query& q = qryAuxiliar;
-    q.setParam(QStringLiteral("CON_DAT__"), txtData->date());
+    consulta::ValoresConsulta v;
+    v.codigo = Codigo;
+    v.data = txtData->date();
     const QString fis = TextoNivelAtividade();
     const bool semNivel = !(NivelAtividade >= 0 && NivelAtividade < NiveisAtividade.size());
-    q.setParam(QStringLiteral("CON_FIS__"), semNivel && m_fisArmazenadoNulo ? QVariant() : QVariant(fis));
-    q.setParam(QStringLiteral("CON_GET__"), ValorGET);
-    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta()) {
-        if (m.texto)
-            q.setParam(m.Coluna(), (this->*m.texto)->text());
-        else
-            q.setParam(m.Coluna(), real(campoDe(m)));
-    }
-    q.setParam(QStringLiteral("CON_OBS__"), txtObsPlano->text());
-    q.setParam(QStringLiteral("CON_COD__"), Codigo);
-    q.exec();
-    if (q.rowsAffected() == 0) {
+    v.atividade = semNivel && m_fisArmazenadoNulo ? QVariant() : QVariant(fis);
+    v.get = ValorGET;
+    v.observacao = txtObsPlano->text();
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
+        v.define(m.Coluna(), m.texto ? QVariant((this->*m.texto)->text()) : real(campoDe(m)));
+    if (consulta::RepositorioConsultas::Atualiza(Transacao, v) == 0) {
         // Deleted on another workstation while it was edited: nothing of
         // the edit is kept, and the list shows what the file holds now.
         Transacao.rollback();

@@ -7,6 +7,7 @@
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/MedidasConsulta.h"
+#include "consultation/regras/ValoresConsulta.h"
 #include "consultation/historico/untAcompanhamentoGrafico.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/historico/untHistorico.h"
@@ -477,10 +478,5 @@ void TfrmConsultas::txtEstaturaExit()
 
 double TfrmConsultas::CarregaUltimaEstatura(int Paciente)
 {
-    // The latest consultation: by date, and by key among those of one date.
-    db::Query q(Transacao, QStringLiteral("SELECT FIRST 1 CON_EST__ FROM CONSULTAS WHERE CON_PAC__ = :PACIENTE "
-                                          "ORDER BY CON_DAT__ DESC, CON_COD__ DESC"));
-    q.setParam(QStringLiteral("PACIENTE"), Paciente);
-    q.open();
-    return q.isEmpty() ? 0.0 : q[QStringLiteral("CON_EST__")].asDouble();
+    return consulta::RepositorioConsultas::UltimaEstatura(Transacao, Paciente);
 }

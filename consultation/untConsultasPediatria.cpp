@@ -11,6 +11,7 @@
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/plano/GraficoPlano.h"
+#include "consultation/regras/RegrasPediatria.h"
 #include "consultation/untConsultasCampos.h"
 #include "consultation/avaliacao/untGetTabelas.h"
 #include "consultation/avaliacao/untTabelasReferencia.h"
@@ -190,94 +191,15 @@ void TfrmConsultas::MontaAbaPediatria()
 }
 
 // ---------------------------------------------------------------------------
-// Classifications: one table of rules. A rule gives, for a row, an age band
-// and a sex letter, the reference text and when the light shows. The first
-// rule that matches the consultation's age and sex applies; where none
-// matches (a sex-dependent band for a sex that is neither "M" nor "F") the
-// row keeps its text and light.
+// Classifications: one table of rules (pediatria::Classifica). A rule gives,
+// for a row, an age band and a sex letter, the reference text and when the
+// light shows; the window writes what comes out into the row's reference
+// field and light.
 // ---------------------------------------------------------------------------
 
 namespace {
 
-enum class Classe {
-    IMC, PT, CMB, AMB, CA, Glicemia, Glicemia120, Insulina, Colesterol, HDL, LDL, Trigli, TSH, T4L, Acido,
-    Casteli1, Casteli2, Ferritina, Hemoglobina, Homocisteina, PCR,
-};
-
-enum class Luz {
-    Nunca,       // never
-    Acima,       // value > a
-    Abaixo,      // 0 < value < a
-    Fora,        // value > 0 and (value < a or value > b)
-    AcimaLimite, // value > the limit of the age-indexed table
-};
-
-struct Regra {
-    Classe classe;
-    int de, ate;          // age band in whole years
-    char sexo;            // 0 any, 'M', 'F' (the first letter)
-    const char* texto;    // nullptr: "< " + the limit of the age-indexed table
-    Luz luz;
-    double a, b;
-};
-
-constexpr int kSempre = 100000;
-
-// The order follows the rows of the tab; "INDEF" of HDL has no period.
-constexpr Regra kRegras[] = {
-    {Classe::IMC, 1, 18, 0, "", Luz::Nunca, 0, 0},
-    {Classe::IMC, 19, kSempre, 'M', "19,1 a 25", Luz::Fora, 19.1, 25},
-    {Classe::IMC, 19, kSempre, 'F', "18,1 a 24", Luz::Fora, 18.1, 24},
-    {Classe::PT, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
-    {Classe::CMB, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
-    {Classe::AMB, 1, kSempre, 0, nullptr, Luz::AcimaLimite, 0, 0},
-    {Classe::CA, 1, 4, 0, "", Luz::Nunca, 0, 0},
-    {Classe::CA, 5, 17, 0, nullptr, Luz::AcimaLimite, 0, 0},
-    {Classe::CA, 18, kSempre, 'M', "< 94", Luz::Acima, 94, 0},
-    {Classe::CA, 18, kSempre, 'F', "< 80 ", Luz::Acima, 80, 0},
-    {Classe::Insulina, 1, 6, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Insulina, 7, 18, 0, nullptr, Luz::AcimaLimite, 0, 0},
-    {Classe::Insulina, 19, kSempre, 0, "< 12", Luz::Acima, 12, 0},
-    {Classe::Glicemia, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Glicemia, 2, kSempre, 0, "< 100", Luz::Acima, 100, 0},
-    {Classe::Glicemia120, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Glicemia120, 2, 20, 0, "< 120", Luz::Acima, 120, 0},
-    {Classe::Glicemia120, 21, kSempre, 0, "< 200", Luz::Acima, 200, 0},
-    {Classe::Colesterol, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Colesterol, 2, 20, 0, "< 170", Luz::Acima, 170, 0},
-    {Classe::Colesterol, 21, kSempre, 0, "< 200", Luz::Acima, 200, 0},
-    {Classe::HDL, 1, 1, 0, "INDEF", Luz::Nunca, 0, 0},
-    {Classe::HDL, 2, kSempre, 0, "> 45", Luz::Abaixo, 45, 0},
-    {Classe::LDL, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::LDL, 2, kSempre, 0, "< 130", Luz::Acima, 130, 0},
-    {Classe::Trigli, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Trigli, 2, 20, 0, "< 130", Luz::Acima, 130, 0},
-    {Classe::Trigli, 21, kSempre, 0, "< 150", Luz::Acima, 150, 0},
-    {Classe::TSH, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::TSH, 2, 20, 0, "0,25 a 6,50", Luz::Fora, 0.25, 6.5},
-    {Classe::TSH, 21, kSempre, 0, "0,40 a 5,00", Luz::Fora, 0.4, 5},
-    {Classe::T4L, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::T4L, 2, kSempre, 0, "1,40 a 3,80", Luz::Fora, 1.4, 3.8},
-    {Classe::Acido, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Acido, 20, kSempre, 'M', "3,40 a 7,20", Luz::Fora, 3.4, 7.2},
-    {Classe::Acido, 20, kSempre, 'F', "2,40 a 6,00", Luz::Fora, 2.4, 6},
-    {Classe::Casteli1, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Casteli1, 20, kSempre, 'M', "< 4,9", Luz::Acima, 4.9, 0},
-    {Classe::Casteli1, 20, kSempre, 'F', "< 4,3", Luz::Acima, 4.3, 0},
-    {Classe::Casteli2, 1, 19, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Casteli2, 20, kSempre, 'M', "< 3,3", Luz::Acima, 3.3, 0},
-    {Classe::Casteli2, 20, kSempre, 'F', "< 2,9", Luz::Acima, 2.9, 0},
-    {Classe::Ferritina, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Ferritina, 2, kSempre, 0, "> 12", Luz::Abaixo, 12, 0},
-    {Classe::Hemoglobina, 1, 1, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Hemoglobina, 2, 10, 0, "> 11,5", Luz::Abaixo, 11.5, 0},
-    {Classe::Hemoglobina, 11, kSempre, 'M', "13,50 a 18,00", Luz::Fora, 13.5, 18},
-    {Classe::Hemoglobina, 11, kSempre, 'F', "11,50 a 15,40", Luz::Fora, 11.5, 15.4},
-    {Classe::Homocisteina, 1, 20, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::Homocisteina, 21, kSempre, 0, "< 31", Luz::Acima, 31, 0},
-    {Classe::PCR, 1, 20, 0, "INDEF.", Luz::Nunca, 0, 0},
-    {Classe::PCR, 21, kSempre, 0, "< 3", Luz::Acima, 3, 0},
-};
+using pediatria::Classe;
 
 // The classified rows: value, reference field, light and, for the
 // age-indexed ones, their table.
@@ -340,48 +262,22 @@ QChar TfrmConsultas::LetraSexo() const
 void TfrmConsultas::ClassificaPediatria(int Linha)
 {
     const LinhaClassificada& l = kLinhas[Linha];
+    // "< " + the limit of the age-indexed table, by the sex's row (any sex
+    // but "M" reads the second row).
+    const pediatria::LimitePorIdade limite = [this, &l](Classe, int idade) {
+        const auto tabela = TTabelaPediatrica(l.tabela);
+        const int linhaSexo = TTabelasReferenciaPediatrica::LinhaSexo(txtSexo->text());
+        return pediatria::Limite{sessao->TabelasReferenciaPediatrica.TextoLimite(tabela, linhaSexo, idade),
+                                 sessao->TabelasReferenciaPediatrica.Limite(tabela, linhaSexo, idade)};
+    };
+    const pediatria::Classificacao c =
+        pediatria::Classifica(l.classe, IdadePediatrica(), LetraSexo(), valor(this->*l.valor), limite);
+    if (!c.escreve)
+        return;
     QLineEdit* referencia = this->*l.referencia;
-    QLabel* luz = this->*l.luz;
-    const int idade = IdadePediatrica();
-    if (idade <= 0) {
-        // No age: the references stay as they are, BMI's excepted.
-        if (l.classe == Classe::IMC) {
-            referencia->clear();
-            luz->hide();
-        }
-        return;
-    }
-    const QChar sexo = LetraSexo();
-    for (const Regra& r : kRegras) {
-        if (r.classe != l.classe || idade < r.de || idade > r.ate)
-            continue;
-        if (r.sexo != 0 && sexo != QLatin1Char(r.sexo))
-            continue;
-        const double v = valor(this->*l.valor);
-        bool acende = false;
-        if (r.texto) {
-            referencia->setText(QString::fromUtf8(r.texto));
-        } else {
-            // "< " + the limit of the age-indexed table, by the sex's row
-            // (any sex but "M" reads the second row); no limit past the
-            // table's ages: no reference and no light.
-            const auto tabela = TTabelaPediatrica(l.tabela);
-            const int linhaSexo = TTabelasReferenciaPediatrica::LinhaSexo(txtSexo->text());
-            referencia->setText(sessao->TabelasReferenciaPediatrica.TextoLimite(tabela, linhaSexo, idade));
-            const std::optional<double> limite = sessao->TabelasReferenciaPediatrica.Limite(tabela, linhaSexo, idade);
-            acende = limite && v > *limite;
-        }
-        switch (r.luz) {
-        case Luz::Nunca: acende = false; break;
-        case Luz::Acima: acende = v > r.a; break;
-        case Luz::Abaixo: acende = v > 0 && v < r.a; break;
-        case Luz::Fora: acende = v > 0 && (v < r.a || v > r.b); break;
-        case Luz::AcimaLimite: break;
-        }
-        luz->setVisible(acende);
-        referencia->setCursorPosition(0);
-        return;
-    }
+    referencia->setText(c.referencia);
+    referencia->setCursorPosition(0);
+    (this->*l.luz)->setVisible(c.luz);
 }
 
 void TfrmConsultas::LimpaLuzesPediatria()
@@ -402,27 +298,8 @@ void TfrmConsultas::txtPeso1Change()
         txtIMC1->setValue(ui::roundHalfAwayFromZero(peso / (estatura * estatura), 2));
     // Basal energy expenditure by sex and age; below 3 years, with no
     // weight or for another sex it keeps its value.
-    if (peso > 0) {
-        const int idade = IdadePediatrica();
-        const QChar sexo = LetraSexo();
-        struct Equacao {
-            int de, ate;
-            double m, cm, f, cf;
-        };
-        constexpr Equacao equacoes[] = {
-            {3, 9, 22.7, 495, 22.5, 499},
-            {10, 17, 17.5, 651, 12.2, 746},
-            {18, kSempre, 15.3, 679, 14.7, 496},
-        };
-        for (const Equacao& e : equacoes) {
-            if (idade < e.de || idade > e.ate)
-                continue;
-            if (sexo == QLatin1Char('M'))
-                txtGEB1->setValue(ui::roundHalfAwayFromZero(e.m * peso + e.cm, 0));
-            else if (sexo == QLatin1Char('F'))
-                txtGEB1->setValue(ui::roundHalfAwayFromZero(e.f * peso + e.cf, 0));
-        }
-    }
+    if (const std::optional<double> geb = pediatria::GastoEnergeticoBasal(IdadePediatrica(), LetraSexo(), peso))
+        txtGEB1->setValue(ui::roundHalfAwayFromZero(*geb, 0));
     txtRes1Change();
 }
 
@@ -457,18 +334,14 @@ void TfrmConsultas::txtPT1Exit()
 
 void TfrmConsultas::txtPB1Change()
 {
-    const double triceps = valor(txtPT1), perimetro = valor(txtPB1);
-    txtCMB1->setValue(triceps > 0 && perimetro > 0
-                          ? ui::roundHalfAwayFromZero((perimetro - 0.314 * triceps) * 10, 0)
-                          : 0.0);
+    txtCMB1->setValue(ui::roundHalfAwayFromZero(pediatria::CircunferenciaMuscularBraco(valor(txtPT1), valor(txtPB1)), 0));
 }
 
 void TfrmConsultas::txtCMB1Change()
 {
     ClassificaPediatria(int(Classe::CMB));
     if (IdadePediatrica() > 0) {
-        const double c = valor(txtCMB1);
-        txtAMB1->setValue(c > 0 ? ui::roundHalfAwayFromZero(c * c / 12.56, 0) : 0.0);
+        txtAMB1->setValue(ui::roundHalfAwayFromZero(pediatria::AreaMuscularBraco(valor(txtCMB1)), 0));
     }
 }
 
@@ -489,12 +362,9 @@ void TfrmConsultas::txtColesterol1Change()
     if (!EmEdicao())
         return;
     const double total = valor(txtColesterol1), hdl = valor(txtHDL1), triglicerideos = valor(txtTrigli1);
-    txtLDL1->setValue(total > 0 && hdl > 0 && triglicerideos > 0
-                          ? ui::roundHalfAwayFromZero(total - (hdl + triglicerideos / 5), 2)
-                          : 0.0);
-    txtCasteli1_1->setValue(total > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(total / hdl, 2) : 0.0);
-    const double ldl = valor(txtLDL1);
-    txtCasteli2_1->setValue(ldl > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(ldl / hdl, 2) : 0.0);
+    txtLDL1->setValue(ui::roundHalfAwayFromZero(pediatria::LDL(total, hdl, triglicerideos), 2));
+    txtCasteli1_1->setValue(ui::roundHalfAwayFromZero(pediatria::Casteli1(total, hdl), 2));
+    txtCasteli2_1->setValue(ui::roundHalfAwayFromZero(pediatria::Casteli2(valor(txtLDL1), hdl), 2));
 }
 
 void TfrmConsultas::txtLDL1Change()
@@ -502,8 +372,7 @@ void TfrmConsultas::txtLDL1Change()
     if (!EmEdicao())
         return;
     txtLDL1Exit();
-    const double ldl = valor(txtLDL1), hdl = valor(txtHDL1);
-    txtCasteli2_1->setValue(ldl > 0 && hdl > 0 ? ui::roundHalfAwayFromZero(ldl / hdl, 2) : 0.0);
+    txtCasteli2_1->setValue(ui::roundHalfAwayFromZero(pediatria::Casteli2(valor(txtLDL1), valor(txtHDL1)), 2));
 }
 
 void TfrmConsultas::txtColesterol1Exit()
