@@ -3,6 +3,7 @@
 #include "app/comum/untEnvioEmail.h"
 #include "app/untMenu.h"
 #include "app/SegundaCopia.h"
+#include "app/Versao.h"
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/SelkoMail.h"
 #include "platform/os/System.h"
@@ -29,7 +30,7 @@ TfrmInicial::TfrmInicial(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSW
 {
     setObjectName(QStringLiteral("frmInicial"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Menu de Inicialização - v. 1.7.5"));
+    setWindowTitle(QStringLiteral("Menu de Inicialização - v. " SELKO_VERSAO));
     setFixedSize(682, 416);
     auto* layout = new QVBoxLayout(this);
     btnSelko = new QPushButton(QStringLiteral("Iniciar o Selko"), this);

@@ -3,6 +3,7 @@
 
 #include "app/EstadoBanco.h"
 #include "app/InstalacaoAoIniciar.h"
+#include "app/Versao.h"
 #include "app/untAjuda.h"
 #include "app/untBackup.h"
 #include "app/untConfig.h"
@@ -184,7 +185,7 @@ TfrmMenu::~TfrmMenu()
 
 void TfrmMenu::MontaTela()
 {
-    setWindowTitle(QStringLiteral("Selko - Painel de Controle    -    v.1.7.5"));
+    setWindowTitle(QStringLiteral("Selko - Painel de Controle    -    v." SELKO_VERSAO));
     resize(972, 535);
     setMinimumSize(972, 535);
     QPalette pal = palette();

@@ -1,5 +1,7 @@
 #include "app/untSobre.h"
 
+#include "app/Versao.h"
+
 #include "platform/ui/Errors.h"
 
 #include <QGuiApplication>
@@ -56,7 +58,7 @@ TfrmSobre::TfrmSobre(QWidget* parent) : ui::Dialog(parent, Qt::Dialog | Qt::Fram
     imgPrograma->setObjectName(QStringLiteral("imgPrograma"));
     imgPrograma->setPixmap(figuraPrograma(496, 86));
     layout->addWidget(imgPrograma);
-    lblBuild = new QLabel(QStringLiteral("Build v.1.7.5"), this);
+    lblBuild = new QLabel(QStringLiteral("Build v." SELKO_VERSAO), this);
     lblBuild->setObjectName(QStringLiteral("lblBuild"));
     lblBuild->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont negrito = lblBuild->font();
