@@ -2,6 +2,7 @@
 // start, db/Instalacao.h; this tool serves a file on a Firebird server):
 //
 //   selko-instalar [--entregue <delivered DADOS.FDB>] <DADOS.FDB or host:path>
+//   selko-instalar --help | --version      (the usage text or the version)
 //
 // - When no connection string is set yet and the database is a plain path,
 //   records that file (embedded access on this computer) as "CaminhoBD". An
@@ -23,13 +24,37 @@
 // message says why, and the next start tries again).
 
 #include "app/EstadoBanco.h"
+#include "app/LinhaDeComando.h"
 #include "db/Instalacao.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
+namespace {
+
+const char* const uso =
+    "Uso: selko-instalar [--entregue <DADOS.FDB entregue>] <DADOS.FDB ou servidor:caminho>\n"
+    "       selko-instalar --help | --version\n"
+    "\n"
+    "O passo de instalação do Selko numa estação: registra o arquivo como\n"
+    "\"CaminhoBD\" quando ainda não há conexão, verifica um arquivo deste\n"
+    "computador e, com --entregue, atualiza o banco até o arquivo entregue\n"
+    "desta versão (o mesmo passo que o Selko faz a cada início; serve a um\n"
+    "arquivo num servidor Firebird).\n"
+    "\n"
+    "  --entregue <arquivo>  o DADOS.FDB entregue com o programa\n"
+    "  --help                mostra este texto e termina\n"
+    "  --version             mostra a versão e termina\n"
+    "\n"
+    "Saída: 0 feito; 1 configurações não gravadas; 2 uso errado;\n"
+    "3 o banco não pôde ser atualizado (veja man selko-instalar).\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (linhacomando::RespondeAjudaOuVersao(argc, argv, "selko-instalar", uso))
+        return 0;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString entregue;

@@ -1,4 +1,6 @@
+#include "app/IconePrograma.h"
 #include "app/InstalacaoAoIniciar.h"
+#include "app/LinhaDeComando.h"
 #include "app/SegundaCopia.h"
 #include "app/untInicial.h"
 #include "app/untMenu.h"
@@ -36,14 +38,33 @@ void instalaBancoDoUsuario()
     instalacaoaoiniciar::IniciaAposJanela(entregue, TfrmMenu::CaminhoLocalPadrao());
 }
 
+const char* const uso =
+    "Uso: Selko [--help | --version]\n"
+    "\n"
+    "Selko: pacientes, consultas, planos alimentares e inquéritos alimentares\n"
+    "de um consultório de nutrição clínica, com os dados em DADOS.FDB.\n"
+    "Sem opções, abre a janela \"Menu de Inicialização\"; no primeiro início,\n"
+    "instala o banco de dados do usuário em ~/.local/share/Selko/DADOS.FDB.\n"
+    "\n"
+    "  --help     mostra este texto e termina\n"
+    "  --version  mostra a versão e termina\n"
+    "\n"
+    "Configurações em ~/.config/Selko/ (veja man Selko).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (linhacomando::RespondeAjudaOuVersao(argc, argv, "Selko", uso))
+        return 0;
     os::quitOnTerminationSignals(); // before any other thread starts
     const ui::FontConfigurationLoader fontes; // while the application object starts
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Selko"));
+    // Every window carries the program's icon (built from the SVG into the
+    // program), and the desktop groups them with the entry selko.desktop.
+    QApplication::setWindowIcon(IconePrograma());
+    QGuiApplication::setDesktopFileName(QStringLiteral("selko"));
     ui::keepWindowsOnScreen(app);
     // A later copy says so before it shows anything and leaves the database
     // alone: the running one has it open.

@@ -5,18 +5,22 @@
 # Only missing packages are installed; run as root or with sudo available.
 set -euo pipefail
 
+# What running needs is kept in run-deps.txt (the Debian package declares
+# the same list); building also needs these (librsvg2-bin: the PNG icons are
+# drawn from the SVG ones; gzip: the manual pages).
+mapfile -t RUN_PKGS < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$(dirname "$0")/run-deps.txt")
 BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
   qt6-charts-dev qt6-multimedia-dev qt6-webengine-dev libqt6opengl6-dev
-  firebird3.0-server-core firebird-dev libfbclient2
-  libcurl4-openssl-dev zlib1g-dev fonts-liberation2 fonts-dejavu-core
-  qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good
-  xdg-utils)
+  firebird-dev libcurl4-openssl-dev zlib1g-dev librsvg2-bin gzip
+  "${RUN_PKGS[@]}")
 # GoogleTest, isql-fb and gbak of the tests, the X server and tools of the
 # screenshots (and the window manager of the placement test), the GTK theme of the dark-desktop screenshot, the entries'
 # validator of the installation test, the CUPS server and PDF printer of the
-# print test.
+# print test; the package test's checker, AppStream validator, manual reader
+# and window properties (lintian, appstream, man-db, x11-utils).
 TEST_PKGS=(libgtest-dev firebird3.0-utils xvfb xauth xdotool openbox python3-aiosmtpd poppler-utils imagemagick
-  firebird3.0-server openssl ca-certificates qt6-gtk-platformtheme desktop-file-utils cups cups-pdf)
+  firebird3.0-server openssl ca-certificates qt6-gtk-platformtheme desktop-file-utils cups cups-pdf
+  lintian appstream man-db x11-utils)
 
 want=("${BUILD_PKGS[@]}")
 if [[ "${1:-}" == "--tests" ]]; then want+=("${TEST_PKGS[@]}"); fi
