@@ -3,7 +3,8 @@
 # checked by lintian (no error), installed with apt, the installed Selko
 # started by a user with an empty home under an X server of its own until
 # its start window is shown (with the program's icon, grouped with its menu
-# entry), the user's database installed by it and the panel opened on it;
+# entry) from its menu entry's command, the user's database installed by it
+# and the panel opened on it, and the help viewer's window with its icon;
 # the installed files (dpkg -L) checked, the desktop entries, the AppStream
 # entry and the manual pages validated; then `apt-get remove selko`, after
 # which none of its files is left and the user's files are. The machine is
@@ -121,7 +122,10 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   set -u
   work=$1
   cd /
-  /usr/bin/Selko > "$work/selko.log" 2>&1 & selko=$!
+  # Started as the menu entry starts it: its Exec line, found on the PATH.
+  exec_selko=$(sed -n "s/^Exec=//p" /usr/share/applications/selko.desktop)
+  [ "$(command -v "$exec_selko")" = /usr/bin/Selko ] || { echo "FALHA: selko.desktop starts \"$exec_selko\", not /usr/bin/Selko"; exit 1; }
+  $exec_selko > "$work/selko.log" 2>&1 & selko=$!
   proc=$selko
   trap "kill $selko 2>/dev/null; wait $selko 2>/dev/null" EXIT
   janela() { # <title>: a visible window of the process $proc with that title
@@ -156,7 +160,9 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   # The help viewer, on a page nobody serves (no network needed): its
   # window carries its own icon too.
   printf "[Ajuda]\nEndereco=http://127.0.0.1:9/msn.php\n" > "$HOME/.config/supportview.INI"
-  /usr/bin/supportview > "$work/supportview.log" 2>&1 & ajuda=$!
+  exec_ajuda=$(sed -n "s/^Exec=//p" /usr/share/applications/supportview.desktop)
+  [ "$(command -v "$exec_ajuda")" = /usr/bin/supportview ] || { echo "FALHA: supportview.desktop starts \"$exec_ajuda\""; exit 1; }
+  $exec_ajuda > "$work/supportview.log" 2>&1 & ajuda=$!
   trap "kill $selko $ajuda 2>/dev/null; wait $selko $ajuda 2>/dev/null" EXIT
   proc=$ajuda
   w=$(janela "Ajuda On-Line") || { echo "FALHA: the installed supportview showed no window"; cat "$work/supportview.log"; exit 1; }
