@@ -45,6 +45,7 @@ enum class ErrorKind {
     Truncation,    // text longer than its column, or a number out of range
     Conversion,    // a value that cannot be turned into the column's type
     Usage,         // the program used the layer wrongly (no row, unknown field, closed query)
+    Changed,       // the row of an edit changed or went away at another workstation while its hold was lost (RowHold)
 };
 
 class Error : public std::exception {

@@ -17,6 +17,14 @@ QString registroEmUso()
     return QStringLiteral("Este registro está sendo alterado em outra estação de trabalho. Tente novamente em instantes.");
 }
 
+QString registroAlteradoEmOutraEstacao()
+{
+    return QStringLiteral("Impossível gravar: enquanto a conexão com o servidor esteve perdida, este registro foi "
+                          "alterado (ou excluído) em outra estação de trabalho. Nada foi gravado e o que foi digitado "
+                          "continua na janela. Cancele a alteração e abra o registro novamente para ver o que está "
+                          "gravado.");
+}
+
 namespace {
 // The lead of the error box of a server that stopped answering.
 QString servidorInacessivel()
@@ -39,6 +47,8 @@ QString leadFor(const std::exception& e, const QString& text)
     const auto* dbError = dynamic_cast<const db::Error*>(&e);
     if (dbError && dbError->kind() == db::ErrorKind::InUse)
         return registroEmUso();
+    if (dbError && dbError->kind() == db::ErrorKind::Changed)
+        return registroAlteradoEmOutraEstacao();
     if (dbError && db::isConnectionLost(*dbError))
         return servidorInacessivel();
     // The operating system's word for a full disk, whoever passes it on

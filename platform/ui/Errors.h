@@ -31,6 +31,11 @@ namespace ui {
 // "Este registro está sendo alterado em outra estação de trabalho. Tente
 // novamente em instantes.": the lead of the error box of a row in use.
 QString registroEmUso();
+// "Impossível gravar: enquanto a conexão com o servidor esteve perdida, este
+// registro foi alterado (ou excluído) em outra estação de trabalho. ...": the
+// lead of the error box of an edit whose row changed elsewhere while its
+// hold was lost (db::ErrorKind::Changed, db::RowHold::check).
+QString registroAlteradoEmOutraEstacao();
 
 // The text of an error as the error box shows it.
 QString errorText(const std::exception& e);
