@@ -10,6 +10,8 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -154,10 +157,73 @@ QString lowerText(const QString& text)
 
 // ---- Text fields ----------------------------------------------------------------
 
+namespace {
+
+// The caption a clinician reads beside a field: the label that names it
+// (its buddy, its row of a form, or the label just before it in its row or
+// column), without the mnemonic "&" and the closing colon.
+QString labelOf(const QWidget* field)
+{
+    const auto clean = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t = t.trimmed();
+        if (t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const QWidget* parent = field->parentWidget();
+    if (!parent)
+        return QString();
+    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == field && !l->text().trimmed().isEmpty())
+            return clean(l->text());
+    // The layout that holds the field, searched from the parent's own.
+    std::function<QLayout*(QLayout*)> holder = [&](QLayout* layout) -> QLayout* {
+        if (!layout)
+            return nullptr;
+        if (layout->indexOf(const_cast<QWidget*>(field)) >= 0)
+            return layout;
+        for (int i = 0; i < layout->count(); ++i)
+            if (QLayout* found = holder(layout->itemAt(i)->layout()))
+                return found;
+        return nullptr;
+    };
+    QLayout* layout = holder(parent->layout());
+    if (!layout)
+        return QString();
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (auto* l = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(field))))
+            return clean(l->text());
+        return QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(const_cast<QWidget*>(field)), &row, &column, &rs, &cs);
+        if (column > 0)
+            if (QLayoutItem* item = grid->itemAtPosition(row, column - 1))
+                if (auto* l = qobject_cast<QLabel*>(item->widget()); l && !l->text().trimmed().isEmpty())
+                    return clean(l->text());
+        return QString();
+    }
+    for (int i = layout->indexOf(const_cast<QWidget*>(field)) - 1; i >= 0; --i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(item->widget()); l && !l->text().trimmed().isEmpty())
+            return clean(l->text());
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString textFieldName(const QWidget* field)
 {
     if (!field->accessibleName().isEmpty())
         return field->accessibleName();
+    if (const QString label = labelOf(field); !label.isEmpty())
+        return label;
     QString name = field->objectName();
     if (name.startsWith(QLatin1String("txt")) && name.size() > 3)
         name.remove(0, 3);
@@ -220,29 +286,57 @@ void removeLineBreaks(QString& input, int& pos)
 // can hold. A refused character is kept for the field's message.
 class CaseValidator : public QValidator {
 public:
-    CaseValidator(bool upper, QObject* parent) : QValidator(parent), m_upper(upper) {}
+    enum Case { Upper, Lower, Keep };
+    CaseValidator(Case mode, QObject* parent) : QValidator(parent), m_case(mode) {}
     State validate(QString& input, int& pos) const override
     {
         m_refused.clear();
+        m_rest.clear();
         removeLineBreaks(input, pos);
         if (const qsizetype bad = db::firstUnstorableCharacter(input); bad >= 0) {
+            // The input is refused as it stands; what it holds without those
+            // characters is kept for the field to take instead.
             m_refused = characterAt(input, bad);
+            QString rest;
+            int restPos = 0;
+            for (qsizetype i = 0; i < input.size();) {
+                const QString ch = characterAt(input, i);
+                if (db::firstUnstorableCharacter(ch) < 0)
+                    rest += ch;
+                i += ch.size();
+                if (i <= pos)
+                    restPos = int(rest.size());
+            }
+            changeCase(rest);
+            m_rest = rest;
+            m_restPos = restPos;
             return Invalid;
         }
-        for (QChar& c : input) {
-            // "µ" has an upper case the file cannot hold: it stays as typed.
-            const QChar changed = m_upper ? c.toUpper() : c.toLower();
-            if (changed != c && db::firstUnstorableCharacter(QString(changed)) < 0)
-                c = changed;
-        }
+        changeCase(input);
         return Acceptable;
     }
     // The character of the last refused input, once.
     QString takeRefused() const { return std::exchange(m_refused, QString()); }
+    // That input without the characters refused, and its cursor position.
+    QString refusedRest() const { return m_rest; }
+    int refusedRestPos() const { return m_restPos; }
 
 private:
-    bool m_upper;
+    void changeCase(QString& text) const
+    {
+        if (m_case == Keep)
+            return;
+        for (QChar& c : text) {
+            // "µ" has an upper case the file cannot hold: it stays as typed.
+            const QChar changed = m_case == Upper ? c.toUpper() : c.toLower();
+            if (changed != c && db::firstUnstorableCharacter(QString(changed)) < 0)
+                c = changed;
+        }
+    }
+    Case m_case;
     mutable QString m_refused;
+    mutable QString m_rest;
+    mutable int m_restPos = 0;
 };
 
 void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
@@ -254,9 +348,18 @@ void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
         const QString c = validator->takeRefused();
         if (c.isEmpty())
             return;
-        QTimer::singleShot(0, edit, [edit, c] {
-            if (!edit->text().contains(c))
-                informacao(unstorableMessageFor(edit, c), edit->window());
+        // The rest of the input is taken (a pasted address keeps its other
+        // characters, accented letters too), the character refused is told.
+        const QString rest = validator->refusedRest();
+        const int restPos = validator->refusedRestPos();
+        QTimer::singleShot(0, edit, [edit, c, rest, restPos] {
+            if (edit->text().contains(c))
+                return;
+            if (!rest.isEmpty() && rest != edit->text() && rest.size() <= edit->maxLength()) {
+                edit->setText(rest);
+                edit->setCursorPosition(restPos);
+            }
+            informacao(unstorableMessageFor(edit, c), edit->window());
         });
     });
 }
@@ -361,7 +464,7 @@ QString unstorableCharacterMessage(const QWidget* field, const QString& text)
 UpperLineEdit::UpperLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    auto* v = new CaseValidator(true, this);
+    auto* v = new CaseValidator(CaseValidator::Upper, this);
     setValidator(v);
     tellRefusedCharacter(this, v);
 }
@@ -369,7 +472,15 @@ UpperLineEdit::UpperLineEdit(QWidget* parent)
 LowerLineEdit::LowerLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    auto* v = new CaseValidator(false, this);
+    auto* v = new CaseValidator(CaseValidator::Lower, this);
+    setValidator(v);
+    tellRefusedCharacter(this, v);
+}
+
+LineEdit::LineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    auto* v = new CaseValidator(CaseValidator::Keep, this);
     setValidator(v);
     tellRefusedCharacter(this, v);
 }
@@ -465,12 +576,18 @@ NumberEdit::NumberEdit(QWidget* parent)
             return;
         m_fractionTyped = m_decimals == 0 && t.contains(QLatin1Char(','));
         // A lone sign or comma counts as 0; digits too many for a double
-        // (hundreds of them) are no number, never a silent 0.
-        if (const std::optional<double> v = parseNumber(t))
+        // (hundreds of them) and any other text ("abc") are no number,
+        // never a silent 0, and stay as typed until corrected.
+        m_notANumber = false;
+        if (const std::optional<double> v = parseNumber(t)) {
             m_value = *v;
-        else
-            m_value = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })
-                ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+        } else {
+            const QString bare = t.trimmed();
+            const bool vazio = bare.isEmpty() || bare == QLatin1String("-") || bare == QLatin1String(",")
+                || bare == QLatin1String("-,");
+            m_notANumber = !vazio;
+            m_value = vazio ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+        }
     });
 }
 
@@ -495,7 +612,7 @@ QString NumberEdit::fieldName() const
 
 bool NumberEdit::holdsValidValue() const
 {
-    return !m_fractionTyped && std::isfinite(m_value) && m_value >= m_minimum && m_value <= m_maximum;
+    return !m_fractionTyped && !(m_required && text().trimmed().isEmpty()) && std::isfinite(m_value) && m_value >= m_minimum && m_value <= m_maximum;
 }
 
 namespace {
@@ -527,6 +644,8 @@ QString NumberEdit::rangeMessage() const
 {
     if (m_fractionTyped)
         return wholeNumberMessage(fieldName());
+    if (m_required && text().trimmed().isEmpty())
+        return QStringLiteral("Impossível Continuar. O valor de \"%1\" não foi informado.").arg(fieldName());
     return numberRangeMessage(fieldName(), m_value, m_minimum, m_maximum);
 }
 
@@ -630,8 +749,10 @@ QString NumberEdit::editTextFor(double value) const
 
 void NumberEdit::refresh()
 {
-    if (m_fractionTyped)
+    if (m_fractionTyped || m_notANumber)
         return; // shown as typed until it is corrected
+    if (m_required && text().trimmed().isEmpty())
+        return; // left empty: refused as not given, never shown as 0
     const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
     if (t == text())
         return;
@@ -644,6 +765,7 @@ void NumberEdit::setValue(double value)
 {
     m_value = value;
     m_fractionTyped = false;
+    m_notANumber = false;
     const QString t = hasFocus() ? editTextFor(m_value) : displayTextFor(m_value);
     m_refreshing = true;
     setText(t); // textChanged tells the window, as a change of the value does
@@ -1203,11 +1325,21 @@ void Memo::setMaxLength(int length)
         setPlainText(toPlainText().left(m_maxLength));
 }
 
-std::optional<QString> Memo::admit(const QString& text)
+std::optional<QString> Memo::admit(const QString& input)
 {
+    // A character the file cannot hold is told and left out; the rest of
+    // what was typed or pasted is taken.
+    QString text = input;
     if (const QString refusal = unstorableCharacterMessage(this, text); !refusal.isEmpty()) {
         informacao(refusal, window());
-        return std::nullopt;
+        QString rest;
+        for (qsizetype i = 0; i < text.size();) {
+            const QString ch = characterAt(text, i);
+            if (db::firstUnstorableCharacter(ch) < 0)
+                rest += ch;
+            i += ch.size();
+        }
+        text = rest;
     }
     if (m_maxLength <= 0)
         return text;

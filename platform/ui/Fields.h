@@ -71,12 +71,14 @@ QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons);
 
 // ---- Line edits ---------------------------------------------------------------
 
-// Text fields (UpperLineEdit, LowerLineEdit, Memo): a character the file's
-// character set (Windows-1252) cannot hold is refused as it is typed or
-// pasted, with a message naming the field and the character; nothing of
-// that input is taken. Line breaks pasted into a one-line field are removed.
-// The field's name is its accessibleName, else its objectName without the
-// "txt" prefix.
+// Text fields (LineEdit, UpperLineEdit, LowerLineEdit, Memo): a character
+// the file's character set (Windows-1252) cannot hold is refused as it is
+// typed or pasted, with a message naming the field and the character; the
+// rest of a one-line field's input is taken without it. Line breaks pasted
+// into a one-line field are removed. The field's name is its
+// accessibleName, else its label (the label whose buddy it is, its row of a
+// form, or the label just before it in its layout, without the colon), else
+// its objectName without the "txt" prefix.
 QString textFieldName(const QWidget* field);
 // 'Impossível Continuar. O campo "Nome" não aceita o caractere "☺". ...',
 // empty when every character of `text` can be stored.
@@ -86,6 +88,13 @@ class UpperLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit UpperLineEdit(QWidget* parent = nullptr);
+};
+
+// A one-line text field that keeps the case typed.
+class LineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LineEdit(QWidget* parent = nullptr);
 };
 
 class LowerLineEdit : public QLineEdit {
@@ -165,6 +174,10 @@ public:
     // The name the field's refusal gives it ("Peso", "Valor").
     void setFieldName(const QString& name) { m_fieldName = name; }
     QString fieldName() const;
+    // A field that must not be left empty (a payment): its empty text is
+    // refused, with the field's name, by the check before storing.
+    void setRequired(bool on) { m_required = on; }
+    bool required() const { return m_required; }
     // True when value() is finite and within the range.
     bool holdsValidValue() const;
     // The refusal for the value held, empty when it may be stored:
@@ -184,6 +197,10 @@ private:
     // A field of no decimals whose typed text holds a comma: kept as typed
     // and refused as no whole number.
     bool m_fractionTyped = false;
+    // Text that is no number ("abc", set or pasted): kept as typed and
+    // refused as no valid number.
+    bool m_notANumber = false;
+    bool m_required = false;
     double m_value = 0;
     int m_decimals = 2;
     QString m_displayFormat = QStringLiteral(",0.00");

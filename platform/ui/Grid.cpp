@@ -258,8 +258,12 @@ bool EditableQueryModel::setData(const QModelIndex& index, const QVariant& value
             const QString text = value.toString().trimmed();
             if (!text.isEmpty()) {
                 const std::optional<double> parsed = parseNumber(text);
-                if (!parsed)
+                if (!parsed) {
+                    // "abc": no number, told with the column's name, never a silent 0.
+                    const QString name = n->name.isEmpty() ? headerData(column, Qt::Horizontal).toString() : n->name;
+                    informacao(numberRangeMessage(name, std::numeric_limits<double>::quiet_NaN(), 0, n->maximum));
                     return false;
+                }
                 v = *parsed;
             }
         } else {
@@ -303,6 +307,7 @@ bool EditableQueryModel::setData(const QModelIndex& index, const QVariant& value
 
     const int row = index.row();
     const QString field = fieldOf(column);
+    emit valueTyped(row, field, stored);
     QHash<QString, QVariant>& rowValues = m_written[row];
     const bool had = rowValues.contains(field);
     const QVariant before = rowValues.value(field);

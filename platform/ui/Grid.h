@@ -123,6 +123,10 @@ public:
 
 signals:
     void editingChanged(bool on);
+    // A value the user gave a cell was accepted and is about to be written
+    // (whether the write then works or not): a window that must write it
+    // again after a lost connection keeps it from here.
+    void valueTyped(int row, const QString& field, const QVariant& value);
     // A row was written back.
     void rowWritten(int row);
 

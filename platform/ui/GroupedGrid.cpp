@@ -229,6 +229,19 @@ QModelIndex GroupedModel::indexOfGroup(int group) const
     return createIndex(group, 0, kGroupId);
 }
 
+void GroupedModel::showChecked(int row, const QString& field, bool on)
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).field != field || !m_columns.at(c).check)
+            continue;
+        m_ticks.insert({row, c}, on);
+        const QModelIndex index = indexOfQueryRow(row, c);
+        if (index.isValid())
+            emit dataChanged(index, index, {Qt::CheckStateRole});
+        return;
+    }
+}
+
 bool GroupedModel::checked(int row, const QString& field) const
 {
     for (int c = 0; c < m_columns.size(); ++c) {

@@ -91,6 +91,9 @@ public:
     QModelIndex indexOfGroup(int group) const;
     // The check column's value of a query row as shown (ticks included).
     bool checked(int row, const QString& field) const;
+    // Shows that value for a query row without a tick of the user's (what
+    // is stored, after a tick the window could not write).
+    void showChecked(int row, const QString& field, bool on);
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

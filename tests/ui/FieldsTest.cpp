@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -413,7 +416,7 @@ TEST(Fields, WholeNumbersAndAmountsRefuseWhatWasTypedInsteadOfChangingIt)
 }
 
 // A character the file's character set cannot hold is refused as it is
-// typed or pasted, naming the field and the character; nothing of that
+// typed or pasted, naming the field and the character; the rest of that
 // input is taken. Line breaks pasted into a one-line field go; a memo stops
 // at the length of its column.
 TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
@@ -434,9 +437,10 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         nome.clear();
         nome.insert(QString::fromUtf8("Łódź"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(nome.text(), "") << "a paste holding such a character is refused whole";
+        EXPECT_EQ(nome.text(), QString::fromUtf8("ÓD")) << "a paste keeps what the file can hold";
         EXPECT_EQ(rec.count(), 2);
         EXPECT_EQ(rec.last().text, recusaNome("Ł"));
+        nome.clear();
         nome.insert(QString::fromUtf8("€ µ ÿ œ")); // all of them Windows-1252
         QCoreApplication::processEvents();
         EXPECT_EQ(nome.text(), QString::fromUtf8("€ µ Ÿ Œ")) << "µ keeps its case: its capital is not Windows-1252";
@@ -469,7 +473,7 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         MessageRecorder rec;
         email.insert(QString::fromUtf8("joão😀@exemplo.com"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(email.text(), "");
+        EXPECT_EQ(email.text(), QString::fromUtf8("joão@exemplo.com"));
         ASSERT_EQ(rec.count(), 1);
         EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("\"😀\" do campo \"Email\""))) << rec.last().text.toStdString();
     }
@@ -498,6 +502,92 @@ TEST(Fields, TextFieldsTakeOnlyWhatTheFileCanHold)
         obs.setMaxLength(5);
         EXPECT_EQ(obs.toPlainText(), QString::fromUtf8("TEXTO"));
     }
+}
+
+// Every text field names itself by the label beside it, and a paste holding
+// a character the file cannot hold keeps the rest of what was pasted (an
+// address with accented letters was thrown away whole); a one-line field
+// that keeps the case typed takes no line break either.
+TEST(Fields, ARefusedCharacterIsToldByTheFieldsLabelAndTheRestOfThePasteIsKept)
+{
+    QWidget janela;
+    auto* v = new QVBoxLayout(&janela);
+    v->addWidget(new QLabel(QString::fromUtf8("Obs. Cadastral:"), &janela));
+    auto* obs = new UpperMemo(&janela);
+    obs->setObjectName("txtObsC");
+    v->addWidget(obs);
+    auto* linha = new QHBoxLayout;
+    v->addLayout(linha);
+    linha->addWidget(new QLabel(QString::fromUtf8("Endereço:"), &janela));
+    auto* endereco = new UpperLineEdit(&janela);
+    endereco->setObjectName("txtEndereco");
+    linha->addWidget(endereco);
+    auto* form = new QFormLayout;
+    v->addLayout(form);
+    auto* exame = new LineEdit(&janela);
+    exame->setObjectName("txtNome");
+    form->addRow(QString::fromUtf8("Nome do Exame:"), exame);
+    auto* semRotulo = new UpperLineEdit(&janela);
+    semRotulo->setObjectName("txtCidade");
+    v->addWidget(semRotulo);
+    const auto recusa = [](const char* caractere, const char* campo) {
+        return QString::fromUtf8("Impossível Continuar. O caractere \"%1\" do campo \"%2\" não pode ser gravado no "
+                                 "banco de dados (ele guarda apenas os caracteres do conjunto Windows-1252).")
+            .arg(QString::fromUtf8(caractere), QString::fromUtf8(campo));
+    };
+    MessageRecorder rec;
+    endereco->insert(QString::fromUtf8("Rua São João, 12 → fundos"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(endereco->text(), QString::fromUtf8("RUA SÃO JOÃO, 12  FUNDOS"));
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, recusa("→", "Endereço"));
+    QApplication::clipboard()->setText(QString::fromUtf8("diabética ☺ sem açúcar"));
+    obs->paste();
+    EXPECT_EQ(obs->toPlainText(), QString::fromUtf8("DIABÉTICA  SEM AÇÚCAR"));
+    ASSERT_EQ(rec.count(), 2);
+    EXPECT_EQ(rec.last().text, recusa("☺", "Obs. Cadastral"));
+    exame->insert("Vitamina D\r\n25-OH\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exame->text(), "Vitamina D 25-OH") << "one line, the case as typed";
+    exame->insert(QString::fromUtf8("Ω"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exame->text(), "Vitamina D 25-OH");
+    ASSERT_EQ(rec.count(), 3);
+    EXPECT_EQ(rec.last().text, recusa("Ω", "Nome do Exame"));
+    semRotulo->insert(QString::fromUtf8("Łódź"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec.count(), 4);
+    EXPECT_EQ(rec.last().text, recusa("Ł", "Cidade")) << "without a label: the field's own name";
+    EXPECT_EQ(semRotulo->text(), QString::fromUtf8("ÓD"));
+}
+
+// A number field holding a text that is no number ("abc") is refused with
+// its name, never taken as 0; a field that must be given is refused empty.
+TEST(Fields, ATextThatIsNoNumberAndAnEmptyRequiredFieldAreRefusedByName)
+{
+    QWidget janela;
+    auto* valor = new NumberEdit(&janela);
+    declareAmount(valor, QString::fromUtf8("Valor Pago"));
+    valor->setZeroAsEmpty(false);
+    valor->setRequired(true);
+    MessageRecorder rec;
+    valor->setText("abc");
+    EXPECT_FALSE(numberFieldsValid(&janela));
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O valor de \"Valor Pago\" não é um número válido."));
+    EXPECT_EQ(valor->text(), "abc") << "shown as typed";
+    valor->clear();
+    EXPECT_FALSE(numberFieldsValid(&janela));
+    ASSERT_EQ(rec.count(), 2);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O valor de \"Valor Pago\" não foi informado."));
+    valor->setValue(0);
+    EXPECT_TRUE(numberFieldsValid(&janela)) << "0,00 typed is a payment of 0,00";
+    EXPECT_EQ(valor->text(), "0,00");
+    auto* peso = new NumberEdit(&janela);
+    declareMeasurement(peso, "Peso");
+    peso->setText("-");
+    valor->setValue(10);
+    EXPECT_TRUE(numberFieldsValid(&janela)) << "a lone sign still counts as 0";
 }
 
 TEST(Fields, NumberFieldsNeverHandOnNaNOrInfinity)

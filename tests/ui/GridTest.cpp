@@ -182,8 +182,14 @@ TEST_F(EditableGrid, RefusedValuesWriteNothing)
         {"point as decimal separator", QStringLiteral("2.5")},
     };
     for (const Case& c : cases) {
+        MessageRecorder rec;
         EXPECT_FALSE(model->setData(model->index(0, 2), c.value)) << c.name;
         EXPECT_DOUBLE_EQ(inTransaction(0), 0) << c.name;
+        // A text that is no number is told, never a silent 0.
+        if (c.value.typeId() == QMetaType::QString && !c.value.toString().startsWith('-')) {
+            ASSERT_EQ(rec.count(), 1) << c.name;
+            EXPECT_TRUE(rec.last().text.endsWith(QString::fromUtf8("não é um número válido."))) << rec.last().text.toStdString();
+        }
     }
     EXPECT_TRUE(model->setData(model->index(0, 2), QString())) << "an emptied cell is 0";
 }
