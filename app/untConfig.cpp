@@ -254,7 +254,7 @@ void TfrmConfig::btnAlterarClick()
         // The row is held from here on: the edit starts from the latest
         // stored values and no other workstation changes them meanwhile.
         const int codigo = qryConfig[QStringLiteral("CON_COD__")].asInteger();
-        if (!db::lockRow(TransacaoG, QStringLiteral("CONFIGURACOES"), {{QStringLiteral("CON_COD__"), codigo}})) {
+        if (!Edicao.take(TransacaoG, QStringLiteral("CONFIGURACOES"), {{QStringLiteral("CON_COD__"), codigo}}, ColunasGravadas())) {
             qryConfig.close();
             qryConfig.open();
             m_novo = qryConfig.isEmpty();
@@ -263,6 +263,10 @@ void TfrmConfig::btnAlterarClick()
             qryConfig.open();
         }
         MostraDados();
+        // What "Confirmar" needs of the row, kept: after a lost connection
+        // the query is closed.
+        m_codigo = m_novo ? 0 : qryConfig[QStringLiteral("CON_COD__")].asInteger();
+        m_tipoC = m_novo ? QVariant() : qryConfig[QStringLiteral("CON_TIP_C")].value();
     }
     if (m_novo) {
         // A new row begins with the delivered names.
@@ -277,13 +281,19 @@ void TfrmConfig::btnAlterarClick()
     txtCabecalho->setFocus();
 }
 
-void TfrmConfig::GravaConfiguracao(const QByteArray& Logo)
+QStringList TfrmConfig::ColunasGravadas() const
 {
     QStringList colunas{QStringLiteral("CON_CAB__"), QStringLiteral("CON_ROD__"), QStringLiteral("CON_LOG__"),
                         QStringLiteral("CON_COR_R"), QStringLiteral("CON_OBS_P"), QStringLiteral("CON_CON_I"),
                         QStringLiteral("CON_TIP_C")};
     for (const CampoTexto& c : CamposTexto())
         colunas << QString::fromLatin1(c.coluna);
+    return colunas;
+}
+
+void TfrmConfig::GravaConfiguracao(const QByteArray& Logo)
+{
+    const QStringList colunas = ColunasGravadas();
     QStringList sets, params;
     for (const QString& c : colunas) {
         sets << c + QStringLiteral(" = :") + c;
@@ -300,11 +310,11 @@ void TfrmConfig::GravaConfiguracao(const QByteArray& Logo)
     q.setParam(QStringLiteral("CON_OBS_P"), txtObsPlano->text());
     q.setParam(QStringLiteral("CON_CON_I"), kBuscas[std::max(0, radBusca->checkedId())]);
     // No control edits it: written back as stored.
-    q.setParam(QStringLiteral("CON_TIP_C"), m_novo ? QVariant() : qryConfig[QStringLiteral("CON_TIP_C")].value());
+    q.setParam(QStringLiteral("CON_TIP_C"), m_novo ? QVariant() : m_tipoC);
     for (const CampoTexto& c : CamposTexto())
         q.setParam(QString::fromLatin1(c.coluna), c.campo->text());
     if (!m_novo)
-        q.setParam(QStringLiteral("CON_COD__"), qryConfig[QStringLiteral("CON_COD__")].asInteger());
+        q.setParam(QStringLiteral("CON_COD__"), m_codigo);
     q.exec();
 }
 
@@ -312,6 +322,10 @@ void TfrmConfig::btnConfirmarClick()
 {
     if (!btnConfirmar->isEnabled())
         return;
+    // After a lost connection: the row held again and checked first; a
+    // change of another workstation meanwhile refuses, the edit goes on.
+    if (!m_novo)
+        Edicao.check();
     ui::commitGridEdit(grdExames);
     // The logo as it was loaded, or, without one, the white placeholder:
     // the reports always find a picture.
@@ -321,6 +335,7 @@ void TfrmConfig::btnConfirmarClick()
     GravaConfiguracao(logo);
     // The "EXIBIR" changes were written as they were made, in TransacaoG.
     TransacaoG.commit();
+    Edicao.release();
     // The location is stored once the settings are: a failed save changes nothing.
     GravaValorChave(kChave, true, QStringLiteral("CaminhoBD"), txtCaminhoBD->text().trimmed());
     txtCaminhoBD->setText(txtCaminhoBD->text().trimmed());
@@ -335,6 +350,7 @@ void TfrmConfig::btnCancelarClick()
     if (!btnCancelar->isEnabled())
         return;
     // Also undoes the removals not yet committed.
+    Edicao.release();
     TransacaoG.rollback();
     m_novo = false;
     AbreDados();

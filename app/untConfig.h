@@ -17,6 +17,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Windows.h"
 
@@ -48,6 +49,7 @@ public:
 
     // ---- Data: all in TransacaoG
     db::Transaction TransacaoG;
+    db::RowHold Edicao;            // the settings row, from "Alterar" to "Confirmar" / "Cancelar"
     db::Query qryConfig;       // "SELECT * FROM CONFIGURACOES" (the plan-template editor reads its names)
     db::Query qryPlanos;       // the plan templates with their type, list and kcal
     db::Query qryExames;       // "SELECT * FROM EXAMES ORDER BY EXA_COD__"
@@ -144,6 +146,9 @@ private:
 
     bool m_editando = false;
     bool m_novo = false;           // the table had no row: "Confirmar" inserts one
+    int m_codigo = 0;              // CON_COD__ of the row edited
+    QVariant m_tipoC;              // its CON_TIP_C, written back as stored
+    QStringList ColunasGravadas() const;
     QString m_pastaImagens;
 };
 

@@ -145,8 +145,10 @@ void TfrmReceitas::showEvent(QShowEvent* event)
 
 void TfrmReceitas::FormActivate()
 {
-    if (Modo != ModoNovo)
+    if (Modo != ModoNovo) {
+        CarregaDocumento();
         return;
+    }
     const int codigo = db::Query::scalar(Transacao, QStringLiteral("SELECT GEN_ID(gen_pacientes_receitas_id,1) AS CODIGO FROM RDB$DATABASE")).toInt();
     const QString nome = sessao->CampoPacienteAtual(QStringLiteral("PAC_NOM__")).toString();
     db::Query::execute(Transacao,
@@ -155,9 +157,39 @@ void TfrmReceitas::FormActivate()
                         {QStringLiteral("PRC_PAC__"), sessao->PacienteAtual()},
                         {QStringLiteral("PRC_PAC_N"), nome}});
     CodigoReceita = codigo;
+    m_paciente = frmMenu->PacienteAtual();
     txtPara->setText(nome);
     txtPara->setFocus();
     txtPara->selectAll();
+}
+
+void TfrmReceitas::CarregaDocumento()
+{
+    // The loaded document is held from here until the window closes, and
+    // what is shown is read again from the held row: a save of another
+    // workstation since the list was read is what this edit starts from.
+    // A document held elsewhere ends in the "in use" box, one deleted
+    // elsewhere in a message; either way the editor closes.
+    bool existe = false;
+    try {
+        existe = Edicao.take(Transacao, QStringLiteral("PACIENTES_RECEITAS"), {{QStringLiteral("PRC_COD__"), CodigoReceita}},
+                             {QStringLiteral("PRC_PAC_N"), QStringLiteral("PRC_REC__")});
+    } catch (...) {
+        ui::showCurrentException();
+        QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!existe) {
+        ui::informacao(QStringLiteral("Impossível Continuar. O Impresso não foi encontrado no banco de dados; "
+                                      "ele pode ter sido excluído em outra estação."), this);
+        QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
+        return;
+    }
+    db::Query q(Transacao, QStringLiteral("SELECT PRC_PAC_N, PRC_REC__ FROM PACIENTES_RECEITAS WHERE PRC_COD__ = :PRC_COD__"));
+    q.setParam(QStringLiteral("PRC_COD__"), CodigoReceita);
+    q.open();
+    txtPara->setText(q[QStringLiteral("PRC_PAC_N")].asString());
+    txtReceita->setText(q[QStringLiteral("PRC_REC__")].asString());
 }
 
 void TfrmReceitas::PreparaImpressao()
@@ -184,6 +216,19 @@ void TfrmReceitas::btnGravarClick()
 {
     if (!ui::pergunta(QStringLiteral("Tem certeza que deseja Gravar essa Receita?"), ui::caption::ConfirmeGravacao, this))
         return;
+    // After a lost connection: held again, and refused (nothing written, the
+    // text stays) when another workstation saved the document meanwhile.
+    Edicao.check();
+    if (Modo == ModoNovo && !db::Query::scalar(Transacao, QStringLiteral("SELECT 1 FROM PACIENTES_RECEITAS WHERE PRC_COD__ = :PRC_COD__"),
+                                               {{QStringLiteral("PRC_COD__"), CodigoReceita}}).isValid()) {
+        // The new document's placeholder went with a lost connection's
+        // transaction: written again, so that what was typed is saved.
+        db::Query::execute(Transacao,
+                           QStringLiteral("INSERT INTO PACIENTES_RECEITAS (PRC_COD__, PRC_PAC__, PRC_PAC_N) VALUES (:PRC_COD__, :PRC_PAC__, :PRC_PAC_N)"),
+                           {{QStringLiteral("PRC_COD__"), CodigoReceita},
+                            {QStringLiteral("PRC_PAC__"), m_paciente},
+                            {QStringLiteral("PRC_PAC_N"), txtPara->text().trimmed()}});
+    }
     const int gravadas = db::Query::execute(
         Transacao,
         QStringLiteral("UPDATE PACIENTES_RECEITAS SET  PRC_PAC_N = :PRC_PAC_N, PRC_REC__ = :PRC_REC__ WHERE PRC_COD__ = :PRC_COD__"),
@@ -197,11 +242,13 @@ void TfrmReceitas::btnGravarClick()
         return;
     }
     Transacao.commit();
+    Edicao.release();
     done(1);
 }
 
 void TfrmReceitas::done(int result)
 {
+    Edicao.release();
     if (Transacao.inTransaction())
         ui::runGuarded([this] { Transacao.rollback(); });
     ui::Dialog::done(result);

@@ -6,9 +6,12 @@
 // A new document is a placeholder row in the window's own transaction,
 // committed only by "Gravar e Fechar"; closing otherwise rolls it back, so
 // an unsaved document leaves no row. A loaded document is changed only by
-// "Gravar e Fechar".
+// "Gravar e Fechar", and is held (db::RowHold) from its first activation
+// until the window closes: another workstation's editor of the same
+// document is refused at once.
 
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
 
@@ -39,6 +42,7 @@ public:
     db::Transaction Transacao;
     db::Query qryConfig;    // the heading of the window
     db::Query qryAuxiliar;
+    db::RowHold Edicao;     // the loaded document's row
 
     // What is printed: one row with PARA and RECEITA at printing time.
     std::shared_ptr<report::MemoryTable> qryReceita;
@@ -58,6 +62,8 @@ public:
 
     void FormCreate();
     void FormActivate();
+    // A loaded document: held, and read again from the held row.
+    void CarregaDocumento();
     void btnImprimirClick();
     void btnBancoClick();
     void btnGravarClick();
@@ -76,6 +82,7 @@ protected:
 
 private:
     bool m_ativado = false;
+    int m_paciente = 0; // the new document's patient
 };
 
 extern TfrmReceitas* frmReceitas;

@@ -3,6 +3,7 @@
 #include "app/comum/untManutencaoCadastros.h"
 #include "app/sessao/Sessao.h"
 #include "consultation/untConfirmaConsulta.h"
+#include "platform/db/Reconnect.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Formats.h"
@@ -36,6 +37,7 @@ TfrmFinanceiro::TfrmFinanceiro(QWidget* parent)
     txtValor->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     ui::declareAmount(txtValor, QStringLiteral("Valor Pago")); // never negative: a typed "-" is refused
     txtValor->setZeroAsEmpty(false);
+    txtValor->setRequired(true); // an empty "Valor Pago" is no payment of 0,00
     txtForma = new ui::PickList(this);
     txtForma->setObjectName(QStringLiteral("txtForma"));
     for (QWidget* w : {static_cast<QWidget*>(txtData), static_cast<QWidget*>(txtValor), static_cast<QWidget*>(txtForma)})
@@ -88,6 +90,19 @@ void TfrmFinanceiro::CarregarFormas()
 void TfrmFinanceiro::FormCreate()
 {
     CarregarFormas();
+    // The payment shown is read from the held row: what another
+    // workstation records meanwhile is refused at once, and this form's
+    // "Confirmar" never replaces a payment it did not show. A row held
+    // elsewhere now is only watched: its "Confirmar" is refused then.
+    const db::RowKey chave = {{QStringLiteral("CON_COD__"), Consulta()}};
+    const QStringList pagamento = {QStringLiteral("CON_DAT_B"), QStringLiteral("CON_VAL__"), QStringLiteral("CON_FOR_P")};
+    try {
+        Edicao.take(Transacao, QStringLiteral("CONSULTAS"), chave, pagamento);
+    } catch (const db::Error& e) {
+        if (e.kind() != db::ErrorKind::InUse)
+            throw;
+        Edicao.watch(Transacao, QStringLiteral("CONSULTAS"), chave, pagamento);
+    }
     qryAuxiliar.setSql(QStringLiteral("SELECT CON_PAC__, CON_DAT_B, CON_VAL__, CON_FOR_P FROM CONSULTAS "
                                       "WHERE CON_COD__ = :CON_COD__"));
     qryAuxiliar.setParam(QStringLiteral("CON_COD__"), Consulta());
@@ -132,10 +147,13 @@ void TfrmFinanceiro::btnConfirmaConsultaClick()
     if (!ui::numberFieldsValid(this))
         return;
     // The payment handles its own failures: whatever goes wrong is undone
-    // and told in Portuguese, and the form closes.
+    // and told in Portuguese, and the form closes. A lost connection and a
+    // payment changed elsewhere while it was lost keep the form open with
+    // what was typed, nothing written.
     bool gravado = false;
     try {
         Transacao.start();
+        Edicao.check();
         const int linhas = db::Query::execute(
             Transacao,
             QStringLiteral("UPDATE CONSULTAS SET CON_DAT_B = :DATA, CON_VAL__ = :VALOR, CON_FOR_P = :FORMA "
@@ -147,7 +165,11 @@ void TfrmFinanceiro::btnConfirmaConsultaClick()
         if (linhas != 1)
             throw db::Error(db::ErrorKind::Other, QStringLiteral("The consultation was not found."));
         Transacao.commit();
+        Edicao.release();
         gravado = true;
+    } catch (const db::Error& e) {
+        if (e.kind() == db::ErrorKind::Changed || db::isConnectionLost(e))
+            throw;
     } catch (const std::exception&) {
     }
     if (!gravado) {

@@ -5,6 +5,7 @@
 // closes, "Finalizar Consulta" closes with it.
 
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Windows.h"
 
 class QPushButton;
@@ -24,6 +25,9 @@ public:
     // ---- Data
     db::Transaction Transacao;   // read_committed, rec_version, nowait; committed when the form is freed
     db::Query qryAuxiliar;
+    // The consultation's payment columns, held from the form's start (or,
+    // when another workstation holds the row then, checked at "Confirmar").
+    db::RowHold Edicao;
 
     // ---- Controls
     ui::DateEdit* txtData = nullptr;     // "Data do Pagamento:"  CON_DAT_B

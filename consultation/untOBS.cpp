@@ -118,7 +118,8 @@ void TfrmOBS::FormCreate()
     // "Confirmar" (nor this window's by theirs) until it closes. A row held
     // elsewhere ends here in the "in use" box and the window is not shown.
     m_bloqueado = false;
-    if (!db::lockRow(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), Paciente()}})) {
+    if (!Edicao.take(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), Paciente()}},
+                     {QStringLiteral("PAC_OBS__")})) {
         ui::informacao(QStringLiteral("Impossível Continuar. O paciente não foi encontrado no banco de dados; "
                                       "ele pode ter sido excluído em outra estação."), this);
         return;
@@ -193,9 +194,13 @@ void TfrmOBS::JvXPButton1Click()
 
 void TfrmOBS::Grava()
 {
+    // After a lost connection: held again, and refused (nothing written,
+    // the text stays) when another workstation saved notes meanwhile.
+    Edicao.check();
     db::Query::execute(Transacao, QStringLiteral("UPDATE PACIENTES SET PAC_OBS__ = :PAC_OBS__ WHERE PAC_COD__ = :PAC_COD__"),
                        {{QStringLiteral("PAC_OBS__"), txtObs->text()}, {QStringLiteral("PAC_COD__"), Paciente()}});
     Transacao.commit();
+    Edicao.release();
 }
 
 void TfrmOBS::btnConfirmarClick()

@@ -5,6 +5,7 @@
 // window's "Prontuário" button for its patient (CodigoPaciente).
 
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
 
@@ -22,6 +23,7 @@ public:
 
     // ---- Data
     db::Transaction Transacao;  // started at creation; rolled back when the window is freed
+    db::RowHold Edicao;         // the patient's notes, from the window's start to its save
     db::Query qryProntuario;    // PAC_NOM__, PAC_OBS__ of the patient (also the report's)
     report::Report frxProntuario{QStringLiteral("Receita")};
 

@@ -600,12 +600,40 @@ void TfrmPaciente::Atualizar(int Codigo)
     Selecionar(txtCodigo->value());
 }
 
+// The columns "Confirmar" writes: what the hold of an edit compares after a
+// lost connection.
+QStringList TfrmPaciente::ColunasGravadas()
+{
+    return {QStringLiteral("PAC_COD__"), QStringLiteral("PAC_INC__"), QStringLiteral("PAC_NOM__"),
+            QStringLiteral("PAC_SEX__"), QStringLiteral("PAC_ETN__"), QStringLiteral("PAC_NAS__"),
+            QStringLiteral("PAC_PES__"), QStringLiteral("PAC_END__"), QStringLiteral("PAC_CID__"),
+            QStringLiteral("PAC_UF__"),  QStringLiteral("PAC_BAI__"), QStringLiteral("PAC_CEP__"),
+            QStringLiteral("PAC_FON_1"), QStringLiteral("PAC_FON_2"), QStringLiteral("PAC_FON_3"),
+            QStringLiteral("PAC_CEL__"), QStringLiteral("PAC_EMA__"), QStringLiteral("PAC_OBS_C"),
+            QStringLiteral("PAC_FOT__"), QStringLiteral("PAC_CON__"), QStringLiteral("PAC_VAL__")};
+}
+
+void TfrmPaciente::RetomaEdicao(bool novo)
+{
+    if (novo && !Edicao.isHeld()
+        && !db::Query::scalar(Transacao, QStringLiteral("SELECT 1 FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__"),
+                              {{QStringLiteral("PAC_COD__"), NovoCodigo}}).isValid()) {
+        // The placeholder went with a lost connection's transaction.
+        db::Query::execute(Transacao, QStringLiteral("INSERT INTO PACIENTES (PAC_COD__) VALUES (:PAC_COD__)"),
+                           {{QStringLiteral("PAC_COD__"), NovoCodigo}});
+        Edicao.take(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), NovoCodigo}}, ColunasGravadas());
+        return;
+    }
+    Edicao.check();
+}
+
 void TfrmPaciente::InserirPaciente()
 {
     const QVariant maior = db::Query::scalar(Transacao, QStringLiteral("SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES"));
     const int proposto = (maior.isValid() && !maior.isNull() ? maior.toInt() : 0) + 1;
     db::Query::execute(Transacao, QStringLiteral("INSERT INTO PACIENTES (PAC_COD__) VALUES (:PAC_COD__)"),
                        {{QStringLiteral("PAC_COD__"), proposto}});
+    Edicao.take(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), proposto}}, ColunasGravadas());
     NovoCodigo = proposto;
     ui::setEditable(txtCodigo, true);
     ui::setFieldColor(txtCodigo, ui::corAtiva2());
@@ -677,7 +705,7 @@ void TfrmPaciente::btnAlterarClick()
     // Held from here to "Confirmar" or "Cancelar": another workstation's
     // change of this patient is refused at once instead of being undone by
     // this window's save. A row held elsewhere ends here in the error box.
-    if (!db::lockRow(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), codigo}})) {
+    if (!Edicao.take(Transacao, QStringLiteral("PACIENTES"), {{QStringLiteral("PAC_COD__"), codigo}}, ColunasGravadas())) {
         Selecionar(codigo);
         ui::informacao(QStringLiteral("Impossível Continuar. O paciente não foi encontrado no banco de dados; "
                                       "ele pode ter sido excluído em outra estação."), this);
@@ -693,7 +721,9 @@ void TfrmPaciente::btnConfirmarClick()
 {
     if (!ValidaDados())
         return;
+    RetomaEdicao(!ui::isReadOnly(txtCodigo));
     Atualizar(ui::isReadOnly(txtCodigo) ? txtCodigo->value() : NovoCodigo);
+    Edicao.release();
     MudaEstadoCampos(false);
     txtCodigo->setFocus();
     txtCodigo->selectAll();
@@ -702,6 +732,7 @@ void TfrmPaciente::btnConfirmarClick()
 
 void TfrmPaciente::btnCancelarClick()
 {
+    Edicao.release();
     if (Transacao.inTransaction())
         Transacao.rollback(); // a new patient's placeholder row goes with it
     MudaEstadoCampos(false);

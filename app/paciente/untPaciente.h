@@ -6,6 +6,7 @@
 // call Selecionar and hide the six editing buttons.
 
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/ui/Windows.h"
 
 #include <QByteArray>
@@ -103,6 +104,14 @@ public:
     db::Transaction Transacao;  // read_committed, rec_version, nowait
     db::Query datRegistros;     // "SELECT * FROM PACIENTES WHERE PAC_COD__ = :PAC_COD__;"
     db::Query qryAuxiliar;
+    // The row of the edit (the patient changed, or a new patient's
+    // placeholder), from "Alterar" / "Novo" to "Confirmar" / "Cancelar".
+    db::RowHold Edicao;
+    // Before "Confirmar" writes: after a lost connection the row is held
+    // again and checked (db::RowHold::check); a new patient's placeholder
+    // that went with the connection is made again.
+    void RetomaEdicao(bool novo);
+    static QStringList ColunasGravadas();
 
     // ---- Controls
     ui::IntegerEdit* txtCodigo = nullptr;

@@ -146,6 +146,12 @@ void TfrmGestante::MontaTela()
     dtsPeso.setUpdateSql(QStringLiteral(
         "UPDATE GESTANTES_PESOS SET PES_GES__ = :PES_GES__, PES_SEM__ = :PES_SEM__, PES_ESP_P = :PES_ESP_P, "
         "PES_ESP_K = :PES_ESP_K, PES_REA__ = :PES_REA__ WHERE PES_COD__ = :PES_COD__"));
+    // What is typed is kept by week, to be written again should the
+    // connection be lost before "Confirmar".
+    connect(&dtsPeso, &ui::EditableQueryModel::valueTyped, this, [this](int row, const QString& field, const QVariant& v) {
+        if (field == QLatin1String("PES_REA__") && datPeso.isOpen())
+            m_digitados.insert(datPeso.fieldAt(row, datPeso.fieldIndex(QStringLiteral("PES_SEM__"))).asInteger(), v.toDouble());
+    });
     grdPesos = new QTableView(this);
     grdPesos->setObjectName(QStringLiteral("grdPesos"));
     ui::setupEditableGrid(grdPesos, dtsPeso);
@@ -434,7 +440,11 @@ void TfrmGestante::btnAlterarClick()
     }
     // The follow-up is held for this window until "Confirmar" or
     // "Cancelar": another workstation's edit of it is refused at once.
-    if (!db::lockRow(Transacao, QStringLiteral("GESTANTES"), {{QStringLiteral("GES_COD__"), CodigoAcompanhamento}})) {
+    m_digitados.clear();
+    Edicao.alsoCompare(QStringLiteral("SELECT PES_COD__, PES_SEM__, PES_ESP_P, PES_ESP_K, PES_REA__ FROM GESTANTES_PESOS "
+                                      "WHERE PES_GES__ = :GES_COD__ ORDER BY PES_COD__"),
+                       {{QStringLiteral("GES_COD__"), CodigoAcompanhamento}});
+    if (!Edicao.take(Transacao, QStringLiteral("GESTANTES"), {{QStringLiteral("GES_COD__"), CodigoAcompanhamento}})) {
         // Deleted at another workstation meanwhile.
         CodigoAcompanhamento = 0;
         CarregaRegistro(0);
@@ -448,15 +458,43 @@ void TfrmGestante::btnAlterarClick()
 
 void TfrmGestante::Confirmar()
 {
+    if (Edicao.isTaken() && !Edicao.isHeld()) {
+        // The connection was lost during the edit, and what was written
+        // with it: the follow-up is held again and checked (another
+        // workstation's change meanwhile refuses, the edit goes on), then
+        // the weeks typed are written again.
+        Edicao.check();
+        CarregaRegistro(CodigoAcompanhamento);
+        if (!ReescreveDigitados())
+            return;
+    }
     if (!ui::commitGridEdit(grdPesos))
         return; // the cell could not be written: the edit goes on
     Transacao.commit();
+    Edicao.release();
+    m_digitados.clear();
     MudaEstado(false);
     CarregaRegistro(CodigoAcompanhamento);
 }
 
+bool TfrmGestante::ReescreveDigitados()
+{
+    const int semana = datPeso.fieldIndex(QStringLiteral("PES_SEM__"));
+    const QMap<int, double> digitados = m_digitados;
+    for (auto it = digitados.cbegin(); it != digitados.cend(); ++it)
+        for (int r = 0; r < datPeso.recordCount(); ++r)
+            if (datPeso.fieldAt(r, semana).asInteger() == it.key()) {
+                if (!dtsPeso.setValue(r, QStringLiteral("PES_REA__"), it.value()))
+                    return false;
+                break;
+            }
+    return true;
+}
+
 void TfrmGestante::Cancelar()
 {
+    Edicao.release();
+    m_digitados.clear();
     MudaEstado(false);
     Transacao.rollback();
     CarregaRegistro(CodigoAcompanhamento);

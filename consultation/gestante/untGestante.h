@@ -8,7 +8,10 @@
 // (TfrmLocalizaGestante) hand the chosen follow-up back through
 // CodigoAcompanhamento and CarregaRegistro.
 
+#include <QMap>
+
 #include "platform/db/Database.h"
+#include "platform/db/RowLock.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Windows.h"
@@ -58,6 +61,8 @@ public:
     db::Query datPeso;           // its 41 weekly rows, by week
     db::Query datPesoReal;       // the weeks with a real gain (and week 0), by week
     ui::EditableQueryModel dtsPeso;
+    // The follow-up (and its weeks, compared) from "Alterar" to "Confirmar".
+    db::RowHold Edicao;
     report::Report frxReport1{QStringLiteral("Gestante")};
 
     // ---- Controls
@@ -98,6 +103,10 @@ private:
     void MudaEstado(bool editando);
     void Confirmar();
     void Cancelar();
+    // After a lost connection: the weeks typed in this edit written again
+    // in the new transaction; false when one could not be.
+    bool ReescreveDigitados();
+    QMap<int, double> m_digitados; // week -> "GP Real" typed in this edit
     bool m_editando = false;
     bool m_tabelasOk = false;
     bool m_bancoDesatualizado = false;
