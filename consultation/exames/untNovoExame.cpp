@@ -189,7 +189,7 @@ void TfrmNovoExame::MontaTela()
     // Nome
     QWidget* p = MontaPagina(QStringLiteral("Nome do Exame"));
     p->layout()->addWidget(rotulo(QStringLiteral("Entre com o Nome do Exame:"), p));
-    txtNome = new QLineEdit(p);
+    txtNome = new ui::LineEdit(p); // one line: a pasted line break goes
     txtNome->setObjectName(QStringLiteral("txtNome"));
     txtNome->setMaxLength(100);
     p->layout()->addWidget(txtNome);
@@ -197,7 +197,7 @@ void TfrmNovoExame::MontaTela()
     // Unidade
     p = MontaPagina(QStringLiteral("Unidade de medida do exame"));
     p->layout()->addWidget(rotulo(QStringLiteral("Unidade de Medida:"), p));
-    txtUnidade = new QLineEdit(p);
+    txtUnidade = new ui::LineEdit(p);
     txtUnidade->setObjectName(QStringLiteral("txtUnidade"));
     txtUnidade->setMaxLength(20);
     p->layout()->addWidget(txtUnidade);
@@ -516,7 +516,11 @@ void TfrmNovoExame::btnFinalizarClick()
         txtValor01->setFocus();
         return;
     }
-    db::Query::execute(Transacao,
+    // The wizard writes only the exam it made itself, unseen by the other
+    // workstations until it ends: nothing of theirs to hold. A connection
+    // lost meanwhile took that exam and its ranges with it: refused, and
+    // nothing is written (no patient gets a value of an exam that is not).
+    const int gravados = db::Query::execute(Transacao,
                        QStringLiteral("UPDATE EXAMESP SET EXP_NOM__ = :EXP_NOM__, EXP_UNI__ = :EXP_UNI__, EXP_SEX__ = :EXP_SEX__, "
                                       "EXP_IDA__ = :EXP_IDA__, EXP_OBS__ = :EXP_OBS__ WHERE EXP_COD__ = :EXP_COD__"),
                        {{QStringLiteral("EXP_NOM__"), txtNome->text()},
@@ -525,6 +529,14 @@ void TfrmNovoExame::btnFinalizarClick()
                         {QStringLiteral("EXP_IDA__"), radIdade->checkedId()},
                         {QStringLiteral("EXP_OBS__"), memOBS->text()},
                         {QStringLiteral("EXP_COD__"), CodigoExame}});
+    if (gravados != 1) {
+        Transacao.rollback();
+        ui::informacao(QStringLiteral("Impossível Continuar. A conexão com o servidor do banco de dados foi perdida "
+                                      "durante a inclusão do exame e o que foi registrado nela se perdeu. Cancele e "
+                                      "inicie o assistente novamente."),
+                       this);
+        return;
+    }
     db::Query::execute(Transacao,
                        QStringLiteral("INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) "
                                       "SELECT CON_COD__, CAST(:EXAME AS INTEGER), 0 FROM CONSULTAS"),

@@ -138,18 +138,41 @@ void TfrmMontaCardapio::grdGradeCheck(int linha, const QString& campo, bool marc
 {
     if (!datCardapio.isOpen() || linha < 0 || linha >= datCardapio.recordCount())
         return;
-    const int coluna = datCardapio.fieldIndex(QStringLiteral("CAR_COD__"));
-    const auto valor = [&](const QString& f) {
-        return f == campo ? QVariant(marcado ? 1 : 0) : QVariant(dtsCardapio.checked(linha, f) ? 1 : 0);
-    };
-    qryAuxiliar.setSql(QStringLiteral("UPDATE CONSULTAS_CARDAPIO SET CAR_CON__ = :CAR_CON__, CAR_ITE__ = :CAR_ITE__, "
-                                      "CAR_EXC__ = :CAR_EXC__, CAR_DES__ = :CAR_DES__ WHERE CAR_COD__ = :OLD_CAR_COD__"));
-    qryAuxiliar.setParam(QStringLiteral("CAR_CON__"), datCardapio.fieldAt(linha, datCardapio.fieldIndex(QStringLiteral("CAR_CON__"))).value());
-    qryAuxiliar.setParam(QStringLiteral("CAR_ITE__"), datCardapio.fieldAt(linha, datCardapio.fieldIndex(QStringLiteral("CAR_ITE__"))).value());
-    qryAuxiliar.setParam(QStringLiteral("CAR_EXC__"), valor(QStringLiteral("CAR_EXC__")));
-    qryAuxiliar.setParam(QStringLiteral("CAR_DES__"), valor(QStringLiteral("CAR_DES__")));
-    qryAuxiliar.setParam(QStringLiteral("OLD_CAR_COD__"), datCardapio.fieldAt(linha, coluna).value());
-    qryAuxiliar.exec();
+    if (campo != QLatin1String("CAR_EXC__") && campo != QLatin1String("CAR_DES__"))
+        return;
+    const int codigo = datCardapio.fieldAt(linha, datCardapio.fieldIndex(QStringLiteral("CAR_COD__"))).asInteger();
+    // Only the flag ticked is written, and at once: the other flag of the
+    // row stays as stored (another workstation may have changed it since
+    // the grid was read), and a lost connection loses no tick. A tick the
+    // row refuses (held elsewhere, the server away) shows what is stored.
+    try {
+        qryAuxiliar.setSql(QStringLiteral("UPDATE CONSULTAS_CARDAPIO SET %1 = :VALOR WHERE CAR_COD__ = :OLD_CAR_COD__").arg(campo));
+        qryAuxiliar.setParam(QStringLiteral("VALOR"), marcado ? 1 : 0);
+        qryAuxiliar.setParam(QStringLiteral("OLD_CAR_COD__"), codigo);
+        qryAuxiliar.exec();
+        Transacao.commitRetaining();
+    } catch (...) {
+        const std::exception_ptr erro = std::current_exception();
+        MostraGravado(linha, codigo, campo, !marcado);
+        std::rethrow_exception(erro);
+    }
+}
+
+void TfrmMontaCardapio::MostraGravado(int linha, int codigo, const QString& campo, bool anterior)
+{
+    dtsCardapio.showChecked(linha, campo, anterior);
+    try {
+        db::Transaction leitura(Transacao.database(), db::TransactionParams::readOnlyCommitted());
+        db::Query q(leitura, QStringLiteral("SELECT CAR_EXC__, CAR_DES__ FROM CONSULTAS_CARDAPIO WHERE CAR_COD__ = :CAR_COD__"));
+        q.setParam(QStringLiteral("CAR_COD__"), codigo);
+        q.open();
+        if (q.isEmpty())
+            return;
+        for (const QString& f : {QStringLiteral("CAR_EXC__"), QStringLiteral("CAR_DES__")})
+            dtsCardapio.showChecked(linha, f, q[f].asInteger() == 1);
+    } catch (const db::Error&) {
+        // The server away: the tick shown goes back to what it was.
+    }
 }
 
 int TfrmMontaCardapio::ModuloDoCardapio() const

@@ -57,6 +57,9 @@ public:
     void btnFecharClick();
     // A tick of "Destacar" or "Excluir": written at once in the window's transaction.
     void grdGradeCheck(int linha, const QString& campo, bool marcado);
+    // After a refused tick: the flags of the row as stored (`anterior` for
+    // the ticked one when they cannot be read).
+    void MostraGravado(int linha, int codigo, const QString& campo, bool anterior);
 
     // One menu layout for the four reports: the module's groups in two
     // columns (one page: 01, 02, 03, 07 | 04, 05, 06, 08; two pages:
