@@ -148,6 +148,41 @@ TEST_F(FinanceiroTest, TypedAmountsAreStoredOrRefusedWithTheFieldsName)
     }
 }
 
+// A "Valor Pago" that is no number or left empty is no payment of 0,00:
+// refused naming the field, the form open with what was typed, nothing
+// written.
+TEST_F(FinanceiroTest, AnAmountThatIsNoNumberOrEmptyIsRefusedNamingTheField)
+{
+    struct Caso {
+        const char* nome;
+        QString texto;
+        QString recusa;
+    };
+    const Caso casos[] = {
+        {"letters", "abc", QString::fromUtf8("Impossível Continuar. O valor de \"Valor Pago\" não é um número válido.")},
+        {"empty", "", QString::fromUtf8("Impossível Continuar. O valor de \"Valor Pago\" não foi informado.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ui::MessageRecorder rec;
+        bool aberta = false;
+        QString mostrado;
+        confirmaConsulta(2, [&](TfrmFinanceiro& p) {
+            p.txtValor->setText(c.texto);
+            p.btnConfirmaConsulta->click();
+            aberta = p.isVisible();
+            mostrado = p.txtValor->text();
+            if (aberta)
+                p.btnCancelaConsulta->click();
+        });
+        EXPECT_EQ(rec.texts(), QStringList{c.recusa});
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(mostrado, c.texto);
+        EXPECT_TRUE(pagamento("CON_VAL__").isNull()) << "nothing written";
+        EXPECT_TRUE(pagamento("CON_DAT_B").isNull());
+    }
+}
+
 TEST_F(FinanceiroTest, APaymentShowsAgainAndAZeroAmountBringsTheDefaultsBack)
 {
     confirmaConsulta(2, [](TfrmFinanceiro& p) {

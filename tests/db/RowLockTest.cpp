@@ -140,3 +140,85 @@ TEST_F(RowLock, OnlyAReadCommittedNowaitTransactionAndPlainNamesAreAccepted)
     Transaction tr(database);
     EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM FICHAS").toInt(), 2);
 }
+
+// The hold of an edit (RowHold): while its lock lasts check() writes
+// nothing of its own; once the lock ended with its transaction (as a lost
+// connection ends it), check() takes it again and compares the stored
+// values with those read at the start, and refuses a row another
+// transaction changed or deleted meanwhile, also in a compared child row.
+TEST_F(RowLock, AHoldLostWithItsTransactionIsTakenAgainAndRefusesWhatChangedMeanwhile)
+{
+    database.executeImmediate("CREATE TABLE LINHAS (LIN_FIC__ INTEGER, LIN_TXT__ VARCHAR(20))");
+    {
+        Transaction tr(database);
+        Query::execute(tr, "INSERT INTO LINHAS VALUES (1, 'A')");
+        Query::execute(tr, "INSERT INTO FICHAS VALUES (3, 1, '3333-3333')");
+        tr.commit();
+    }
+    struct Caso {
+        const char* what;
+        const char* meanwhile; // another transaction, committed; empty: nothing
+        QStringList columns;
+        bool children;
+        bool refused;
+    };
+    const Caso casos[] = {
+        {"nothing changed", "", {}, false, false},
+        {"the phone changed", "UPDATE FICHAS SET FIC_FON__ = '9' WHERE FIC_COD__ = 1", {}, false, true},
+        {"the same value written", "UPDATE FICHAS SET FIC_FON__ = '1111-1111' WHERE FIC_COD__ = 1", {}, false, false},
+        {"deleted", "DELETE FROM FICHAS WHERE FIC_COD__ = 1", {}, false, true},
+        {"a column not compared", "UPDATE FICHAS SET FIC_FON__ = '9' WHERE FIC_COD__ = 1", {"FIC_SEQ__"}, false, false},
+        {"a child row changed", "UPDATE LINHAS SET LIN_TXT__ = 'B' WHERE LIN_FIC__ = 1", {}, true, true},
+        {"a child row added", "INSERT INTO LINHAS VALUES (1, 'C')", {}, true, true},
+        {"a child row of another", "INSERT INTO LINHAS VALUES (3, 'C')", {}, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        Transaction a(database), b(database);
+        RowHold hold;
+        if (c.children)
+            hold.alsoCompare("SELECT LIN_TXT__ FROM LINHAS WHERE LIN_FIC__ = :F ORDER BY LIN_TXT__", {{"F", 1}});
+        ASSERT_TRUE(hold.take(a, "FICHAS", key(1), c.columns));
+        EXPECT_TRUE(hold.isHeld());
+        hold.check(); // held: nothing to do
+        expectInUseAtOnce([&] { Query::execute(b, "UPDATE FICHAS SET FIC_FON__ = 'X' WHERE FIC_COD__ = 1"); }, "held");
+        b.rollback();
+        a.rollback(); // the lock ends as with a lost connection
+        EXPECT_FALSE(hold.isHeld());
+        if (*c.meanwhile) {
+            Query::execute(b, c.meanwhile);
+            b.commit();
+        }
+        if (c.refused) {
+            try {
+                hold.check();
+                ADD_FAILURE() << "went through";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::Changed) << e.message().toStdString();
+            }
+            EXPECT_FALSE(hold.isHeld());
+            EXPECT_THROW(hold.check(), Error) << "refused again";
+        } else {
+            hold.check();
+            EXPECT_TRUE(hold.isHeld());
+            expectInUseAtOnce([&] { Query::execute(b, "UPDATE FICHAS SET FIC_FON__ = 'X' WHERE FIC_COD__ = 1"); },
+                              "held again");
+        }
+        a.rollback();
+        b.rollback();
+        Query::execute(b, "DELETE FROM LINHAS");
+        Query::execute(b, "INSERT INTO LINHAS VALUES (1, 'A')");
+        Query::execute(b, "UPDATE OR INSERT INTO FICHAS VALUES (1, 1, '1111-1111') MATCHING (FIC_COD__, FIC_SEQ__)");
+        b.commit();
+    }
+    // Watched only (the row held elsewhere at the start): the first check locks and compares.
+    Transaction a(database), b(database);
+    ASSERT_TRUE(lockRow(b, "FICHAS", key(2)));
+    RowHold hold;
+    ASSERT_TRUE(hold.watch(a, "FICHAS", key(2)));
+    EXPECT_FALSE(hold.isHeld());
+    expectInUseAtOnce([&] { hold.check(); }, "still held elsewhere");
+    b.rollback();
+    hold.check();
+    EXPECT_TRUE(hold.isHeld());
+}

@@ -361,6 +361,35 @@ TEST_F(ExamesTest, ACustomExamBeyondTheHundredAndThirtiethSlotGetsAPageAndKeepsI
                      6);
 }
 
+// The exam's name is one line: a pasted line break goes, as in the other
+// one-line fields, and the name is stored on one line.
+TEST_F(ExamesTest, ALineBreakPastedIntoTheExamsNameIsRemoved)
+{
+    ui::MessageRecorder rec;
+    auto* w = new TfrmNovoExame(frmMenu);
+    const int exame = w->CodigoExame;
+    w->txtNome->clear();
+    w->txtNome->insert(QString::fromUtf8("ZINCO\r\nSÉRICO\n"));
+    w->txtUnidade->clear();
+    w->txtUnidade->insert("ug/dL\r\n");
+    EXPECT_EQ(w->txtNome->text(), QString::fromUtf8("ZINCO SÉRICO"));
+    EXPECT_EQ(w->txtUnidade->text(), "ug/dL");
+    w->show();
+    for (int i = 0; i < 5; ++i)
+        w->btnAvancar->click();
+    ASSERT_EQ(w->PaginaAtual(), TfrmNovoExame::PaginaReferencias);
+    w->cboReferencia->setStoredText("<");
+    w->txtValor01->setText("120");
+    w->btnAdicionar->click();
+    w->btnFinalizar->click();
+    delete w;
+    EXPECT_TRUE(rec.isEmpty()) << rec.texts().join("|").toStdString();
+    EXPECT_EQ(consultatest::comprometido("SELECT EXP_NOM__ FROM EXAMESP WHERE EXP_COD__ = :E", {{"E", exame}}).toString(),
+              QString::fromUtf8("ZINCO SÉRICO"));
+    EXPECT_EQ(consultatest::comprometido("SELECT EXP_UNI__ FROM EXAMESP WHERE EXP_COD__ = :E", {{"E", exame}}).toString(),
+              "ug/dL");
+}
+
 TEST_F(ExamesTest, AConsultationStartedWhileAnExamIsBeingFinishedKeepsItsLaterValue)
 {
     consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75}});

@@ -327,6 +327,23 @@ TEST_F(GestanteTest, WeeksComeInWeekOrderWhateverTheOrderOfTheRows)
         EXPECT_LT(real[i - 1].x(), real[i].x());
 }
 
+// A "GP Real" that is no number is refused naming the column, never a
+// silent 0; the cell keeps what is stored.
+TEST_F(GestanteTest, AGainThatIsNoNumberIsRefusedNamingTheColumn)
+{
+    TfrmGestante* g = abre(1, "MARIA SOUZA");
+    inicia(g, medidas(1.60, 58));
+    g->btnAlterar->click();
+    ASSERT_TRUE(g->dtsPeso.setData(g->dtsPeso.index(12, 3), QStringLiteral("2,5")));
+    ui::MessageRecorder rec;
+    EXPECT_FALSE(g->dtsPeso.setData(g->dtsPeso.index(12, 3), QStringLiteral("abc")));
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. O valor de \"GP Real\" não é um número válido."));
+    EXPECT_EQ(g->dtsPeso.index(12, 3).data().toString(), "2,50");
+    g->btnIniciar->click();
+    EXPECT_DOUBLE_EQ(comprometido("SELECT PES_REA__ FROM GESTANTES_PESOS WHERE PES_SEM__ = 12").toDouble(), 2.5);
+}
+
 TEST_F(GestanteTest, EditingTheRealGains)
 {
     TfrmGestante* g = abre(1, "MARIA SOUZA");

@@ -315,7 +315,8 @@ TEST_F(MontaPlanoTest, TheObservationTakesWhatItsColumnHolds)
         w.txtObsPlano->selectAll();
         QApplication::clipboard()->setText(QString::fromUtf8("EVITAR AÇÚCAR → DOCES"));
         w.txtObsPlano->paste();
-        EXPECT_EQ(w.txtObsPlano->text().size(), 2000) << "a paste with an arrow is refused whole";
+        EXPECT_EQ(w.txtObsPlano->text(), QString::fromUtf8("EVITAR AÇÚCAR  DOCES"))
+            << "a paste with an arrow keeps the rest of what was pasted";
         w.btnConfirmar->click();
     };
     e->btnNovo->click();
@@ -325,7 +326,35 @@ TEST_F(MontaPlanoTest, TheObservationTakesWhatItsColumnHolds)
                                                  "do conjunto Windows-1252)."));
     ASSERT_TRUE(e->EmEdicao());
     e->btnConfirmarClick();
-    EXPECT_EQ(comprometido("SELECT PLA_OBS__ FROM PLANOS WHERE PLA_DES__ = 'LONGO'").toString(), QString(2000, QLatin1Char('X')));
+    EXPECT_EQ(comprometido("SELECT PLA_OBS__ FROM PLANOS WHERE PLA_DES__ = 'LONGO'").toString(),
+              QString::fromUtf8("EVITAR AÇÚCAR  DOCES"));
+}
+
+// A description made only of characters the file cannot hold is left empty
+// as it is pasted, and refused as an empty description: no template is
+// saved without one.
+TEST_F(MontaPlanoTest, ADescriptionOfCharactersTheFileCannotHoldIsRefusedAsEmpty)
+{
+    ui::MessageRecorder rec;
+    TfrmMontaPlano* e = abreEditor();
+    bool aberto = false;
+    assistente = [&](TfrmAssistenteMontaPlano& w) {
+        w.btnNovo->click();
+        w.txtDesPlano->clear();
+        w.txtDesPlano->insert(QString::fromUtf8("☺☺☺"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.txtDesPlano->text(), "");
+        w.cboGrupo->setStoredText("EMAGRECIMENTO");
+        w.btnConfirmar->click();
+        aberto = w.isVisible();
+        w.reject();
+    };
+    e->btnNovo->click();
+    EXPECT_TRUE(aberto) << "the wizard stays for a description";
+    ASSERT_EQ(rec.count(), 2) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(rec.texts()[0].contains(QString::fromUtf8("\"☺\""))) << rec.texts()[0].toStdString();
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("Impossível Continuar. Descrição Inválida ou não Informada."));
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM PLANOS"), 0);
 }
 
 TEST_F(MontaPlanoTest, RefusalsOfTheWizardAndAnAlterationUndoneByCancel)
