@@ -64,8 +64,9 @@ void TfrmReceitaLocalizacao::btnCarregarClick()
         return;
     // The editor belongs to the panel, which shows it once this list is gone.
     TfrmReceitas* editor = ui::createOnce(frmReceitas, parentWidget());
+    // The editor shows the document as it reads it from the row it holds
+    // (a text read here could be older, or gone with a removed document).
     editor->CodigoReceita = qryReceitas["PRC_COD__"].asInteger();
     editor->txtPara->setText(qryReceitas["PRC_PAC_N"].asString());
-    editor->txtReceita->setText(qryReceitas["PRC_REC__"].asString());
     done(1);
 }

@@ -393,13 +393,6 @@ void TfrmAssistenteMontaPlano::btnConfirmarClick()
     const int codigo = txtCodPlano->text().trimmed().toInt(&ok);
     if (!ok || codigo <= 0)
         return;
-    // A description of characters the file cannot hold alone was left out
-    // as they were pasted: it is as empty as one never typed.
-    if (txtDesPlano->text().trimmed().isEmpty()) {
-        ui::informacao(QStringLiteral("Impossível Continuar. Descrição Inválida ou não Informada."), this);
-        txtDesPlano->setFocus();
-        return;
-    }
     const QString modulo = moduloDoTipo(cboTipo->currentText());
     // A template's rows belong to one module's groups: a type of the other
     // module would show them where no window reaches them.
@@ -421,6 +414,13 @@ void TfrmAssistenteMontaPlano::btnConfirmarClick()
     if (!lista.isValid()) {
         ui::informacao(QStringLiteral("Impossível Continuar. Cardápio Inválido ou não Informado."), this);
         cboCardapio->setFocus();
+        return;
+    }
+    // A description of characters the file cannot hold alone was left out
+    // as they were pasted: it is as empty as one never typed.
+    if (txtDesPlano->text().trimmed().isEmpty()) {
+        ui::informacao(QStringLiteral("Impossível Continuar. Descrição Inválida ou não Informada."), this);
+        txtDesPlano->setFocus();
         return;
     }
     db::Query q(tr, Operacao == kNovo

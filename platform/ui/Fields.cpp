@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace ui {
@@ -341,7 +342,11 @@ private:
 
 void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
 {
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator] {
+    // Counts the changes of the text, so that the rest of a refused input
+    // is taken only when nothing was typed after it.
+    auto mudancas = std::make_shared<quint64>(0);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [mudancas] { ++*mudancas; });
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator, mudancas] {
         // Typed or pasted input is taken back once the line edit is done
         // with it; a text the program set is kept as it is and not told
         // here (the error box of the save is).
@@ -352,10 +357,11 @@ void tellRefusedCharacter(QLineEdit* edit, CaseValidator* validator)
         // characters, accented letters too), the character refused is told.
         const QString rest = validator->refusedRest();
         const int restPos = validator->refusedRestPos();
-        QTimer::singleShot(0, edit, [edit, c, rest, restPos] {
+        const quint64 antes = *mudancas;
+        QTimer::singleShot(0, edit, [edit, c, rest, restPos, mudancas, antes] {
             if (edit->text().contains(c))
                 return;
-            if (!rest.isEmpty() && rest != edit->text() && rest.size() <= edit->maxLength()) {
+            if (*mudancas == antes && !rest.isEmpty() && rest != edit->text() && rest.size() <= edit->maxLength()) {
                 edit->setText(rest);
                 edit->setCursorPosition(restPos);
             }

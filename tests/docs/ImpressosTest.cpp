@@ -273,33 +273,60 @@ TEST(Impressos, LoadingAndSavingTrimsAndUpdatesOnlyItsOwnRow)
     EXPECT_EQ(docs[0].paciente, 1);
 }
 
-TEST(Impressos, SavingADocumentWhoseRowIsGoneIsRefusedAndKeepsTheText)
+// A loaded document is held by its editor from the moment it is shown: one
+// removed at another workstation after the list was read is told at once
+// and the editor closes (nothing is written, no row comes back); while the
+// editor holds it, another workstation cannot remove it.
+TEST(Impressos, ADocumentRemovedElsewhereIsToldAndAHeldOneCannotBeRemoved)
 {
     apptest::PainelTeste painel(kPacientes);
     Banco banco(painel.banco());
     banco.insereDocumento({7, 1, "MARIA SILVA", "Texto"});
+    banco.insereDocumento({8, 1, "MARIA SILVA", "Outro"});
     selecionaPaciente(painel.menu(), 1);
-    ui::MessageRecorder rec;
-    Janelas janelas;
-    janelas.respostas["frmReceitaEscolha"] = [](QDialog& d) { como<TfrmReceitaEscolha>(d).btnCarregar->click(); };
-    janelas.respostas["frmReceitaLocalizacao"] = [](QDialog& d) { como<TfrmReceitaLocalizacao>(d).btnCarregar->click(); };
-    janelas.respostas["frmReceitas"] = [&](QDialog& d) {
-        auto& e = como<TfrmReceitas>(d);
-        ASSERT_EQ(e.CodigoReceita, 7);
-        banco.removeDocumento(7); // removed meanwhile (another workstation)
-        e.txtReceita->setText("Texto corrigido");
-        rec.answerNext(true);
-        e.btnGravar->click();
-        EXPECT_TRUE(e.isVisible());
-        EXPECT_EQ(e.txtReceita->text(), "Texto corrigido");
-        e.btnFechar->click();
-    };
-    painel.menu()->JvXPButton1->click();
-    ui::processDeferredDeletes();
-    ASSERT_EQ(rec.count(), 2);
-    EXPECT_EQ(rec.last().family, ui::MessageFamily::Dialog);
-    EXPECT_TRUE(rec.last().text.startsWith(QString::fromUtf8("Não foi possível gravar o Impresso")));
-    EXPECT_TRUE(banco.documentos().isEmpty());
+    {
+        ui::MessageRecorder rec;
+        Janelas janelas;
+        janelas.respostas["frmReceitaEscolha"] = [](QDialog& d) { como<TfrmReceitaEscolha>(d).btnCarregar->click(); };
+        janelas.respostas["frmReceitaLocalizacao"] = [&](QDialog& d) {
+            auto& l = como<TfrmReceitaLocalizacao>(d);
+            ASSERT_TRUE(l.qryReceitas.locate("PRC_COD__", 7));
+            banco.removeDocumento(7); // removed meanwhile (another workstation)
+            l.btnCarregar->click();
+        };
+        janelas.respostas["frmReceitas"] = [](QDialog&) {};
+        painel.menu()->JvXPButton1->click();
+        ui::processDeferredDeletes();
+        ASSERT_EQ(rec.count(), 1) << rec.texts().join('|').toStdString();
+        EXPECT_EQ(rec.last().family, ui::MessageFamily::Dialog);
+        EXPECT_TRUE(rec.last().text.startsWith(QString::fromUtf8("Impossível Continuar. O Impresso não foi encontrado")))
+            << rec.last().text.toStdString();
+        EXPECT_EQ(banco.documentos().size(), 1);
+    }
+    {
+        ui::MessageRecorder rec;
+        Janelas janelas;
+        janelas.respostas["frmReceitaEscolha"] = [](QDialog& d) { como<TfrmReceitaEscolha>(d).btnCarregar->click(); };
+        janelas.respostas["frmReceitaLocalizacao"] = [](QDialog& d) { como<TfrmReceitaLocalizacao>(d).btnCarregar->click(); };
+        janelas.respostas["frmReceitas"] = [&](QDialog& d) {
+            auto& e = como<TfrmReceitas>(d);
+            ASSERT_EQ(e.CodigoReceita, 8);
+            try {
+                banco.removeDocumento(8);
+                ADD_FAILURE() << "a document being edited was removed elsewhere";
+            } catch (const db::Error& erro) {
+                EXPECT_EQ(erro.kind(), db::ErrorKind::InUse) << erro.message().toStdString();
+            }
+            e.txtReceita->setText("Outro corrigido");
+            rec.answerNext(true);
+            e.btnGravar->click();
+        };
+        painel.menu()->JvXPButton1->click();
+        ui::processDeferredDeletes();
+        EXPECT_EQ(rec.count(), 1) << rec.texts().join('|').toStdString();
+    }
+    ASSERT_EQ(banco.documentos().size(), 1);
+    EXPECT_EQ(banco.documentos()[0].texto, "Outro corrigido");
 }
 
 TEST(Impressos, OpeningProtocolStopsWithoutADocument)
