@@ -157,7 +157,7 @@ void TfrmReceitas::FormActivate()
                         {QStringLiteral("PRC_PAC__"), sessao->PacienteAtual()},
                         {QStringLiteral("PRC_PAC_N"), nome}});
     CodigoReceita = codigo;
-    m_paciente = frmMenu->PacienteAtual();
+    m_paciente = sessao->PacienteAtual();
     txtPara->setText(nome);
     txtPara->setFocus();
     txtPara->selectAll();

@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "app/untConfig.h"
 #include "app/untMenu.h"
-#include "app/untPaciente.h"
+#include "app/paciente/untPaciente.h"
 #include "app/untReceitas.h"
 #include "consultation/gestante/untGestante.h"
 #include "consultation/plano/untMontaCardapio.h"
