@@ -91,8 +91,10 @@ CREATE DESCENDING INDEX IX_PACIENTES_NOME_DESC ON PACIENTES (PAC_NOM__, PAC_COD_
 /* The version of the patients' list in name order: it grows whenever a
  * patient is added or removed or changes name or code, and again when the
  * transaction that did it commits (triggers PACIENTES_VERSAO and
- * PACIENTES_VERSAO_COMMIT). A workstation that keeps the positions of the
- * names in the list knows by it that they still hold. */
+ * PACIENTES_VERSAO_COMMIT, which first marks its transaction: the context
+ * variable GEN_PACIENTES_VERSAO holds its number). A workstation that
+ * keeps the positions of the names in the list knows by it that they still
+ * hold. */
 CREATE GENERATOR GEN_PACIENTES_VERSAO;
 
 /* ---------------------------------------------------------------------
@@ -782,7 +784,14 @@ AS
 DECLARE VARIABLE V BIGINT;
 BEGIN
     IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SELKO_PACIENTES_VERSAO') IS NOT NULL) THEN
+    BEGIN
+        /* First the mark (this transaction's number: a commit retaining
+         * goes on under another), then the version: until this commit's
+         * rows are visible, a workstation about to read the list's keys
+         * sees the mark and waits for the commit to end. */
+        V = RDB$SET_CONTEXT('USER_TRANSACTION', 'GEN_PACIENTES_VERSAO', CURRENT_TRANSACTION);
         V = GEN_ID(GEN_PACIENTES_VERSAO, 1);
+    END
 END^
 
 SET TERM ; ^

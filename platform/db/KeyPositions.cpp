@@ -126,9 +126,9 @@ std::optional<qint64> readListVersion(IAttachment* att, const QByteArray& versio
 }
 
 KeyPositionReader::KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
-                                     const QList<QByteArray>& columns, const QByteArray& versionSql, int step, int parts)
-    : m_thread([this, connectionString, options, from, columns, versionSql, step, parts] {
-          run(connectionString, options, from, columns, versionSql, step, parts);
+                                     const QList<QByteArray>& columns, const QByteArray& versionGenerator, int step, int parts)
+    : m_thread([this, connectionString, options, from, columns, versionGenerator, step, parts] {
+          run(connectionString, options, from, columns, versionGenerator, step, parts);
       })
 {
 }
@@ -551,14 +551,77 @@ std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStat
     return where;
 }
 
+// How long a reading waits for the commits under way of a change of the
+// list (a commit's last steps take milliseconds, a synchronous write on a
+// busy disk a few hundred).
+constexpr int kCommitWaitMs = 2000;
+
+enum class Commits {
+    Ended,   // no commit of a change of the list is under way
+    Pending, // one still was when the wait ended
+    Unseen,  // this user cannot see the other connections' transactions
+};
+
+// The version grows in the commit's own trigger, before the engine makes
+// the committed rows visible to the other transactions: until then a
+// reading that began after the growth would see the list as it was and
+// take it for the new version, which would then never move again for it.
+// Such a commit first marks its transaction: the transaction's context
+// variable named as the generator holds the transaction's number
+// (db/schema.sql; a commit retaining goes on under a new number, so the
+// mark no longer matches it). Waits until no transaction bears that mark,
+// as the engine's monitoring tables show them (a new look in a transaction
+// of its own each time: a look is kept for the transaction that took it; a
+// transaction whose commit has ended is gone from them, or its rows are
+// visible). Only the database's owner, SYSDBA and RDB$ADMIN see every
+// connection there; for anyone else the list has no kept keys.
+Commits waitForCommits(IAttachment* att, ThrowStatusWrapper& st, const QByteArray& generator, const std::atomic<bool>& cancel)
+{
+    const QByteArray sql = "SELECT (SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$TRANSACTION_ID IS NOT NULL "
+                           "AND MON$VARIABLE_NAME = CAST(? AS VARCHAR(63)) "
+                           "AND MON$VARIABLE_VALUE = CAST(MON$TRANSACTION_ID AS VARCHAR(20))), "
+                           "IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' "
+                           "OR EXISTS (SELECT * FROM MON$DATABASE WHERE MON$OWNER = CURRENT_USER), 1, 0) FROM RDB$DATABASE";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCommitWaitMs);
+    for (;;) {
+        ITransaction* tra = att->startTransaction(&st, sizeof kReadOnly, kReadOnly);
+        qint64 committing = 0;
+        bool seesAll = false;
+        try {
+            Statement look(att, tra, st, sql);
+            look.setText(st, 0, generator);
+            eachRow(look, tra, st, [&](const unsigned char* buf) {
+                committing = numberAt(look.out, st, buf, 0).value_or(0);
+                seesAll = numberAt(look.out, st, buf, 1).value_or(0) == 1;
+                return false;
+            });
+        } catch (...) {
+            tra->release();
+            throw;
+        }
+        tra->commit(&st);
+        if (!seesAll)
+            return Commits::Unseen;
+        if (committing == 0)
+            return Commits::Ended;
+        if (cancel || std::chrono::steady_clock::now() >= until)
+            return Commits::Pending;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A reading that cannot begin (nothing was read).
+struct NoReading {};
+
 } // namespace
 
 // Runs on the reader's thread, on a connection of its own, in a read-only
 // transaction; a table read in ranges has each further range read on a
 // thread and a connection of its own beside it.
 void KeyPositionReader::run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
-                            QByteArray versionSql, int step, int parts)
+                            QByteArray versionGenerator, int step, int parts)
 {
+    const QByteArray versionSql = "SELECT GEN_ID(" + versionGenerator + ", 0) FROM RDB$DATABASE";
     std::optional<KeyPositions> result;
     bool unavailable = false;
     Status status;
@@ -586,6 +649,18 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
         } catch (const FbException&) {
             unavailable = true; // no such generator (a file not brought up to date)
             throw;
+        }
+        // The version may already count a commit whose rows are not
+        // visible yet: the reading begins once every such commit has
+        // ended, or gives nothing.
+        switch (waitForCommits(att, st, versionGenerator, m_cancel)) {
+        case Commits::Ended:
+            break;
+        case Commits::Unseen:
+            unavailable = true;
+            [[fallthrough]];
+        case Commits::Pending:
+            throw NoReading();
         }
         const QByteArray list = "SELECT " + columns.join(", ") + " FROM " + from;
         const QByteArray order = " ORDER BY " + columns.join(", ");
@@ -812,6 +887,9 @@ void KeyPositionReader::run(QString connectionString, ConnectOptions options, QB
         att = nullptr;
     } catch (const FbException&) {
         // No positions: the list counts its rows as it does without them.
+        result.reset();
+        abandon(att, tra, st);
+    } catch (const NoReading&) {
         result.reset();
         abandon(att, tra, st);
     }

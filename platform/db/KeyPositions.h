@@ -74,9 +74,9 @@ Firebird::IAttachment* attachAnother(const QString& connectionString, const Conn
 class KeyPositionReader {
 public:
     // columns: the key's columns, of the table (or tables) `from`;
-    // versionSql: "SELECT GEN_ID(generator, 0) FROM RDB$DATABASE".
+    // versionGenerator: the list's version generator (a plain name).
     KeyPositionReader(const QString& connectionString, const ConnectOptions& options, const QByteArray& from,
-                      const QList<QByteArray>& columns, const QByteArray& versionSql, int step, int parts = 1);
+                      const QList<QByteArray>& columns, const QByteArray& versionGenerator, int step, int parts = 1);
     ~KeyPositionReader(); // stops the reading and waits for the thread
     KeyPositionReader(const KeyPositionReader&) = delete;
     KeyPositionReader& operator=(const KeyPositionReader&) = delete;
@@ -117,7 +117,7 @@ public:
 
 private:
     void run(QString connectionString, ConnectOptions options, QByteArray from, QList<QByteArray> columns,
-             QByteArray versionSql, int step, int parts);
+             QByteArray versionGenerator, int step, int parts);
 
     // Before each row is taken: waits while the reading is paused.
     void holdOn() const;

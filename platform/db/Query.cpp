@@ -1029,7 +1029,7 @@ void Query::readKeyPositions()
     Database& database = m_tr->database();
     i.reader = std::make_unique<detail::KeyPositionReader>(database.connectionString(), detail::rememberedOptions(database),
                                                            statementText(tablesOf(i.keyBase)), columns,
-                                                           i.versionSql().toLatin1(), kPositionStep, kPositionParts);
+                                                           i.versionGenerator.toLatin1(), kPositionStep, kPositionParts);
 }
 
 // After the list opens: the keys are read (in the background) when the

@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace db;
 
@@ -739,7 +743,8 @@ protected:
     }
 
     // A version of the list as the patients' list has one: grown by every
-    // change of its order, at the change and at its commit.
+    // change of its order, at the change and at its commit (which first
+    // marks its transaction as committing such a change).
     void addVersion()
     {
         database.executeImmediate("CREATE GENERATOR GEN_ITENS_VERSAO");
@@ -751,8 +756,9 @@ protected:
                                   "V = RDB$SET_CONTEXT('USER_TRANSACTION', 'ITENS_VERSAO', '1'); END END");
         database.executeImmediate("CREATE TRIGGER ITENS_VERSAO_COMMIT ACTIVE ON TRANSACTION COMMIT POSITION 0 AS "
                                   "DECLARE VARIABLE V BIGINT; BEGIN "
-                                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ITENS_VERSAO') IS NOT NULL) THEN "
-                                  "V = GEN_ID(GEN_ITENS_VERSAO, 1); END");
+                                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ITENS_VERSAO') IS NOT NULL) THEN BEGIN "
+                                  "V = RDB$SET_CONTEXT('USER_TRANSACTION', 'GEN_ITENS_VERSAO', CURRENT_TRANSACTION); "
+                                  "V = GEN_ID(GEN_ITENS_VERSAO, 1); END END");
     }
 };
 
@@ -1037,8 +1043,7 @@ TEST_F(KeyedList, TheKeptKeysAreTheKeysOfTheirRows)
                 leading.emplace(name.asString()[0], plain.recNo());
         }
         ASSERT_TRUE(leading.count(QChar(u'Á')));
-        detail::KeyPositionReader reader(path, ConnectOptions{}, l.table, l.columns,
-                                         "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE", 128, l.parts);
+        detail::KeyPositionReader reader(path, ConnectOptions{}, l.table, l.columns, "GEN_ITENS_VERSAO", 128, l.parts);
         ASSERT_TRUE(reader.wait(10000));
         const std::optional<detail::KeyPositions> early = reader.early();
         const std::optional<detail::KeyPositions> all = reader.take();
@@ -1070,22 +1075,47 @@ TEST_F(KeyedList, TheKeptKeysAreTheKeysOfTheirRows)
     }
 }
 
-// A change made at another workstation while the keys are read in parts
-// (a thousand rows moved to the end of the list and back, at several
-// moments of the reading): the whole reading, when it gives anything, is
-// the list as it was at the version it says, never a mixture of parts read
-// before the change and parts read after it.
+// A change made at another workstation (a thousand rows moved to the end
+// of the list and back) at each moment of a reading of the keys in parts,
+// the moments set by holding the change's commit and by the reading's own
+// state, not by time:
+// - the commit held in its last trigger, after the version grew at it and
+//   before its rows are visible, while a reading begins and until it ends
+//   (such a reading once took the list as it was for the new version);
+// - the same, let go as soon as the reading has begun;
+// - committed once the first rows of the letters are given, while the
+//   keys are read;
+// - none: the reading gives the list.
+// Whatever a reading gives is the list as it was at the version it says,
+// never the list before a change labelled with the version after it, nor
+// a mixture of parts read before and after it.
 TEST_F(KeyedList, AChangeWhileTheKeysAreReadInPartsGivesNothingStale)
 {
     addVersion();
+    // A commit held in a trigger after the version's: it waits for a row
+    // that another transaction holds.
+    database.executeImmediate("CREATE TABLE TRAVA (N INTEGER)");
+    {
+        Transaction tr(database);
+        Query::execute(tr, "INSERT INTO TRAVA (N) VALUES (0)");
+        tr.commit();
+    }
+    database.executeImmediate("CREATE TRIGGER ITENS_SEGURA ACTIVE ON TRANSACTION COMMIT POSITION 1 AS BEGIN "
+                              "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SEGURA') IS NOT NULL) THEN "
+                              "UPDATE TRAVA SET N = N + 1; END");
     struct Lista {
         std::vector<int> everyStep;  // the code of every 128th row
         std::vector<int> firstRows;  // the first row of each leading character but the blank
     };
     std::map<qint64, Lista> asOf; // by version
+    auto version = [&] {
+        Transaction tr(database, TransactionParams::readOnlyCommitted());
+        return Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
+    };
+    // The list as it is, with no change under way.
     auto read = [&] {
         Transaction tr(database, TransactionParams::readOnlyCommitted());
-        const qint64 version = Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
+        const qint64 v = Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
         Query plain(tr, kLista);
         plain.open();
         plain.fetchAll();
@@ -1101,37 +1131,86 @@ TEST_F(KeyedList, AChangeWhileTheKeysAreReadInPartsGivesNothingStale)
         for (const auto& [c, row] : leading)
             l.firstRows.push_back(row);
         std::sort(l.firstRows.begin(), l.firstRows.end());
-        asOf[version] = l;
+        asOf[v] = l;
+    };
+    const char* change = "UPDATE ITENS SET ITE_NOM__ = IIF(ITE_NOM__ STARTING WITH '~', SUBSTRING(ITE_NOM__ FROM 2), "
+                         "'~' || ITE_NOM__) WHERE ITE_COD__ BETWEEN 1 AND 1000";
+    auto newReader = [&] {
+        return std::make_unique<detail::KeyPositionReader>(path, ConnectOptions{}, "ITENS", QList<QByteArray>{"ITE_NOM__", "ITE_COD__"},
+                                                           "GEN_ITENS_VERSAO", 128, 4);
+    };
+    // Until `done` (a bound that fails a hang only).
+    auto until = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000)
+            QThread::msleep(1);
+        return done();
     };
     read();
-    int landed = 0;
-    for (const int afterMs : {0, 2, 5, 10, 20, 40, 80}) {
-        SCOPED_TRACE(afterMs);
-        detail::KeyPositionReader reader(path, ConnectOptions{}, "ITENS", {"ITE_NOM__", "ITE_COD__"},
-                                         "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE", 128, 4);
-        QThread::msleep(static_cast<unsigned long>(afterMs));
-        {
-            Database other;
-            other.open(path);
-            Transaction w(other);
-            Query::execute(w, "UPDATE ITENS SET ITE_NOM__ = IIF(ITE_NOM__ STARTING WITH '~', SUBSTRING(ITE_NOM__ FROM 2), "
-                              "'~' || ITE_NOM__) WHERE ITE_COD__ BETWEEN 1 AND 1000");
-            w.commit();
+    enum Moment { Held, LetGo, WhileTheKeysAreRead, None };
+    int given = 0;
+    for (const Moment moment : {Held, LetGo, WhileTheKeysAreRead, None, Held}) {
+        SCOPED_TRACE(int(moment));
+        std::unique_ptr<detail::KeyPositionReader> reader;
+        if (moment == Held || moment == LetGo) {
+            Database lockDb;
+            lockDb.open(path);
+            Transaction lock(lockDb);
+            Query::execute(lock, "UPDATE TRAVA SET N = N + 1"); // held until its rollback
+            std::atomic<bool> failed{false};
+            std::atomic<qint64> changed{-1}; // the version once the rows are changed, before the commit
+            std::thread writer([&] {
+                try {
+                    Database other;
+                    other.open(path);
+                    TransactionParams waits;
+                    waits.wait = true;
+                    waits.lockTimeoutSeconds = 120;
+                    Transaction w(other, waits);
+                    Query::scalar(w, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'SEGURA', '1') FROM RDB$DATABASE");
+                    Query::execute(w, change);
+                    changed = Query::scalar(w, "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE").toLongLong();
+                    w.commit();
+                } catch (const Error&) {
+                    failed = true;
+                }
+            });
+            // The rows changed, then the commit: the version has grown at it.
+            const bool inTheCommit = until([&] { return failed || (changed >= 0 && version() > changed); });
+            if (inTheCommit && !failed) {
+                reader = newReader();
+                if (moment == Held) {
+                    EXPECT_TRUE(until([&] { return reader->finished(); })) << "the reading ends while the commit is held";
+                }
+            }
+            lock.rollback(); // the commit goes on
+            writer.join();
+            ASSERT_TRUE(inTheCommit);
+            ASSERT_FALSE(failed);
+        } else {
+            reader = newReader();
+            if (moment == WhileTheKeysAreRead) {
+                ASSERT_TRUE(until([&] { return reader->early().has_value() || reader->finished(); }));
+                Database other;
+                other.open(path);
+                Transaction w(other);
+                Query::execute(w, change);
+                w.commit();
+            }
         }
-        ASSERT_TRUE(reader.wait(10000));
+        ASSERT_TRUE(reader->wait(60000));
         read();
-        const std::optional<detail::KeyPositions> early = reader.early();
-        const std::optional<detail::KeyPositions> all = reader.take();
-        landed += !all;
-        // (The first rows of the letters are given before the reading
-        // ends; a search uses them only while the version is still theirs.
-        // When the whole reading holds, nothing changed meanwhile and they
-        // hold too.)
-        if (!all)
-            continue;
-        for (const detail::KeyPositions* p : {early ? &*early : nullptr, &*all}) {
+        const std::optional<detail::KeyPositions> early = reader->early();
+        const std::optional<detail::KeyPositions> all = reader->take();
+        if (moment == None) {
+            EXPECT_TRUE(all) << "nothing changed: the reading gives the list";
+        }
+        given += all.has_value();
+        for (const detail::KeyPositions* p : {early ? &*early : nullptr, all ? &*all : nullptr}) {
             if (!p)
                 continue;
+            SCOPED_TRACE(p->complete ? "every 128th key" : "the first rows of the letters");
             ASSERT_TRUE(asOf.count(p->version)) << "a version the list never had";
             const Lista& l = asOf[p->version];
             std::vector<int> codes;
@@ -1144,7 +1223,7 @@ TEST_F(KeyedList, AChangeWhileTheKeysAreReadInPartsGivesNothingStale)
             }
         }
     }
-    std::printf("readings the change made void: %d of 7\n", landed);
+    std::printf("readings that gave the kept keys: %d of 5\n", given);
 }
 
 // Names that differ only by trailing blanks are the same name to the
