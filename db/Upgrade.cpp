@@ -478,19 +478,22 @@ QString momentoDoGatilho(int tipo)
 // Generators and triggers that the delivered structure has and the file
 // lacks (by name): the generators first, then the triggers of tables the
 // file has and those of the database itself, as the delivered file has them.
+// A trigger the file holds under a delivered name with another body (an
+// earlier build's) is made again as delivered.
 int criaGeradoresEGatilhos(db::Database& delivered, db::Database& existing, QStringList& linhas)
 {
-    QSet<QString> geradores, gatilhos, tabelasDoArquivo;
+    QSet<QString> geradores, tabelasDoArquivo;
+    QHash<QString, QString> gatilhos; // name -> body
     {
         db::Transaction tr(existing, db::TransactionParams::readOnlyCommitted());
         db::Query g(tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) AS NOME FROM RDB$GENERATORS"));
         g.open();
         for (g.first(); !g.eof(); g.next())
             geradores.insert(g[QStringLiteral("NOME")].asString());
-        db::Query t(tr, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS NOME FROM RDB$TRIGGERS"));
+        db::Query t(tr, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS NOME, RDB$TRIGGER_SOURCE AS FONTE FROM RDB$TRIGGERS"));
         t.open();
         for (t.first(); !t.eof(); t.next())
-            gatilhos.insert(t[QStringLiteral("NOME")].asString());
+            gatilhos.insert(t[QStringLiteral("NOME")].asString(), t[QStringLiteral("FONTE")].asString().trimmed());
         for (const QString& nome : tabelas(tr))
             tabelasDoArquivo.insert(nome);
     }
@@ -498,6 +501,7 @@ int criaGeradoresEGatilhos(db::Database& delivered, db::Database& existing, QStr
         QString nome, tabela, momento, fonte;
         int posicao;
         bool inativo;
+        bool refazer; // the file has it with another body
     };
     QStringList novosGeradores;
     QList<Gatilho> novosGatilhos;
@@ -517,16 +521,18 @@ int criaGeradoresEGatilhos(db::Database& delivered, db::Database& existing, QStr
         for (t.first(); !t.eof(); t.next()) {
             const QString nome = t[QStringLiteral("NOME")].asString();
             const QString tabela = t[QStringLiteral("TABELA")].asString();
-            if (gatilhos.contains(nome) || (!tabela.isEmpty() && !tabelasDoArquivo.contains(tabela)))
+            const QString fonte = t[QStringLiteral("FONTE")].asString().trimmed();
+            const bool refazer = gatilhos.contains(nome) && gatilhos.value(nome) != fonte;
+            if ((gatilhos.contains(nome) && !refazer) || (!tabela.isEmpty() && !tabelasDoArquivo.contains(tabela)))
                 continue;
             const QString momento = momentoDoGatilho(int(t[QStringLiteral("TIPO")].asInt64()));
-            const QString fonte = t[QStringLiteral("FONTE")].asString().trimmed();
             if (momento.isEmpty() || fonte.isEmpty()) {
-                linhas << QStringLiteral("gatilho %1 não criado (tipo não reconhecido)").arg(nome);
+                linhas << QStringLiteral("gatilho %1 não %2 (tipo não reconhecido)")
+                              .arg(nome, refazer ? QStringLiteral("refeito") : QStringLiteral("criado"));
                 continue;
             }
             novosGatilhos.append({nome, tabela, momento, fonte, t[QStringLiteral("POSICAO")].asInteger(),
-                                  t[QStringLiteral("INATIVO")].asInteger() == 1});
+                                  t[QStringLiteral("INATIVO")].asInteger() == 1, refazer});
         }
     }
     int n = 0;
@@ -540,18 +546,20 @@ int criaGeradoresEGatilhos(db::Database& delivered, db::Database& existing, QStr
         }
     }
     for (const Gatilho& g : std::as_const(novosGatilhos)) {
-        const QString sql = QStringLiteral("CREATE TRIGGER %1%2 %3 %4 POSITION %5\n%6")
-                                .arg(aspas(g.nome), g.tabela.isEmpty() ? QString() : QStringLiteral(" FOR ") + aspas(g.tabela),
+        const QString sql = QStringLiteral("%1 TRIGGER %2%3 %4 %5 POSITION %6\n%7")
+                                .arg(g.refazer ? QStringLiteral("CREATE OR ALTER") : QStringLiteral("CREATE"), aspas(g.nome),
+                                     g.tabela.isEmpty() ? QString() : QStringLiteral(" FOR ") + aspas(g.tabela),
                                      g.inativo ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"), g.momento)
                                 .arg(g.posicao)
                                 .arg(g.fonte);
+        const QString feito = g.refazer ? QStringLiteral("refeito") : QStringLiteral("criado");
         try {
             existing.executeImmediate(sql);
-            linhas << (g.tabela.isEmpty() ? QStringLiteral("gatilho %1 criado").arg(g.nome)
-                                          : QStringLiteral("%1: gatilho %2 criado").arg(g.tabela, g.nome));
+            linhas << (g.tabela.isEmpty() ? QStringLiteral("gatilho %1 %2").arg(g.nome, feito)
+                                          : QStringLiteral("%1: gatilho %2 %3").arg(g.tabela, g.nome, feito));
             ++n;
         } catch (const db::Error& e) {
-            linhas << QStringLiteral("gatilho %1 não criado (%2)").arg(g.nome, e.message());
+            linhas << QStringLiteral("gatilho %1 não %2 (%3)").arg(g.nome, feito, e.message());
         }
     }
     return n;

@@ -350,6 +350,47 @@ TEST_F(Upgrade, AnIndexOfAnEarlierDefinitionIsMadeAgainAsDelivered)
     }
 }
 
+// The file of the build before: its commit trigger grew the list's version
+// without first marking its transaction as committing a change of the
+// list. It is made again as delivered (and only once), and the mark is
+// there while that commit runs.
+TEST_F(Upgrade, ATriggerOfAnEarlierBodyIsMadeAgainAsDelivered)
+{
+    testsupport::TempDatabase copiaEntregue;
+    auto entregue = copiaEntregue.connect();
+    testsupport::TempDatabase copiaUsuario;
+    auto usuario = copiaUsuario.connect();
+    usuario->executeImmediate("ALTER TRIGGER PACIENTES_VERSAO_COMMIT AS DECLARE VARIABLE V BIGINT; BEGIN "
+                              "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SELKO_PACIENTES_VERSAO') IS NOT NULL) THEN "
+                              "V = GEN_ID(GEN_PACIENTES_VERSAO, 1); END");
+    const QString fonte = "SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'PACIENTES_VERSAO_COMMIT'";
+    const QString tipo = "SELECT RDB$TRIGGER_TYPE || '|' || RDB$TRIGGER_SEQUENCE || '|' || COALESCE(RDB$TRIGGER_INACTIVE, 0) "
+                         "FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'PACIENTES_VERSAO_COMMIT'";
+    ASSERT_NE(scalar(*usuario, fonte).toString().trimmed(), scalar(*entregue, fonte).toString().trimmed());
+
+    const dbbuild::UpgradeResult r = dbbuild::upgradeDatabase(*entregue, *usuario);
+    EXPECT_TRUE(r.lines.contains("gatilho PACIENTES_VERSAO_COMMIT refeito")) << r.lines.join("\n").toStdString();
+    EXPECT_EQ(scalar(*usuario, fonte).toString().trimmed(), scalar(*entregue, fonte).toString().trimmed());
+    EXPECT_EQ(scalar(*usuario, tipo).toString(), scalar(*entregue, tipo).toString());
+    // No other trigger differed.
+    EXPECT_EQ(r.lines.filter("gatilho").size(), 1) << r.lines.join("\n").toStdString();
+    const dbbuild::UpgradeResult outra = dbbuild::upgradeDatabase(*entregue, *usuario, r.record);
+    EXPECT_TRUE(outra.lines.filter("gatilho").isEmpty()) << outra.lines.join("\n").toStdString();
+
+    // The commit of a new patient marks its transaction (its number) before
+    // the version grows; a commit of nothing of the list leaves no mark.
+    usuario->executeImmediate("CREATE TABLE MARCAS (M VARCHAR(40))");
+    usuario->executeImmediate("CREATE TRIGGER GUARDA_MARCA ACTIVE ON TRANSACTION COMMIT POSITION 1 AS BEGIN "
+                              "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GEN_PACIENTES_VERSAO') IS NOT NULL) THEN "
+                              "INSERT INTO MARCAS (M) VALUES (RDB$GET_CONTEXT('USER_TRANSACTION', 'GEN_PACIENTES_VERSAO')); END");
+    db::Transaction tr(*usuario);
+    db::Query::execute(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__) VALUES (1, 'ANA', 'FEMININO')");
+    const qint64 numero = db::Query::scalar(tr, "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE").toLongLong();
+    tr.commit();
+    exec(*usuario, "UPDATE PACIENTES SET PAC_SEX__ = 'MASCULINO' WHERE PAC_COD__ = 1");
+    EXPECT_EQ(scalar(*usuario, "SELECT LIST(M) FROM MARCAS").toString(), QString::number(numero));
+}
+
 // The installation step as selko-instalar runs it.
 TEST_F(Upgrade, TheInstallationStepUpgradesAndRecordsWhatItFound)
 {
