@@ -32,6 +32,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -240,7 +242,8 @@ int main(int argc, char** argv)
         }
         if (!guarda.isEmpty())
             QFile::copy(banco, guarda + "-" + tamanho + ".fdb");
-        const QString dados = numero(proximo - 1) + " patients";
+        const QString dados = numero(proximo - 1) + " patients"
+                              + (proximo > 500000 ? QStringLiteral(", %1 GB").arg(QFileInfo(banco).size() / 1e9, 0, 'f', 1) : QString());
 
         // 1. From "Iniciar o Selko" to the panel shown.
         bench::Amostras frio, pisoFrio, quente, pisoQuente;
@@ -271,8 +274,7 @@ int main(int argc, char** argv)
         // typed first, in a process of its own, once the keys are read (as
         // the user who types it a while after the panel appears), and typed
         // again in the process that typed it at once;
-        // floor: the statements it runs, directly (the list's first rows,
-        // the first row of the letter, the rows before it counted).
+        // floor: the statements it runs, directly (below).
         if (parte("busca")) {
             // (The children open the database alone: this process has it closed.)
             QString letra;
@@ -283,6 +285,28 @@ int main(int argc, char** argv)
                 letra = db::Query::scalar(tr, "SELECT FIRST 1 PAC_NOM__ FROM PACIENTES ORDER BY PAC_NOM__ DESC").toString().left(1);
             }
             qputenv("SELKO_BENCH_LETRA", letra.toLocal8Bit());
+            // The statements that keystroke runs: the list opened again (its
+            // first rows), the first row of the letter through the index,
+            // the list's version, the rows from that row on and the rows
+            // before it read backwards for the grid (a step of 256); the
+            // first row of the letter is a kept key (its letter's rows were
+            // counted), so nothing is counted.
+            QByteArray primeira, tail, below;
+            {
+                db::Database database;
+                database.open(banco);
+                db::Transaction tr(database);
+                primeira = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_NOM__ STARTING WITH '%1' "
+                                          "ORDER BY PAC_NOM__, PAC_COD__ ROWS 1").arg(letra).toLatin1();
+                db::Query q(tr, QString::fromLatin1(primeira));
+                q.open();
+                const QString nome = q["PAC_NOM__"].asString().replace('\'', QStringLiteral("''"));
+                const int codigo = q["PAC_COD__"].asInteger();
+                const QString lado = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_NOM__ %1= '%3' AND ((PAC_NOM__ || '') %1 '%3' "
+                                                    "OR ((PAC_NOM__ || '') = '%3' AND (PAC_COD__ + 0) %2 %4)) ORDER BY %5");
+                tail = lado.arg(">", ">=", nome).arg(codigo).arg("PAC_NOM__, PAC_COD__").toLatin1();
+                below = lado.arg("<", "<", nome).arg(codigo).arg("PAC_NOM__ DESC, PAC_COD__ DESC").toLatin1();
+            }
             bench::Amostras comSplash, logo, depois, assentada, piso;
             for (int i = 0; i < kAmostras; ++i) {
                 const QList<double> v = amostrasFilho(programa, "tecla", banco);
@@ -295,27 +319,27 @@ int main(int argc, char** argv)
                     depois.junta(ms);
                 db::Database database;
                 database.open(banco);
-                const QByteArray primeira = QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_NOM__ STARTING WITH '%1' "
-                                                           "ORDER BY PAC_NOM__, PAC_COD__ ROWS 1").arg(letra).toLatin1();
-                const QByteArray antes = QStringLiteral("SELECT COUNT(*) FROM PACIENTES WHERE PAC_NOM__ < '%1'").arg(letra).toLatin1();
-                piso.junta(bench::floorFetch(database, kLista, nullptr, linhasIniciais())
-                           + bench::floorFetch(database, primeira.constData()) + bench::floorFetch(database, antes.constData()));
+                piso.junta(bench::floorFetch(database, kLista, nullptr, linhasIniciais()) + bench::floorFetch(database, primeira.constData())
+                           + bench::floorFetch(database, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE")
+                           + bench::floorFetch(database, tail.constData(), nullptr, linhasIniciais())
+                           + bench::floorFetch(database, below.constData(), nullptr, 256));
             }
             bench::linha("panel shown from 'Iniciar o Selko' with the splash as shipped, first in a process", dados, comSplash,
                          "ms", pisoFrio.mediana() + splash, "the floor above and the splash",
                          QStringLiteral("the %1 ms splash + < 500 ms").arg(splash), comSplash.mediana() < splash + 500);
-            const QString d = dados + ", the letter of the last name ('" + letra + "')";
+            const QString d = dados + ", the letter of the last name ('" + letra + "'), "
+                              + (QGuiApplication::platformName() == QLatin1String("xcb") ? "under X" : "offscreen");
             bench::linha("first search keystroke at once after the panel appears (kept keys still read)", d, logo, "ms",
-                         piso.mediana(), "its statements run directly",
+                         piso.mediana(), "the statements it runs, directly",
                          QStringLiteral("<= 1.5x the same key typed first once settled (%1 ms; typed again, %2 ms); < 20 ms")
                              .arg(depois.mediana(), 0, 'f', 1)
                              .arg(assentada.mediana(), 0, 'f', 1),
                          !logo.vazia() && !depois.vazia() && logo.mediana() <= 1.5 * depois.mediana() && logo.mediana() < 20);
             bench::linha("the same keystroke typed first once the kept keys are read (a process of its own)", d, depois,
-                         "ms", piso.mediana(), "its statements run directly", "< 20 ms",
+                         "ms", piso.mediana(), "the statements it runs, directly", "< 20 ms",
                          !depois.vazia() && depois.mediana() < 20);
             bench::linha("the same keystroke typed again once the kept keys are read (the process that typed it at once)",
-                         d, assentada, "ms", piso.mediana(), "its statements run directly", "< 20 ms",
+                         d, assentada, "ms", piso.mediana(), "the statements it runs, directly", "< 20 ms",
                          assentada.mediana() < 20);
         }
 
