@@ -1226,6 +1226,39 @@ TEST_F(KeyedList, AChangeWhileTheKeysAreReadInPartsGivesNothingStale)
     std::printf("readings that gave the kept keys: %d of 5\n", given);
 }
 
+// A user who is neither SYSDBA, the file's owner nor RDB$ADMIN sees only
+// his own connections in the engine's monitoring tables, so a reading could
+// not tell a commit of another workstation still under way: such a list
+// has no kept keys (it counts as without them), though the user may read
+// the table and its version.
+TEST_F(KeyedList, AUserWhoCannotSeeTheOtherConnectionsHasNoKeptKeys)
+{
+    addVersion();
+    database.executeImmediate("GRANT SELECT ON ITENS TO ANA");
+    database.executeImmediate("GRANT USAGE ON GENERATOR GEN_ITENS_VERSAO TO ANA");
+    struct Caso {
+        const char* user;
+        bool kept;
+    };
+    for (const Caso& c : {Caso{"SYSDBA", true}, Caso{"ANA", false}}) {
+        SCOPED_TRACE(c.user);
+        ConnectOptions options;
+        options.user = QString::fromLatin1(c.user);
+        detail::KeyPositionReader reader(path, options, "ITENS", {"ITE_NOM__", "ITE_COD__"}, "GEN_ITENS_VERSAO", 128, 4);
+        ASSERT_TRUE(reader.wait(60000));
+        EXPECT_EQ(reader.take().has_value(), c.kept);
+        EXPECT_EQ(reader.unavailable(), !c.kept);
+    }
+    // What the user reads: the table and its version.
+    Database ana;
+    ConnectOptions options;
+    options.user = QStringLiteral("ANA");
+    ana.open(path, options);
+    Transaction tr(ana, TransactionParams::readOnlyCommitted());
+    EXPECT_EQ(Query::scalar(tr, "SELECT COUNT(*) FROM ITENS").toInt(), kMuitas);
+    EXPECT_GT(Query::scalar(tr, "SELECT GEN_ID(GEN_ITENS_VERSAO, 0) FROM RDB$DATABASE").toLongLong(), -1);
+}
+
 // Names that differ only by trailing blanks are the same name to the
 // database ("ANA" = "ANA "), so such rows go by their code: a kept key is
 // compared with a match the same way, and each code is found at its row.
