@@ -319,10 +319,16 @@ int main(int argc, char** argv)
                     depois.junta(ms);
                 db::Database database;
                 database.open(banco);
-                piso.junta(bench::floorFetch(database, kLista, nullptr, linhasIniciais()) + bench::floorFetch(database, primeira.constData())
-                           + bench::floorFetch(database, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE")
-                           + bench::floorFetch(database, tail.constData(), nullptr, linhasIniciais())
-                           + bench::floorFetch(database, below.constData(), nullptr, 256));
+                // Timed the second time: the engine's cache then holds their
+                // pages, as the keystroke's does once the reading beside it
+                // has gone through the table.
+                double ms = 0;
+                for (int vez = 0; vez < 2; ++vez)
+                    ms = bench::floorFetch(database, kLista, nullptr, linhasIniciais()) + bench::floorFetch(database, primeira.constData())
+                         + bench::floorFetch(database, "SELECT GEN_ID(GEN_PACIENTES_VERSAO, 0) FROM RDB$DATABASE")
+                         + bench::floorFetch(database, tail.constData(), nullptr, linhasIniciais())
+                         + bench::floorFetch(database, below.constData(), nullptr, 256);
+                piso.junta(ms);
             }
             bench::linha("panel shown from 'Iniciar o Selko' with the splash as shipped, first in a process", dados, comSplash,
                          "ms", pisoFrio.mediana() + splash, "the floor above and the splash",

@@ -606,7 +606,8 @@ Commits waitForCommits(IAttachment* att, ThrowStatusWrapper& st, const QByteArra
             return Commits::Ended;
         if (cancel || std::chrono::steady_clock::now() >= until)
             return Commits::Pending;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // (each look has every connection write out its state: not too often)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
