@@ -2,7 +2,9 @@
 // The positions of a key-ordered list's keys, for Query::setKeyOrder with a
 // version generator: the key of every `step`-th row of the list, read on a
 // thread and a connection of their own, with the generator's value before
-// and after (a list that changed meanwhile gives nothing).
+// and after (a list that changed meanwhile gives nothing), begun only once
+// no commit counted in the value before is still under way (KeyPositions.cpp,
+// waitForCommits).
 // Internal to the data layer.
 
 #include "platform/db/Database.h"
@@ -88,9 +90,10 @@ public:
     // are counted (or the reading ends); whether there are positions then.
     bool waitForEarly(int ms);
     // The positions once finished; nothing while reading, when the list
-    // changed while it was read, or when its keys cannot be ordered here
-    // (another collation, a type other than text and whole numbers, no
-    // generator).
+    // changed while it was read, when a commit of a change was still under
+    // way after 2 s, or when its keys cannot be ordered here (another
+    // collation, a type other than text and whole numbers, no generator, a
+    // user who cannot see the other connections' transactions).
     std::optional<KeyPositions> take();
     // The first row of each leading byte once they are counted (not
     // complete; kept after the reading ends).
