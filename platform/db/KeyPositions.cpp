@@ -595,11 +595,11 @@ Commits waitForCommits(IAttachment* att, ThrowStatusWrapper& st, const QByteArra
                 seesAll = numberAt(look.out, st, buf, 1).value_or(0) == 1;
                 return false;
             });
+            tra->commit(&st);
         } catch (...) {
             tra->release();
             throw;
         }
-        tra->commit(&st);
         if (!seesAll)
             return Commits::Unseen;
         if (committing == 0)
