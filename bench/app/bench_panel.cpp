@@ -330,9 +330,11 @@ int main(int argc, char** argv)
                          + bench::floorFetch(database, below.constData(), nullptr, 256);
                 piso.junta(ms);
             }
-            bench::linha("panel shown from 'Iniciar o Selko' with the splash as shipped, first in a process", dados, comSplash,
-                         "ms", pisoFrio.mediana() + splash, "the floor above and the splash",
-                         QStringLiteral("the %1 ms splash + < 500 ms").arg(splash), comSplash.mediana() < splash + 500);
+            // (Its floor is the opening's, measured only with "abrir".)
+            if (parte("abrir"))
+                bench::linha("panel shown from 'Iniciar o Selko' with the splash as shipped, first in a process", dados, comSplash,
+                             "ms", pisoFrio.mediana() + splash, "the floor above and the splash",
+                             QStringLiteral("the %1 ms splash + < 500 ms").arg(splash), comSplash.mediana() < splash + 500);
             const QString d = dados + ", the letter of the last name ('" + letra + "'), "
                               + (QGuiApplication::platformName() == QLatin1String("xcb") ? "under X" : "offscreen");
             bench::linha("first search keystroke at once after the panel appears (kept keys still read)", d, logo, "ms",
