@@ -173,15 +173,23 @@ QList<QByteArray> parameter(const QByteArray& key, const QString& value)
         return {key + "=" + quotedString(value)};
     const QByteArray charset = charsetFor(value);
     QList<QByteArray> pieces{QByteArray()};
-    for (char ch : encodeIn(value, charset)) {
-        const uchar b = uchar(ch);
+    // One character at a time, so that no continuation ends inside the
+    // bytes of a character: readers that decode each continuation on its
+    // own would show a broken name.
+    for (int i = 0; i < value.size(); ++i) {
+        QString ch = value.mid(i, 1);
+        if (value.at(i).isHighSurrogate() && i + 1 < value.size())
+            ch = value.mid(i++, 2);
         QByteArray enc;
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')
-            || QByteArray("!#$&+-.^_`|~").contains(char(b)))
-            enc = QByteArray(1, char(b));
-        else
-            enc = '%' + hexByte(b).mid(1);
-        if (pieces.last().size() + enc.size() > kMaxWord - key.size() - charset.size() - 8)
+        for (char c : encodeIn(ch, charset)) {
+            const uchar b = uchar(c);
+            if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')
+                || QByteArray("!#$&+-.^_`|~").contains(char(b)))
+                enc += char(b);
+            else
+                enc += '%' + hexByte(b).mid(1);
+        }
+        if (!pieces.last().isEmpty() && pieces.last().size() + enc.size() > kMaxWord - key.size() - charset.size() - 8)
             pieces << QByteArray();
         pieces.last() += enc;
     }

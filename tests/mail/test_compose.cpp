@@ -46,7 +46,88 @@ QJsonObject parsed(const Composed& c)
     EXPECT_TRUE(c.ok) << c.error.toStdString();
     const QJsonObject o = mailrelay::parseMessage(c.data);
     EXPECT_FALSE(o.isEmpty()) << "Python could not read the message";
+    // A strict reader finds nothing wrong either (the lenient one above
+    // forgives an encoded-word with a blank inside).
+    for (const QJsonValue& p : o.value("strict_problems").toArray())
+        ADD_FAILURE() << p.toString().toStdString() << "\n" << c.data.left(3000).constData();
+    EXPECT_TRUE(o.contains("strict_problems"));
     return o;
+}
+
+// One header as it stands in the message, its folds included ("" when absent).
+QByteArray rawHeader(const QByteArray& data, const QByteArray& name)
+{
+    const QByteArray head = "\r\n" + data.left(data.indexOf("\r\n\r\n") + 2);
+    const qsizetype at = head.indexOf("\r\n" + name + ":");
+    if (at < 0)
+        return {};
+    qsizetype end = at + 2;
+    do
+        end = head.indexOf("\r\n", end) + 2;
+    while (end < head.size() && (head.at(end) == ' ' || head.at(end) == '\t'));
+    return head.mid(at + 2, end - at - 2);
+}
+
+// The text of an unstructured header or a display name read by the rules of
+// RFC 2047 and nothing more lenient: an encoded-word is a whole
+// white-space-free token "=?charset?Q?text?=" of at most 75 characters whose
+// text holds only letters, digits, !*+-/, "_" for a blank and =XX; blanks
+// between two adjacent encoded-words are dropped, every other run of
+// blanks (a fold included) reads as one blank. Anything else fails the test.
+QString strictDecode(const QByteArray& value)
+{
+    QByteArray unfolded = value;
+    unfolded.replace("\r\n ", " ").replace("\r\n\t", "\t");
+    EXPECT_FALSE(unfolded.contains('\r') || unfolded.contains('\n')) << value.constData();
+    QString out;
+    bool lastEncoded = false;
+    bool first = true;
+    for (const QByteArray& token : unfolded.simplified().split(' ')) {
+        const bool looksEncoded = token.startsWith("=?") || token.contains("?=");
+        if (!looksEncoded) {
+            if (!first)
+                out += ' ';
+            out += QString::fromLatin1(token);
+            lastEncoded = false;
+            first = false;
+            continue;
+        }
+        const QList<QByteArray> f = token.split('?');
+        if (!(f.size() == 5 && f[0] == "=" && f[4] == "=" && (f[2] == "Q" || f[2] == "q"))) {
+            ADD_FAILURE() << "not a whole Q encoded-word: " << token.constData() << " in\n" << value.constData();
+            return {};
+        }
+        EXPECT_LE(token.size(), 75) << token.constData();
+        EXPECT_FALSE(f[3].contains("=20")) << "a blank written =20 instead of _: " << token.constData();
+        QByteArray bytes;
+        for (qsizetype i = 0; i < f[3].size(); ++i) {
+            const char ch = f[3].at(i);
+            if (ch == '_') {
+                bytes += ' ';
+            } else if (ch == '=') {
+                bool ok = false;
+                bytes += char(f[3].mid(i + 1, 2).toInt(&ok, 16));
+                if (!ok || i + 2 >= f[3].size() || f[3].mid(i + 1, 2) != f[3].mid(i + 1, 2).toUpper()) {
+                    ADD_FAILURE() << "bad =XX in " << token.constData();
+                    return {};
+                }
+                i += 2;
+            } else if (QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!*+-/").contains(ch)) {
+                bytes += ch;
+            } else {
+                ADD_FAILURE() << "character '" << ch << "' may not stand in a Q encoded-word: " << token.constData();
+                return {};
+            }
+        }
+        const QByteArray charset = f[1].toUpper();
+        EXPECT_TRUE(charset == "ISO-8859-1" || charset == "UTF-8") << token.constData();
+        if (!first && !lastEncoded)
+            out += ' ';
+        out += charset == "UTF-8" ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        lastEncoded = true;
+        first = false;
+    }
+    return out;
 }
 
 QStringList strings(const QJsonValue& v)
@@ -264,6 +345,75 @@ TEST(Compose, HeaderTextsDecodeIntact)
             EXPECT_TRUE(c.data.left(c.data.indexOf("\r\n\r\n")).contains(k.charset)) << c.data.constData();
         }
     }
+}
+
+// The header bytes themselves, for accented subjects and display names with
+// blanks, long enough to be folded: each encoded-word whole on one line, no
+// white space inside it, blanks written "_", every line within 78 columns
+// and every fold a CRLF before a blank; read by the strict rules the text
+// comes back exactly.
+TEST(Compose, EncodedHeadersAreWrittenAsTheStandardSays)
+{
+    struct Case {
+        QString subject;
+        QString name;
+    };
+    const Case cases[] = {
+        {"Plano Alimentar - JOSÉ DA CONCEIÇÃO", "DRA. ANA LÚCIA"},
+        {"Acompanhamento Gráfico - MARIA DA CONCEIÇÃO ÁVILA DOS SANTOS PEREIRA DE ARAÚJO",
+         "Nutricionista Responsável Técnica Maria da Conceição"},
+        {"Avaliação Antropométrica e Recomendações Nutricionais - JOÃO PAULO DE ASSUNÇÃO",
+         "ÁÉÍ ÓÚÇ ÃÕÊ ÂÔÀ ÁÉÍ ÓÚÇ ÃÕÊ ÂÔÀ ÁÉÍ ÓÚÇ ÃÕÊ"},
+        {"Cardápio da “semana” – José Antônio – 10 € por refeição, café e lanche da tarde",
+         "Zoë Ω Ávila da Silva – Clínica de Nutrição"},
+        {"São  dois   espaços e três   no meio", "Dra.  Lúcia   Antônia"},
+    };
+    for (const Case& k : cases) {
+        Message m;
+        m.from = {k.name, "conta@clinica.test"};
+        m.to = {{"", "a@b.test"}};
+        m.subject = k.subject;
+        m.text = "x";
+        const Composed c = compose(m);
+        ASSERT_TRUE(c.ok) << c.error.toStdString();
+        const QByteArray subject = rawHeader(c.data, "Subject");
+        const QByteArray from = rawHeader(c.data, "From");
+        ASSERT_TRUE(subject.startsWith("Subject: ")) << c.data.constData();
+        ASSERT_TRUE(from.startsWith("From: ")) << c.data.constData();
+        for (const QByteArray& h : {subject, from}) {
+            const QList<QByteArray> lines = h.chopped(2).split('\n');
+            for (int i = 0; i < lines.size(); ++i) {
+                const QByteArray l = i + 1 < lines.size() ? lines[i].chopped(1) : lines[i];
+                EXPECT_LE(l.size(), 78) << l.constData();
+                if (i > 0) {
+                    EXPECT_TRUE(l.startsWith(' ')) << "a fold without a blank: " << h.constData();
+                }
+            }
+        }
+        // Long enough to be folded: the rules at the fold are tested too.
+        EXPECT_TRUE(subject.chopped(2).contains("\r\n ")) << subject.constData();
+        EXPECT_EQ(strictDecode(subject.mid(9).chopped(2)), k.subject)
+            << subject.constData();
+        const qsizetype angle = from.lastIndexOf('<');
+        ASSERT_GT(angle, 0) << from.constData();
+        EXPECT_EQ(strictDecode(from.mid(6, angle - 6)), QString(k.name).simplified()) << from.constData();
+        EXPECT_EQ(from.mid(angle).trimmed(), "<conta@clinica.test>");
+        parsed(c);
+    }
+    // The report e-mail as the program sends it.
+    ReportMail r;
+    r.senderName = "Nutricionista Responsável Técnica Maria da Conceição";
+    r.recipient = "maria@paciente.test";
+    r.subject = "Acompanhamento Gráfico - MARIA DA CONCEIÇÃO ÁVILA DOS SANTOS";
+    r.pdfPath = QString();
+    Message m = reportMessage(account(), r);
+    m.attachments.clear();
+    const Composed c = compose(m);
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    EXPECT_EQ(strictDecode(rawHeader(c.data, "Subject").mid(9).chopped(2)), r.subject);
+    const QByteArray from = rawHeader(c.data, "From");
+    EXPECT_EQ(strictDecode(from.mid(6, from.lastIndexOf('<') - 6)), r.senderName) << from.constData();
+    parsed(c);
 }
 
 TEST(Compose, TextOutsideLatin1IsSentAsUtf8)
