@@ -344,6 +344,7 @@ TEST_F(ConfigTest, AlterarHoldsTheSettingsRowAgainstAnotherWorkstation)
 {
     ui::MessageRecorder rec;
     TfrmConfig* w = abre();
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
     // Another workstation is changing the settings.
     db::Database outra;
     outra.open(banco());

@@ -945,6 +945,7 @@ TEST_F(ConsultasTest, AConsultationThatIsGoneIsNotSaved)
     c->btnAlterar->click();
     ASSERT_TRUE(c->EmEdicao());
     c->txtPesoC->setValue(75);
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
 
     // Another workstation cannot delete it while it is edited: the row is held.
     {

@@ -227,6 +227,7 @@ TEST_F(FinanceiroTest, AnImpossibleDateIsRefusedAndWritesNothing)
 
 TEST_F(FinanceiroTest, ARowHeldByAnotherWorkstationIsToldAndNothingIsWritten)
 {
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
     db::Database outra;
     outra.open(banco);
     db::Transaction tr(outra);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowLock.h"
 
@@ -51,6 +52,8 @@ protected:
 
     QTemporaryDir dir;
     Database database;
+    // Every test is two workstations on one row: a wait fails in seconds.
+    const testsupport::LimiteDeEspera espera;
 };
 
 } // namespace

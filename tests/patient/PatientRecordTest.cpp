@@ -470,6 +470,7 @@ TEST_F(PatientRecord, TheControlPanelWithAnEmptyList)
 TEST_F(PatientRecord, TwoWorkstationsAndTheSameRow)
 {
     inicia(pactest::pacientesPadrao());
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
     ui::MessageRecorder rec;
     // Two windows with transactions of their own stand for two workstations.
     TfrmPaciente a(painel->menu());

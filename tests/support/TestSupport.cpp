@@ -43,6 +43,7 @@ public:
         s_instancia = nullptr;
     }
     static LimiteDeTempo* instancia() { return s_instancia; }
+    int porTeste() const { return m_porTeste; }
 
     void arma(int segundos)
     {
@@ -105,6 +106,17 @@ void limitaTempo(int segundos)
 {
     if (LimiteDeTempo* l = LimiteDeTempo::instancia())
         l->arma(segundos);
+}
+
+LimiteDeEspera::LimiteDeEspera(int segundos)
+{
+    limitaTempo(segundos);
+}
+
+LimiteDeEspera::~LimiteDeEspera()
+{
+    if (LimiteDeTempo* l = LimiteDeTempo::instancia())
+        l->arma(l->porTeste());
 }
 
 QList<QStringList> linhasTabela(const char* texto)

@@ -22,11 +22,29 @@ QString templateDatabase();
 
 // Bounds the running test: still running `segundos` from now (a lock wait
 // that never ends, a modal window nobody answers), it stops the whole test
-// binary with the test's name, long before CTest's time-out. Tests of two
-// workstations call it first thing. Ends with the test.
+// binary with the test's name, long before CTest's time-out (the steps of
+// two workstations take LimiteDeEspera below). Ends with the test.
 void limitaTempo(int segundos);
 // Installed by the tests' main(): the limit of every test (0: none).
 void instalaLimiteDeTempo(::testing::TestEventListeners& listeners, int segundosPorTeste);
+
+// The steps of a test where another workstation (a second connection on the
+// same file, in the same thread) holds what the window under test asks for,
+// or the test's own second connection asks for what the window holds: were
+// a transaction to wait there instead of being refused at once, it would
+// wait for ever. While one is alive the test is bounded to `segundos` from
+// its creation (as the tests on the Firebird server are), so such a wait
+// fails in seconds; the test's own bound, from then on, comes back with its
+// end. Only the steps inside it are timed, never the test's setting up, so a
+// busy machine does not fail it.
+class LimiteDeEspera {
+public:
+    static constexpr int Segundos = 20;
+    explicit LimiteDeEspera(int segundos = Segundos);
+    ~LimiteDeEspera();
+    LimiteDeEspera(const LimiteDeEspera&) = delete;
+    LimiteDeEspera& operator=(const LimiteDeEspera&) = delete;
+};
 
 // The cells of a table written as text, one row a line: "| 3 | 14,3 | 1162 |"
 // gives {"3", "14,3", "1162"}. Lines that do not begin with "|" and the rule

@@ -624,6 +624,7 @@ TEST_F(GestanteTest, AFollowUpHeldByAnotherWorkstationIsNotEdited)
 {
     TfrmGestante* g = abre(1, "MARIA SOUZA");
     inicia(g, medidas(1.60, 58));
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
     db::Database outra;
     outra.open(banco);
     db::Transaction tr(outra);
