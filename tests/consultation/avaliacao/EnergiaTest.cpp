@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsultasTestSupport.h"
+#include "TabelasEnergia.h"
 #include "app/untMenu.h"
 #include "consultation/untConsultas.h"
 #include "consultation/avaliacao/untGETPlano.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
 using apptest::Paciente;
 
@@ -482,26 +484,84 @@ TEST_F(EnergiaTest, TheBoysTableClosesByItsTitleBarWritingNothing)
 
 TEST_F(EnergiaTest, DisplayOnlyTablesShowTheSameNumbers)
 {
-    TfrmConsultas* c = consultatest::abreConsultas(3);
-    c->txtIdade1->setValue(10);
-    QStringList vistas;
-    {
-        ui::ScopedModalRunner runner([&](QDialog& d) {
-            auto& w = dynamic_cast<TfrmGetTabela&>(d);
-            vistas << w.objectName();
-            EXPECT_FALSE(w.Escolhivel());
-            EXPECT_EQ(w.lblTitulo2, nullptr);
-            EXPECT_EQ(w.size(), QSize(658, 452));
-            EXPECT_EQ(w.btnSair->text(), "Fechar e voltar para a janela de consulta");
-            EXPECT_EQ(w.Tabela().linhas, consulta::TabelaGetMasculino().linhas);
-            QTest::mouseClick(w.CelulaKcal(4, 1), Qt::LeftButton);
-            EXPECT_EQ(w.CelulaKcal(0, 0)->palette().color(QPalette::Window), QColor(255, 0, 0)) << "clicks change nothing";
-            w.btnSair->click();
-        });
-        c->JvXPButton73->click();
+    // The boy and the girl of the fixture: each the table of the sex, as typed.
+    for (const auto& [paciente, nome, tabela] : {std::tuple{3, "frmGetMasculino2", tabelasenergia::kMeninos},
+                                                 std::tuple{4, "frmGetFeminino2", tabelasenergia::kMeninas}}) {
+        SCOPED_TRACE(nome);
+        TfrmConsultas* c = consultatest::abreConsultas(paciente);
+        c->txtIdade1->setValue(10);
+        const QList<QStringList> linhas = testsupport::linhasTabela(tabela);
+        ASSERT_EQ(linhas.size(), 16);
+        QStringList vistas;
+        {
+            ui::ScopedModalRunner runner([&](QDialog& d) {
+                auto& w = dynamic_cast<TfrmGetTabela&>(d);
+                vistas << w.objectName();
+                EXPECT_FALSE(w.Escolhivel());
+                EXPECT_EQ(w.lblTitulo2, nullptr);
+                EXPECT_EQ(w.size(), QSize(658, 452));
+                EXPECT_EQ(w.btnSair->text(), "Fechar e voltar para a janela de consulta");
+                for (int linha = 0; linha < 16; ++linha)
+                    for (int coluna = 0; coluna < 7; ++coluna) {
+                        ASSERT_NE(w.Celula(linha, coluna), nullptr) << linha << " " << coluna;
+                        EXPECT_EQ(w.Celula(linha, coluna)->text(), linhas[linha][coluna])
+                            << "age " << linhas[linha][0].toStdString() << ", column " << coluna;
+                    }
+                // Clicks at the corners and inside change nothing.
+                for (auto [linha, nivel] : {std::pair{4, 1}, std::pair{0, 3}, std::pair{15, 0}, std::pair{15, 3}})
+                    QTest::mouseClick(w.CelulaKcal(linha, nivel), Qt::LeftButton);
+                EXPECT_EQ(w.CelulaKcal(0, 0)->palette().color(QPalette::Window), QColor(255, 0, 0)) << "clicks change nothing";
+                EXPECT_NE(w.CelulaKcal(15, 3)->palette().color(QPalette::Window), QColor(255, 0, 0));
+                w.btnSair->click();
+            });
+            c->JvXPButton73->click();
+        }
+        ui::processDeferredDeletes();
+        EXPECT_EQ(vistas, QStringList{nome});
+        EXPECT_EQ(c->ValorGET, 0);
+        EXPECT_EQ(frmGetMasculino2, nullptr);
+        EXPECT_EQ(frmGetFeminino2, nullptr);
+        consultatest::fechaConsultas();
     }
-    ui::processDeferredDeletes();
-    EXPECT_EQ(vistas, QStringList{"frmGetMasculino2"});
-    EXPECT_EQ(c->ValorGET, 0);
-    EXPECT_EQ(frmGetMasculino2, nullptr);
+}
+
+// The first and last row (ages 3 and 18) and the first and last kcal column
+// (SEDENTÁRIO and MUITO ATIVO) of both choosable tables, clicked as the user
+// clicks: each writes that cell's number and its column's level into the
+// consultation, and "Confirmar" stores them; a click on the age, weight or
+// height of a row chooses nothing.
+TEST_F(EnergiaTest, EveryCornerOfTheChoosableTablesIsWhatTheConsultationGets)
+{
+    for (const auto& [paciente, consulta, tabela] : {std::tuple{3, 103, tabelasenergia::kMeninos},
+                                                     std::tuple{4, 104, tabelasenergia::kMeninas}}) {
+        const QList<QStringList> linhas = testsupport::linhasTabela(tabela);
+        ASSERT_EQ(linhas.size(), 16);
+        TfrmConsultas* c = editando(paciente);
+        for (const std::pair<int, int>& canto : {std::pair{15, 3}, std::pair{0, 3}, std::pair{15, 0}, std::pair{0, 0}, std::pair{15, 3}}) {
+            const int linha = canto.first, nivel = canto.second;
+            const std::string onde = "patient " + std::to_string(paciente) + ", age " + linhas[linha][0].toStdString()
+                                     + ", level " + std::to_string(nivel);
+            abre<TfrmGetTabela>(c, [&](TfrmGetTabela& w) {
+                QLabel* celula = w.CelulaKcal(linha, nivel);
+                ASSERT_EQ(celula->text(), linhas[linha][3 + nivel]) << onde;
+                QTest::mouseClick(celula, Qt::LeftButton);
+                // The row's own labels are no choice.
+                for (int coluna = 0; coluna < 3; ++coluna)
+                    QTest::mouseClick(w.Celula(linha == 0 ? 15 : 0, coluna), Qt::LeftButton);
+                int vermelhas = 0;
+                for (int l = 0; l < 16; ++l)
+                    for (int n = 0; n < 4; ++n)
+                        vermelhas += w.CelulaKcal(l, n)->palette().color(QPalette::Window) == QColor(255, 0, 0);
+                EXPECT_EQ(vermelhas, 1) << onde;
+                EXPECT_EQ(celula->palette().color(QPalette::Window), QColor(255, 0, 0)) << onde;
+                w.btnSair->click();
+            });
+            EXPECT_EQ(c->ValorGET, linhas[linha][3 + nivel].toInt()) << onde;
+            EXPECT_EQ(c->NivelAtividade, nivel) << onde;
+        }
+        consultatest::confirma(c);
+        EXPECT_EQ(valorArmazenado("CON_GET__", consulta), linhas[15][6]);
+        EXPECT_EQ(valorArmazenado("CON_FIS__", consulta), "MUITO ATIVO");
+        consultatest::fechaConsultas();
+    }
 }

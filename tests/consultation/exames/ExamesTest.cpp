@@ -21,6 +21,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 
 using apptest::Paciente;
 using consultatest::Consulta;
@@ -290,6 +293,81 @@ TEST_F(ExamesTest, ASlotJudgesAndStoresTheValueItShows)
         ASSERT_NE(s, nullptr);
         confere(s, caso, "reopened");
     }
+
+// The first and the last slot of the first and of the last page of the
+// built-in exams (first and last row, first and last column of the tab),
+// typed into as the user types: each shows the reference and result of its
+// own exam for a man of 44, its reference button opens that exam, and
+// "Confirmar" writes each value under its own exam and no other.
+TEST_F(ExamesTest, TheCornerSlotsOfTheFirstAndLastPageWriteTheirOwnExams)
+{
+    consultatest::insereConsultas(banco, {{10, 1, QDate(2024, 3, 1), "A", 80, 1.75, "", 0, 44}});
+    consultatest::insereLinhasExames(banco, {10});
+    TfrmConsultas* c = abre(1);
+    ASSERT_EQ(c->ExamesVinculados, 64);
+    const struct {
+        int slot;
+        const char* valor;
+        double numero;
+        const char* referencia;
+        const char* resultado;
+    } cantos[] = {
+        {1, "120", 120, "75 A 99", "ELEVADA"},          // glucose
+        {13, "101", 101, "78 A 100", "ALTERADO"},       // mean corpuscular volume, 18 and over
+        {53, "8", 8, "4 A 12", "NORMAL"},
+        {64, "1,2", 1.2, "0,13 A 1,19", "ALTERADO"},
+    };
+    const auto& vagas = c->SlotsExames;
+    const auto posicao = [&](int n) { return vagas[size_t(n - 1)].pnlExame->mapTo(c, QPoint(0, 0)); };
+    // 1 and 53 head their pages, 13 ends the first, 64 is the last of the last.
+    EXPECT_EQ(posicao(1).y(), posicao(53).y());
+    EXPECT_LT(posicao(1).x(), posicao(53).x());
+    EXPECT_EQ(posicao(1).x(), posicao(13).x());
+    EXPECT_GT(posicao(13).y(), posicao(12).y());
+    EXPECT_EQ(posicao(53).x(), posicao(64).x());
+    EXPECT_GT(posicao(64).y(), posicao(63).y());
+
+    c->btnAlterar->click();
+    ASSERT_TRUE(c->EmEdicao());
+    for (const auto& k : cantos) {
+        const TSlotExame& s = vagas[size_t(k.slot - 1)];
+        EXPECT_EQ(s.Exame(), k.slot) << "slot " << k.slot;
+        s.txtValExame->setFocus();
+        s.txtValExame->setText(k.valor);
+        c->txtValExame01Exit(s.Numero);
+        EXPECT_EQ(s.txtRefExame->text(), QString::fromUtf8(k.referencia)) << "slot " << k.slot;
+        EXPECT_EQ(s.txtResExame->text(), QString::fromUtf8(k.resultado)) << "slot " << k.slot;
+        EXPECT_EQ(s.ledIndExame->isHidden(), QLatin1String(k.resultado) == QLatin1String("NORMAL")) << "slot " << k.slot;
+        // The reference button shows the picture of this slot's exam.
+        const QImage figura = QImage::fromData(
+            consultatest::comprometido("SELECT EXA_REF__ FROM EXAMES WHERE EXA_COD__ = :E", {{"E", k.slot}}).toByteArray());
+        ASSERT_FALSE(figura.isNull()) << "exam " << k.slot;
+        bool mesma = false;
+        {
+            ui::ScopedModalRunner runner([&](QDialog& d) {
+                if (auto* r = qobject_cast<TfrmExamesRef*>(&d))
+                    mesma = r->imgExames->pixmap().toImage().convertToFormat(QImage::Format_ARGB32)
+                            == QPixmap::fromImage(figura.scaled(r->imgExames->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+            });
+            QTest::mouseClick(s.btnRefExame, Qt::LeftButton);
+        }
+        ui::processDeferredDeletes();
+        EXPECT_TRUE(mesma) << "the reference button of slot " << k.slot;
+    }
+    {
+        consultatest::Respondedor resp; // "Finalizar Consulta" follows the saving
+        c->btnConfirmar->click();
+    }
+    ASSERT_FALSE(c->EmEdicao());
+    for (const auto& k : cantos)
+        EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CEX_VAL__ FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_EXA__ = :E",
+                                                    {{"E", k.slot}})
+                             .toDouble(),
+                         k.numero)
+            << "exam " << k.slot;
+    EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_EXAMES WHERE CEX_CON__ = 10 AND CEX_VAL__ <> 0"), 4);
 }
 
 TEST_F(ExamesTest, TheStoredAgeOfTheConsultationChoosesTheBand)

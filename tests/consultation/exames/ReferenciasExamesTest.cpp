@@ -539,3 +539,81 @@ TEST(ReferenciasExames, ListedTiersAndFastingInsulinAtTheirEdges)
         EXPECT_EQ(a.luz, c.luz) << nome(c);
     }
 }
+
+// The rows the table above leaves out, each at its own edges: HDL and
+// triglycerides from 10 years (10 to 20 the children's limits, 21 and over
+// the adults'), and fasting insulin from 7 to 18 against the limit of the
+// pediatric table for each age and sex, typed here, shown in its shortest
+// form with the decimal comma; a value on the limit is out.
+TEST(ReferenciasExames, TheRowsLeftOutOfTheTableAtTheirEdges)
+{
+    struct Linha {
+        int codigo;
+        int de, ate;         // ages
+        const char* referencia;
+        double dentro[2];    // values inside (the bounds themselves for a range)
+        double fora[2];      // values just outside
+    };
+    const Linha linhas[] = {
+        {7, 10, 20, "35 A 60", {35, 60}, {34.99, 60.01}},
+        {7, 21, 120, "40 A 60", {40, 60}, {39.99, 60.01}},
+        {9, 10, 20, "< 130", {129.99, 1}, {130, 130.01}},
+        {9, 21, 120, "< 150", {149.99, 1}, {150, 150.01}},
+    };
+    for (const Linha& l : linhas)
+        for (const char* sexo : {"MASCULINO", "FEMININO", ""})
+            for (int idade : {l.de, l.ate})
+                for (int i = 0; i < 2; ++i)
+                    for (const auto& [valor, dentro] : {std::pair{l.dentro[i], true}, std::pair{l.fora[i], false}}) {
+                        const std::string nome = "code " + std::to_string(l.codigo) + ", \"" + sexo + "\", age "
+                                                 + std::to_string(idade) + ", value " + QString::number(valor).toStdString();
+                        const Avaliacao a = exames::AvaliaExame(l.codigo, QString::fromUtf8(sexo), idade, valor, insulina);
+                        EXPECT_EQ(a.referencia, QString::fromUtf8(l.referencia)) << nome;
+                        EXPECT_EQ(a.resultado, dentro ? "NORMAL" : "ALTERADO") << nome;
+                        EXPECT_EQ(a.luz, !dentro) << nome;
+                    }
+
+    // age | male | female
+    const QList<QStringList> insulinaJejum = testsupport::linhasTabela(R"(
+        | 7 | 7,5 | 4,1 |
+        | 8 | 7,9 | 6,7 |
+        | 9 | 8,3 | 9,3 |
+        | 10 | 8,7 | 12 |
+        | 11 | 10,4 | 12,6 |
+        | 12 | 12,2 | 13,3 |
+        | 13 | 13 | 14,1 |
+        | 14 | 13,7 | 14,9 |
+        | 15 | 12,6 | 14,3 |
+        | 16 | 11,4 | 13,7 |
+        | 17 | 9,1 | 12,6 |
+        | 18 | 8 | 12 |
+    )");
+    ASSERT_EQ(insulinaJejum.size(), 12);
+    for (const QStringList& l : insulinaJejum) {
+        const int idade = l[0].toInt();
+        // The first letter decides here: "M..." is the male row, anything else the female one.
+        for (const auto& [sexo, coluna] : {std::pair{"MASCULINO", 1}, std::pair{"M", 1}, std::pair{"FEMININO", 2},
+                                           std::pair{"", 2}, std::pair{"X", 2}}) {
+            const double limite = numero(l[coluna]);
+            for (const auto& [valor, dentro] : {std::pair{limite - 0.01, true}, std::pair{limite, false}}) {
+                const std::string nome = std::string("insulin, \"") + sexo + "\", age " + std::to_string(idade)
+                                         + ", value " + QString::number(valor).toStdString();
+                const Avaliacao a = exames::AvaliaExame(3, QString::fromUtf8(sexo), idade, valor, insulina);
+                EXPECT_TRUE(a.escreveReferencia && a.escreveResultado) << nome;
+                EXPECT_EQ(a.referencia, "< " + l[coluna]) << nome;
+                EXPECT_EQ(a.resultado, dentro ? "NORMAL" : "ALTERADO") << nome;
+                EXPECT_EQ(a.luz, !dentro) << nome;
+            }
+        }
+    }
+    // Either side of the table's ages: no limit of it is read.
+    for (const char* sexo : {"MASCULINO", "FEMININO"}) {
+        const Avaliacao seis = exames::AvaliaExame(3, QString::fromUtf8(sexo), 6, 3, insulina);
+        EXPECT_EQ(seis.referencia, "INDEF.") << sexo;
+        EXPECT_EQ(seis.resultado, "") << sexo;
+        EXPECT_FALSE(seis.luz) << sexo;
+        const Avaliacao dezenove = exames::AvaliaExame(3, QString::fromUtf8(sexo), 19, 12, insulina);
+        EXPECT_EQ(dezenove.referencia, "2 A 23") << sexo;
+        EXPECT_EQ(dezenove.resultado, "NORMAL") << sexo;
+    }
+}

@@ -24,6 +24,8 @@
 #include "platform/ui/Windows.h"
 
 #include <QFile>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 using apptest::Paciente;
@@ -298,6 +301,71 @@ TEST_F(CardapioTest, FlagsAreStoredAndPrinted)
     EXPECT_NE(p.findText("GRAMAS"), nullptr);
     EXPECT_NE(p.findText("1 PORÇÃO = 150 CALORIAS"), nullptr);
     EXPECT_NE(p.findText("GRUPO 01 - ARROZ, PÃO, MASSA, BATATA, MANDIOCA"), nullptr);
+}
+
+// The first and the last row of the menu grid (the first food of the first
+// group, the last food of the last) and its first and last check columns
+// ("Destacar", "Excluir"), each clicked on its box as the user clicks it:
+// what is stored for the consultation is that food's flag and no other.
+TEST_F(CardapioTest, TheFirstAndLastRowsAndColumnsOfTheMenuAreStoredAsClicked)
+{
+    TfrmConsultas* c = consulta(1, false);
+    const int k = c->CodigoConsulta;
+    // Clicks the check box of a cell of the grid.
+    const auto clica = [](TfrmMontaCardapio& m, const QModelIndex& i) {
+        m.grdGrade->scrollTo(i);
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(m.grdGrade->viewport());
+        opcao.rect = m.grdGrade->visualRect(i);
+        opcao.features = QStyleOptionViewItem::HasCheckIndicator;
+        opcao.state |= QStyle::State_Enabled;
+        const QRect caixa = m.grdGrade->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, m.grdGrade);
+        QTest::mouseClick(m.grdGrade->viewport(), Qt::LeftButton, {}, caixa.center());
+    };
+    const auto flag = [&](const QString& alimento, const char* campo) {
+        return consultatest::comprometido(QStringLiteral("SELECT M.%1 FROM CONSULTAS_CARDAPIO M JOIN REFERENCIAS_ITENS I "
+                                                         "ON I.ITE_COD__ = M.CAR_ITE__ WHERE M.CAR_CON__ = :K AND I.ITE_DES__ = :D")
+                                              .arg(QString::fromLatin1(campo)),
+                                          {{"K", k}, {"D", alimento}})
+            .toInt();
+    };
+    QString primeiro, ultimo;
+    // (first row?, column) per pass: one diagonal, then the other, then the
+    // same corners again to clear them.
+    const QList<QList<std::pair<bool, int>>> passos = {
+        {{true, 1}, {false, 2}},
+        {{true, 2}, {false, 1}},
+        {{true, 1}, {false, 2}},
+    };
+    // What each corner holds after each pass: first/Destacar, first/Excluir, last/Destacar, last/Excluir.
+    const std::array<int, 4> esperado[] = {{1, 0, 0, 1}, {1, 1, 1, 1}, {0, 1, 1, 0}};
+    for (int passo = 0; passo < passos.size(); ++passo) {
+        SCOPED_TRACE("pass " + std::to_string(passo + 1));
+        noCardapio(c, [&](TfrmMontaCardapio& m) {
+            ASSERT_EQ(m.dtsCardapio.groupCount(), 8);
+            const QModelIndex g0 = m.dtsCardapio.indexOfGroup(0);
+            const QModelIndex g7 = m.dtsCardapio.indexOfGroup(7);
+            const int ultimaLinha = m.dtsCardapio.rowCount(g7) - 1;
+            ASSERT_GE(ultimaLinha, 0);
+            primeiro = m.dtsCardapio.index(0, 0, g0).data().toString();
+            ultimo = m.dtsCardapio.index(ultimaLinha, 0, g7).data().toString();
+            for (const auto& [primeira, coluna] : passos[passo]) {
+                const QModelIndex i = primeira ? m.dtsCardapio.index(0, coluna, g0) : m.dtsCardapio.index(ultimaLinha, coluna, g7);
+                const bool antes = i.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                clica(m, i);
+                EXPECT_EQ(i.data(Qt::CheckStateRole).toInt() == Qt::Checked, !antes)
+                    << (primeira ? "first" : "last") << " row, column " << coluna << ": the click did not tick it";
+            }
+        });
+        const std::array<int, 4> guardado = {flag(primeiro, "CAR_DES__"), flag(primeiro, "CAR_EXC__"),
+                                             flag(ultimo, "CAR_DES__"), flag(ultimo, "CAR_EXC__")};
+        EXPECT_EQ(guardado, esperado[passo]) << primeiro.toStdString() << " / " << ultimo.toStdString();
+        const int marcados = esperado[passo][0] + esperado[passo][1] + esperado[passo][2] + esperado[passo][3];
+        EXPECT_EQ(contaComprometido("SELECT SUM(CAR_EXC__ + CAR_DES__) FROM CONSULTAS_CARDAPIO WHERE CAR_CON__ = :K", {{"K", k}}),
+                  marcados)
+            << "no other food changes";
+    }
+    EXPECT_NE(primeiro, ultimo);
 }
 
 TEST_F(CardapioTest, GroupsStandInTheirColumnsAndPages)

@@ -369,6 +369,77 @@ TEST_F(PlanoTest, AddAndRemovePortions)
     }
 }
 
+// The corners of the eight group panels (01 and 02 on the first row, 07 and
+// 08 on the last, left and right) at the first and the last meal of the
+// list, pressed with the mouse: each press writes its own group code (10
+// more in the pediatric module), its meal and its increment into the
+// consultation's plan, and "Confirmar" stores exactly those rows.
+TEST_F(PlanoTest, TheCornerGroupsAtTheFirstAndLastMealWriteTheirOwnRows)
+{
+    for (const auto& [paciente, modulo, soma] : {std::tuple{1, "A", 0}, std::tuple{2, "P", 10}}) {
+        SCOPED_TRACE(modulo);
+        TfrmConsultas* c = novaConsulta(paciente, modulo, false);
+        TfrmPorcionamento* p = porcoes(c);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->txtRefeicao->count(), 14);
+        const QString primeira = p->txtRefeicao->itemText(0);
+        const QString ultima = p->txtRefeicao->itemText(13);
+        EXPECT_EQ(primeira, plano::RotuloRefeicao(0));
+        EXPECT_EQ(ultima, plano::RotuloRefeicao(13));
+        // The panels stand as two columns of four: 01 | 02 on top, 07 | 08 at the bottom.
+        const auto onde = [&](int g) { return p->Grupos->BotaoAdiciona(g)->mapTo(p, QPoint(0, 0)); };
+        EXPECT_EQ(onde(1).y(), onde(2).y());
+        EXPECT_LT(onde(1).x(), onde(2).x());
+        EXPECT_EQ(onde(7).y(), onde(8).y());
+        EXPECT_LT(onde(7).x(), onde(8).x());
+        EXPECT_EQ(onde(1).x(), onde(7).x());
+        EXPECT_LT(onde(1).y(), onde(7).y());
+        for (int g = 3; g <= 6; ++g) {
+            EXPECT_GT(onde(g).y(), onde(1).y()) << g;
+            EXPECT_LT(onde(g).y(), onde(7).y()) << g;
+        }
+
+        const std::pair<int, double> grupos[] = {{1, 1.0}, {2, 1.5}, {7, 2.0}, {8, 2.5}};
+        QStringList esperadas;
+        for (const QString& refeicao : {primeira, ultima})
+            for (const auto& [grupo, incremento] : grupos) {
+                escolhe(p, refeicao, incremento);
+                QTest::mouseClick(p->Grupos->BotaoAdiciona(grupo), Qt::LeftButton);
+                EXPECT_EQ(p->GrupoAtual, grupo + soma);
+                esperadas << QStringLiteral("%1|%2|%3").arg(refeicao).arg(grupo + soma).arg(ui::floatToStr(incremento));
+            }
+        esperadas.sort();
+        QStringList vistas = linhas(c);
+        vistas.sort();
+        EXPECT_EQ(vistas, esperadas);
+        // The remove buttons of the same corners: 0,5 less at the last meal.
+        escolhe(p, ultima, 0.5);
+        for (int grupo : {1, 8})
+            QTest::mouseClick(p->Grupos->BotaoRemove(grupo), Qt::LeftButton);
+        esperadas.replaceInStrings(QStringLiteral("%1|%2|1").arg(ultima).arg(1 + soma),
+                                   QStringLiteral("%1|%2|0,5").arg(ultima).arg(1 + soma));
+        esperadas.replaceInStrings(QStringLiteral("%1|%2|2,5").arg(ultima).arg(8 + soma),
+                                   QStringLiteral("%1|%2|2").arg(ultima).arg(8 + soma));
+        vistas = linhas(c);
+        vistas.sort();
+        EXPECT_EQ(vistas, esperadas);
+
+        const int k = c->CodigoConsulta;
+        confirma(c);
+        EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_PLANO WHERE PLA_CON__ = :K", {{"K", k}}), 8);
+        for (const QString& e : esperadas) {
+            const QStringList f = e.split('|');
+            EXPECT_EQ(contaComprometido("SELECT COUNT(*) FROM CONSULTAS_PLANO WHERE PLA_CON__ = :K AND PLA_REF__ = :R "
+                                        "AND PLA_ITE__ = :I AND PLA_QTD__ = :Q",
+                                        {{"K", k}, {"R", f[0]}, {"I", f[1].toInt()}, {"Q", ui::numberOrZero(f[2])}}),
+                      1)
+                << e.toStdString();
+        }
+        FechaJanelaPorcoes();
+        consultatest::fechaConsultas();
+    }
+}
+
 TEST_F(PlanoTest, PediatricCaptionsAndCodes)
 {
     TfrmConsultas* c = novaConsulta(2, "P", false);
