@@ -173,6 +173,65 @@ TEST_F(InqueritoTest, DayTabShowsThatDaysEntriesAndShares)
     EXPECT_TRUE(w->Partes().has_value());
 }
 
+// Each day of an inquiry on its own: with entries on the days before and
+// after it, a day's grid, meal sums, footer and shares hold its own entries
+// only, whichever day was shown before; the report prints each day's total
+// on its own page.
+TEST_F(InqueritoTest, EachDayOfAThreeDayInquiryTotalsItsOwnEntries)
+{
+    inqtest::insereInqueritos(banco, {{40, 4, QDate(2024, 1, 10), 3, 60, 38}});
+    inqtest::insereEntradas(banco, inqtest::entradasTresDias(40));
+    TfrmInquerito* w = inqtest::abreInquerito(4);
+    ASSERT_EQ(w->CodigoInquerito, 40);
+    ASSERT_EQ(abas(w), (QStringList{"DIA 01", "DIA 02", "DIA 03"}));
+
+    const auto legenda = [](int slot, const char* kcal) {
+        return inqtest::rotulo(slot) + " -> TOTAL DE CALORIAS: " + kcal;
+    };
+    struct Dia {
+        int entradas;
+        QStringList refeicoes;          // the group captions, with each meal's calories
+        const char* total;              // the footer
+        std::array<double, 3> partes;   // carbohydrate, fat, protein: % of 4 C + 9 F + 4 P
+    };
+    const Dia dias[3] = {
+        {2, {legenda(0, "128,00"), legenda(4, "114,00")}, "242,00", {80.38, 3.54, 16.08}},
+        {3, {legenda(0, "150,00"), legenda(1, "78,40"), legenda(4, "73,00")}, "301,40", {65.93, 18.78, 15.29}},
+        {3, {legenda(4, "279,20"), legenda(5, "72,80")}, "352,00", {22.51, 33.31, 44.18}},
+    };
+    // Day 3 after day 1, then back: no day carries another's sums.
+    for (int dia : {1, 2, 3, 1, 3, 2}) {
+        SCOPED_TRACE("DIA " + std::to_string(dia));
+        const Dia& d = dias[dia - 1];
+        w->tabDia->setCurrentIndex(dia - 1);
+        ASSERT_EQ(w->DiaAtual, dia);
+        EXPECT_EQ(w->datPlano.recordCount(), d.entradas);
+        QStringList legendas;
+        for (int g = 0; g < w->dtsPlano.groupCount(); ++g)
+            legendas << w->dtsPlano.groupCaption(g);
+        EXPECT_EQ(legendas, d.refeicoes);
+        EXPECT_NEAR(w->dtsPlano.footerSum("INP_CAL__"), inqtest::TotaisTresDias[dia - 1].kcal, 1e-9);
+        QStringList rodape;
+        for (int c = 0; c < w->dtsPlano.columnCount(); ++c)
+            if (!w->dtsPlano.footerText(c).isEmpty())
+                rodape << w->dtsPlano.footerText(c);
+        EXPECT_EQ(rodape, QStringList{d.total});
+        ASSERT_TRUE(w->Partes().has_value());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((*w->Partes())[i], d.partes[i], 0.005) << "share " << i;
+    }
+
+    inqtest::Respondedor resp;
+    w->btnImprimirPlano->click();
+    const report::Document& doc = w->frxPlano.prepare();
+    ASSERT_EQ(doc.pages.size(), 3u);
+    const char* totais[3] = {" Total do Dia:  242,00 calorias", " Total do Dia:  301,40 calorias",
+                             " Total do Dia:  352,00 calorias"};
+    for (int p = 0; p < 3; ++p)
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(doc.pages[p].findText(totais[t]) != nullptr, p == t) << "page " << p + 1 << ", " << totais[t];
+}
+
 // ---------------------------------------------------------------------------
 // A new inquiry, typed as a user types it
 // ---------------------------------------------------------------------------
@@ -503,6 +562,7 @@ TEST_F(InqueritoTest, AlterarHoldsTheInquiryAgainstAnotherWorkstation)
 {
     TfrmInquerito* w = inqtest::abreInquerito(3);
     ASSERT_EQ(w->CodigoInquerito, 20);
+    const testsupport::LimiteDeEspera espera; // a wait on the other workstation fails in seconds
     {
         // Another workstation changed the inquiry and has not saved yet.
         db::Transaction outra(frmMenu->BancoDeDados);

@@ -64,6 +64,20 @@ void insereEntradas(const QString& connectionString, const QList<Entrada>& entra
     tr.commit();
 }
 
+QList<Entrada> entradasTresDias(int inquerito)
+{
+    return {
+        {inquerito, 1, rotulo(0), Arroz, 100},
+        {inquerito, 1, rotulo(4), Feijao, 150},
+        {inquerito, 2, rotulo(0), Pao, 50},
+        {inquerito, 2, rotulo(1), Banana, 80},
+        {inquerito, 2, rotulo(4), Ovo, 50},
+        {inquerito, 3, rotulo(4), Frango, 120},
+        {inquerito, 3, rotulo(4), Azeite, 10},
+        {inquerito, 3, rotulo(5), Maca, 130},
+    };
+}
+
 QString rotulo(int slot)
 {
     return plano::RotuloRefeicao(slot);

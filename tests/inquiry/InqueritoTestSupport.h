@@ -50,6 +50,34 @@ struct Entrada {
 // Inserts food entries (committed).
 void insereEntradas(const QString& connectionString, const QList<Entrada>& entradas);
 
+// A three-day inquiry with other foods on each day (TACO numbers of the
+// delivered table), and each day's sums worked out by hand from the TACO
+// rows (per 100 g: kcal, protein, fat, carbohydrate, calcium, iron):
+//   day 1  rice 100 g (128; 2,5; 0,2; 28,1; 4; 0,1)
+//          beans 150 g (76; 4,8; 0,5; 13,6; 27; 1,3)
+//   day 2  French bread 50 g (300; 8,0; 3,1; 58,6; 16; 1,0)
+//          banana 80 g (98; 1,3; 0,1; 26,0; 8; 0,4)
+//          boiled egg 50 g (146; 13,3; 9,5; 0,6; 49; 1,5)
+//   day 3  grilled chicken breast 120 g (159; 32,0; 2,5; 0,0; 5; 0,3)
+//          apple 130 g (56; 0,3; 0; 15,2; 2; 0,1)
+//          olive oil 10 g (884; -; 100,0; -; -; -)
+constexpr int Pao = 53;       // "PÃO, TRIGO, FRANCÊS"
+constexpr int Banana = 182;   // "BANANA, PRATA, CRUA"
+constexpr int Ovo = 488;      // "OVO, DE GALINHA, INTEIRO, COZIDO/10MINUTOS"
+constexpr int Frango = 410;   // "FRANGO, PEITO, SEM PELE, GRELHADO"
+constexpr int Maca = 222;     // "MAÇÃ, FUJI, COM CASCA, CRUA"
+constexpr int Azeite = 260;   // "AZEITE, DE OLIVA, EXTRA VIRGEM"
+struct TotaisDoDia {
+    double kcal, proteina, lipidios, carboidratos, calcio, ferro;
+};
+inline constexpr TotaisDoDia TotaisTresDias[3] = {
+    {242.00, 9.70, 0.95, 48.50, 44.50, 2.05},
+    {301.40, 11.69, 6.38, 50.40, 38.90, 1.57},
+    {352.00, 38.79, 13.00, 19.76, 8.60, 0.49},
+};
+// The entries of that inquiry (key `inquerito`), several meals a day.
+QList<Entrada> entradasTresDias(int inquerito);
+
 // The label of meal slot i as the delivered settings name it ("01 - CAFÉ DA MANHÃ").
 QString rotulo(int slot);
 

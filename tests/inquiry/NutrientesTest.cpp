@@ -192,6 +192,53 @@ TEST_F(NutrientesTest, DailyMeanDividesByEveryDayOfTheInquiry)
     }, [](TfrmEscolhaNutrientes& e) { e.btnDia->click(); });
 }
 
+// Each day of a three-day inquiry with other foods each day: the day's sums
+// are its own entries' (worked out by hand from the TACO rows), never the
+// days before or after it added in; the mean is their sum over three.
+TEST_F(NutrientesTest, EachDayOfAThreeDayInquirySumsItsOwnEntries)
+{
+    inqtest::insereInqueritos(banco, {{65, 1, QDate(2024, 3, 6), 3, 70, 35}});
+    inqtest::insereEntradas(banco, inqtest::entradasTresDias(65));
+    const auto texto = [](double v) { return " " + QString::number(v, 'f', 2).replace('.', ','); };
+    for (int dia : {3, 1, 2}) {
+        SCOPED_TRACE("DIA " + std::to_string(dia));
+        const inqtest::TotaisDoDia& t = inqtest::TotaisTresDias[dia - 1];
+        TfrmInquerito* w = inqtest::abreInquerito(1);
+        w->datHistorico.locate("INQ_COD__", 65);
+        ASSERT_EQ(w->CodigoInquerito, 65);
+        w->tabDia->setCurrentIndex(dia - 1);
+        ASSERT_EQ(w->DiaAtual, dia);
+        inqtest::Respondedor resp;
+        resp.r.escolha = [](TfrmEscolhaNutrientes& e) { e.btnDia->click(); };
+        bool visto = false;
+        resp.r.nutrientes = [&](TfrmNutrientes& n) {
+            visto = true;
+            n.AtualizaReferencias();
+            EXPECT_EQ(n.windowTitle(), QString::fromUtf8("Distribuição de Nutrientes - DIA 0%1").arg(dia));
+            EXPECT_EQ(grade(n, "INP_KCA__"), texto(t.kcal));
+            EXPECT_EQ(grade(n, "INP_PRO__"), texto(t.proteina));
+            EXPECT_EQ(grade(n, "INP_LIP__"), texto(t.lipidios));
+            EXPECT_EQ(grade(n, "INP_GLI__"), texto(t.carboidratos));
+            EXPECT_EQ(grade(n, "INP_CAL__"), texto(t.calcio));
+            EXPECT_EQ(grade(n, "INP_FER__"), texto(t.ferro));
+            EXPECT_EQ(valor(n, Proteina), texto(t.proteina).mid(1));
+            EXPECT_EQ(valor(n, Calcio), texto(t.calcio).mid(1));
+        };
+        w->btnNutrientes->click();
+        EXPECT_TRUE(visto);
+        inqtest::fechaInquerito();
+    }
+    // The mean of the three days: (242 + 301,4 + 352) / 3 kcal, and so on.
+    comJanela(1, 65, [](TfrmNutrientes& n) {
+        EXPECT_EQ(grade(n, "INP_KCA__"), " 298,47");
+        EXPECT_EQ(grade(n, "INP_PRO__"), " 20,06");
+        EXPECT_EQ(grade(n, "INP_LIP__"), " 6,78");
+        EXPECT_EQ(grade(n, "INP_GLI__"), " 39,55");
+        EXPECT_EQ(grade(n, "INP_CAL__"), " 30,67");
+        EXPECT_EQ(grade(n, "INP_FER__"), " 1,37");
+    }, [](TfrmEscolhaNutrientes& e) { e.btnMedia->click(); });
+}
+
 TEST_F(NutrientesTest, EveryTextOfTheWindowAndOfTheChoiceFits)
 {
     // Large sums: four-digit energy and calcium, five-digit potassium.

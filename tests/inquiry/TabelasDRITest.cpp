@@ -112,12 +112,7 @@ TEST(TabelasDRI, DeliveredValuesAreThoseOfTheSummaryTable)
         EXPECT_DOUBLE_EQ(dri::Referencia(c.indice, QStringLiteral("FEMININO"), c.idade, 1), c.feminino)
             << "reference " << c.indice << " age " << c.idade;
     }
-    // Every value of the table is there and positive.
-    for (const auto& referencia : dri::TabelasDRI)
-        for (const dri::Valor& v : referencia) {
-            EXPECT_GT(v.masculino, 0);
-            EXPECT_GT(v.feminino, 0);
-        }
+    // Every value of the compiled-in table itself: EveryValueOfEveryBandAndSex.
 }
 
 TEST(FoodEntry, NextChosenMealOverTheSlots)
@@ -215,6 +210,12 @@ TEST(TabelasDRI, EveryValueOfEveryBandAndSex)
         const int indice = l[0].section(' ', 0, 0).toInt();
         for (int faixa = 0; faixa < 8; ++faixa) {
             const QStringList valores = l[faixa + 1].split(" / ");
+            // The compiled-in table's own cell, then every age of its band.
+            const dri::Valor& celula = dri::TabelasDRI[size_t(indice - 1)][size_t(faixa)];
+            EXPECT_DOUBLE_EQ(celula.masculino, QString(valores.first()).replace(',', '.').toDouble())
+                << l[0].toStdString() << ", band " << faixa;
+            EXPECT_DOUBLE_EQ(celula.feminino, QString(valores.last()).replace(',', '.').toDouble())
+                << l[0].toStdString() << ", band " << faixa;
             for (int idade = inicio[faixa]; idade < inicio[faixa + 1] && idade <= 120; ++idade) {
                 const std::string nome = l[0].toStdString() + ", age " + std::to_string(idade);
                 const double masculino = QString(valores.first()).replace(',', '.').toDouble();
