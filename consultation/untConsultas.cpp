@@ -834,12 +834,10 @@ void TfrmConsultas::MontaGraficoConsultas(const db::Query& q)
 
     // Half a step before the first consultation and after the last: the
     // value labels of the end points stay clear of the axis and the edge.
-    eixoConsultas->setMin(0);
-    eixoPeso->setMin(0);
-    eixoConsultas->setMax(n + MargemEixoConsultas);
-    eixoPeso->setMax(maior + 5);
-    eixoConsultas->setMin(1 - MargemEixoConsultas);
-    eixoPeso->setMin(menor - 5);
+    // The weight axis's range and its step together: the step of the
+    // range before would be laid out over the new one first.
+    eixoConsultas->setRange(1 - MargemEixoConsultas, n + MargemEixoConsultas);
+    evolucao::DefineFaixa(eixoPeso, menor - 5, maior + 5);
 
     seriePeso->clear();
     seriePontosPeso->clear();

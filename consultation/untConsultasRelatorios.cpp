@@ -149,7 +149,7 @@ void TfrmConsultas::MontaRelatoriosEvolucao()
         for (QAbstractAxis* eixo : peso->attachedAxes())
             linha->attachAxis(eixo);
         if (auto* eixoY = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0)))
-            eixoY->setMax(std::max(eixoY->max(), programado + 5));
+            evolucao::DefineFaixa(eixoY, eixoY->min(), std::max(eixoY->max(), programado + 5));
         chart.legend()->show();
         chart.legend()->setAlignment(Qt::AlignBottom);
         for (QLegendMarker* marcador : chart.legend()->markers())

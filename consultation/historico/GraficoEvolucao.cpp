@@ -5,6 +5,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace evolucao {
 
@@ -51,6 +54,119 @@ void EscalaLegivel(QValueAxis* eixo)
     ajusta(eixo->min(), eixo->max());
 }
 
+QList<int> PontosRotulados(int pontos, double largura, double rotulo)
+{
+    if (pontos <= 0)
+        return {};
+    if (pontos == 1)
+        return {0};
+    // The axis runs from 1 to pontos + 0,1: pontos - 0,9 steps of one point.
+    const double porPonto = std::max(largura, 0.0) / (pontos - 0.9);
+    // Labels at least this many points apart do not touch.
+    const double minimo = porPonto > 0 ? std::ceil(rotulo / porPonto - 1e-9) : double(pontos);
+    const int distancia = int(std::clamp(minimo, 1.0, double(pontos - 1)));
+    const int intervalos = std::max(1, (pontos - 1) / distancia);
+    // Rounded evenly: neighbours stay at least (pontos - 1) / intervalos,
+    // hence `distancia`, points apart.
+    QList<int> escolhidos;
+    escolhidos.reserve(intervalos + 1);
+    for (int j = 0; j <= intervalos; ++j)
+        escolhidos.append(int(std::floor(double(j) * (pontos - 1) / intervalos + 0.5)));
+    return escolhidos;
+}
+
+double PassoLimitado(double minimo, double maximo, double passo, int linhas)
+{
+    const double faixa = maximo - minimo;
+    if (!(passo > 0) || !std::isfinite(passo) || !(faixa > 0) || !std::isfinite(faixa))
+        return passo;
+    linhas = std::max(linhas, 1);
+    // The step itself, then 2, 5, 10, 20, 50... times it.
+    for (double potencia = 1; potencia < 1e300; potencia *= 10)
+        for (double m : {1.0, 2.0, 5.0})
+            if (faixa / (passo * m * potencia) <= linhas + 1e-9)
+                return passo * m * potencia;
+    return faixa;
+}
+
+namespace {
+
+// A printout's axis keeps its step and the grid lines its height takes.
+const char* const kPassoBase = "selkoPassoBase";
+const char* const kLinhas = "selkoLinhas";
+
+} // namespace
+
+void DefineFaixa(QValueAxis* eixo, double minimo, double maximo)
+{
+    if (!(minimo <= maximo))
+        return;
+    const double base = eixo->property(kPassoBase).toDouble();
+    int casas = 0;
+    const double passo = base > 0 ? PassoLimitado(minimo, maximo, base, eixo->property(kLinhas).toInt())
+                                  : PassoLegivel(minimo, maximo, &casas);
+    if (base <= 0)
+        eixo->setLabelFormat(QStringLiteral("%.%1f").arg(casas));
+    eixo->setTickType(QValueAxis::TicksDynamic);
+    eixo->setTickAnchor(0);
+    if (passo >= eixo->tickInterval()) {
+        eixo->setTickInterval(passo);
+        eixo->setRange(minimo, maximo);
+    } else {
+        eixo->setRange(minimo, maximo);
+        eixo->setTickInterval(passo);
+    }
+}
+
+namespace {
+
+// The dates under the points of a category axis: as many as fit in the
+// plot's width, chosen again when that width changes (the window resized,
+// the chart laid out for the first time).
+struct DatasDoEixo {
+    QList<QDate> datas;
+    QList<int> escolhidos;
+    bool feito = false;
+
+    void rotula(QCategoryAxis* eixo, double largura)
+    {
+        const QFontMetricsF fm(eixo->labelsFont());
+        // Upright labels take their line's height along the axis, lying ones
+        // their width; with a gap of half a line between them.
+        const double rotulo = (eixo->labelsAngle() != 0 ? fm.height() : fm.horizontalAdvance(QStringLiteral("00/0000")))
+                              + fm.height() / 2;
+        const QList<int> novos = PontosRotulados(int(datas.size()), largura, rotulo);
+        if (feito && novos == escolhidos)
+            return;
+        feito = true;
+        escolhidos = novos;
+        const QStringList antigos = eixo->categoriesLabels();
+        for (const QString& r : antigos)
+            eixo->remove(r);
+        // Category labels must differ: a month met again gets invisible marks
+        // (one more each time it returns).
+        QHash<QString, int> vistos;
+        for (int i : escolhidos) {
+            const QString texto = datas[i].toString(QStringLiteral("MM/yyyy"));
+            const int antes = vistos[texto]++;
+            eixo->append(texto + QString(antes, QChar(0x200B)), i + 1);
+        }
+    }
+};
+
+// The plot's width before the chart was laid out: the chart's width less
+// the vertical axis, its title and the margins; a window's chart before it
+// has a size is taken as wide as the evolution window's.
+double LarguraEstimada(const QChart& chart)
+{
+    if (chart.plotArea().width() > 1)
+        return chart.plotArea().width();
+    const double largura = chart.size().width() > 1 ? chart.size().width() : 800;
+    return std::max(largura - 110, largura / 2);
+}
+
+} // namespace
+
 QImage MarcaLosango(int tamanho, const QColor& cor)
 {
     QImage img(tamanho, tamanho, QImage::Format_ARGB32_Premultiplied);
@@ -83,8 +199,10 @@ Faixas FaixasPara(const QList<Ponto>& pontos)
 QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& a)
 {
     chart.removeAllSeries();
-    for (QAbstractAxis* eixo : chart.axes())
+    for (QAbstractAxis* eixo : chart.axes()) {
         chart.removeAxis(eixo);
+        delete eixo;
+    }
     chart.setTitle(a.titulo);
     chart.legend()->hide();
     // Values and axis labels with the decimal comma.
@@ -135,21 +253,37 @@ QLineSeries* Monta(QChart& chart, const QList<Ponto>& pontos, const Aparencia& a
     QFont fonte = eixoX->labelsFont();
     fonte.setPointSizeF(fonte.pointSizeF() * 0.8);
     eixoX->setLabelsFont(fonte);
-    // Every consultation's date, standing upright once there are more than
-    // a dozen side by side; equal months are told apart by invisible marks.
+    // The dates, standing upright once there are more than a dozen; as many
+    // as fit, evenly chosen, the first and the last always.
     eixoX->setTruncateLabels(false);
     if (pontos.size() > 12)
         eixoX->setLabelsAngle(-90);
-    for (int i = 0; i < pontos.size(); ++i)
-        eixoX->append(pontos[i].data.toString(QStringLiteral("MM/yyyy")) + QString(i + 1, QChar(0x200B)), i + 1);
+    auto datas = std::make_shared<DatasDoEixo>();
+    datas->datas.reserve(pontos.size());
+    for (const Ponto& p : pontos)
+        datas->datas.append(p.data);
+    datas->rotula(eixoX, LarguraEstimada(chart));
+    QObject::connect(&chart, &QChart::plotAreaChanged, eixoX,
+                     [eixoX, datas](const QRectF& area) { datas->rotula(eixoX, area.width()); });
     auto* eixoY = new QValueAxis;
     eixoY->setTitleText(a.eixoVertical);
     eixoY->setRange(f.yMin, f.yMax);
     if (a.passoVertical > 0) {
+        // The printouts' step, coarser only where its lines would not fit
+        // the chart's height (an absurd value would ask for thousands).
         eixoY->setLabelFormat(QStringLiteral("%.0f"));
         eixoY->setTickType(QValueAxis::TicksDynamic);
         eixoY->setTickAnchor(0);
-        eixoY->setTickInterval(a.passoVertical);
+        const double altura = chart.size().height() > 1 ? chart.size().height() : 500;
+        const int linhas = std::max(5, int(altura / (QFontMetricsF(eixoY->labelsFont()).height() * 1.5)));
+        const double passo = a.passoVertical;
+        eixoY->setProperty(kPassoBase, passo);
+        eixoY->setProperty(kLinhas, linhas);
+        const auto ajusta = [eixoY, passo, linhas](qreal minimo, qreal maximo) {
+            eixoY->setTickInterval(PassoLimitado(minimo, maximo, passo, linhas));
+        };
+        QObject::connect(eixoY, &QValueAxis::rangeChanged, eixoY, ajusta);
+        ajusta(eixoY->min(), eixoY->max());
     } else {
         EscalaLegivel(eixoY);
     }

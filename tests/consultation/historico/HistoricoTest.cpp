@@ -15,13 +15,16 @@
 #include "consultation/historico/untHistorico.h"
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
@@ -30,7 +33,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QValueAxis>
+
+#include <cmath>
 
 using apptest::Paciente;
 using consultatest::Consulta;
@@ -635,4 +641,172 @@ TEST(GraficoEvolucao, ValueLabelsNameTheirGridLinesAndEveryDateIsLabelled)
     EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
     EXPECT_DOUBLE_EQ(y->tickInterval(), 5);
     EXPECT_EQ(y->labelFormat(), "%.0f");
+}
+
+namespace {
+
+// Lets a shown chart lay itself out (and choose its dates again for the
+// width it got).
+void assenta()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The dates a chart's horizontal axis shows for points of `datas`: each
+// names its point's date, the first and the last point among them, evenly
+// chosen, no two closer on the plot than a label is wide, and at least half
+// as many as would fit.
+void confereDatas(QChart* chart, const QList<QDate>& datas)
+{
+    auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(x);
+    QAbstractSeries* serie = chart->series().value(0);
+    ASSERT_TRUE(serie);
+    const int n = int(datas.size());
+    const QStringList rotulos = x->categoriesLabels();
+    ASSERT_EQ(rotulos.size() >= 2, n >= 2) << n;
+    QList<int> pontos;
+    for (const QString& r : rotulos) {
+        const double v = x->endValue(r);
+        EXPECT_DOUBLE_EQ(v, std::round(v)) << "a label stands on a point";
+        pontos.append(int(std::lround(v)) - 1);
+        ASSERT_GE(pontos.last(), 0);
+        ASSERT_LT(pontos.last(), n);
+        EXPECT_EQ(QString(r).remove(QChar(0x200B)), datas[pontos.last()].toString("MM/yyyy")) << pontos.last();
+    }
+    EXPECT_EQ(pontos.first(), 0) << "the first date";
+    EXPECT_EQ(pontos.last(), n - 1) << "the last date";
+    const QFontMetricsF fm(x->labelsFont());
+    const double largura = x->labelsAngle() != 0 ? fm.height() : fm.horizontalAdvance(QStringLiteral("00/0000"));
+    int menor = n, maior = 0;
+    for (int i = 1; i < pontos.size(); ++i) {
+        const double dx = chart->mapToPosition(QPointF(pontos[i] + 1, 0), serie).x()
+                          - chart->mapToPosition(QPointF(pontos[i - 1] + 1, 0), serie).x();
+        EXPECT_GE(dx, largura) << "labels " << i - 1 << " and " << i << " of " << n << " overlap";
+        menor = std::min(menor, pontos[i] - pontos[i - 1]);
+        maior = std::max(maior, pontos[i] - pontos[i - 1]);
+    }
+    if (pontos.size() > 2) {
+        EXPECT_LE(maior - menor, 1) << "evenly chosen";
+    }
+    if (rotulos.size() < n) {
+        // Twice as many would not fit.
+        const double porPonto = chart->plotArea().width() / (n - 0.9);
+        const int k = 2 * int(rotulos.size()) - 1;
+        EXPECT_LT(((n - 1) / k) * porPonto, largura) << rotulos.size() << " labels for " << n << " points";
+    }
+}
+
+} // namespace
+
+TEST_F(HistoricoTest, TheChartLabelsAsManyDatesAsFitTheFirstAndTheLastNoneOverlapping)
+{
+    // Patient 1: 2 consultations, patient 2: 200, patient 3: 2,000; weekly,
+    // so that neighbours share their month.
+    const QList<QPair<int, int>> pacientes = {{1, 2}, {2, 200}, {3, 2000}};
+    QHash<int, QList<QDate>> datas;
+    QHash<int, QList<QPointF>> pontos;
+    int codigo = 1;
+    for (const auto& [paciente, n] : pacientes) {
+        QList<Consulta> lista;
+        for (int i = 0; i < n; ++i) {
+            const QDate dia = QDate(1985, 1, 3).addDays(7 * i);
+            lista.append({codigo++, paciente, dia, "A", 60.0 + i % 13, 1.70});
+            datas[paciente].append(dia);
+        }
+        consultatest::insereConsultas(banco, lista);
+        consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_IMC__ = 20 + MOD(CON_COD__, 11) / 2.0 WHERE CON_PAC__ = :P"},
+                              {{"P", paciente}});
+        for (int i = 0; i < n; ++i)
+            pontos[paciente].append(QPointF(i + 1, 20 + ((codigo - n + i) % 11) / 2.0));
+    }
+    for (const auto& [paciente, n] : pacientes) {
+        SCOPED_TRACE(n);
+        TfrmConsultas* c = consultatest::abreConsultas(paciente);
+        TfrmAcompanhamentoGrafico* g = abreGrafico(c, "CON_IMC__", "IMC x Consulta");
+        assenta();
+        QChart* chart = g->GraficoAndamento->chart();
+        auto* linha = qobject_cast<QLineSeries*>(chart->series().value(0));
+        ASSERT_TRUE(linha);
+        EXPECT_EQ(linha->points(), pontos[paciente]);
+        confereDatas(chart, datas[paciente]);
+
+        // The printout: the same points, its own width's dates.
+        const report::Document& d = g->frxGrafico.prepare();
+        (void)d.pageImage(0, 24); // lays the chart out as it is painted
+        QList<QChart*> impressos = graficos(d);
+        ASSERT_EQ(impressos.size(), 1);
+        ASSERT_TRUE(serie(impressos[0], "IMC x Consulta"));
+        EXPECT_EQ(serie(impressos[0], "IMC x Consulta")->points(), pontos[paciente]);
+        confereDatas(impressos[0], datas[paciente]);
+        delete g;
+        consultatest::fechaConsultas();
+    }
+}
+
+TEST_F(HistoricoTest, AnAbsurdWeightIsSavedAndChartedWithTheLabelsThatFit)
+{
+    // The field takes up to 999.999,99 kg: the weight chart and its printout
+    // step by what fits their height, not by thousands of grid lines.
+    consultatest::insereConsultas(banco, {{10, 2, QDate(2014, 3, 10), "A", 70, 1.75}});
+    consultatest::atualizaPaciente(banco, 2, 70);
+    TfrmConsultas* c = consultatest::abreConsultas(2);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+    {
+        consultatest::Respondedor resp;
+        c->btnNovo->click();
+        ASSERT_TRUE(c->EmEdicao());
+        const int k = c->CodigoConsulta;
+        QApplication::setActiveWindow(c);
+        c->txtPesoC->setFocus();
+        c->txtPesoC->selectAll();
+        QTest::keyClicks(c->txtPesoC, "999999,99");
+        ui::MessageRecorder rec;
+        c->btnConfirmar->click();
+        EXPECT_TRUE(rec.isEmpty()) << rec.texts().join(" | ").toStdString();
+        EXPECT_FALSE(c->EmEdicao());
+        EXPECT_DOUBLE_EQ(consultatest::comprometido("SELECT CON_PES__ FROM CONSULTAS WHERE CON_COD__ = :K", {{"K", k}}).toDouble(),
+                         999999.99);
+    }
+    assenta();
+    c->repaint();
+    // The window's chart: its grid lines on round steps, a handful of them.
+    EXPECT_EQ(c->seriePeso->count(), 2);
+    const auto linhas = [](QValueAxis* y) {
+        return y->tickType() == QValueAxis::TicksDynamic ? (y->max() - y->min()) / y->tickInterval() : double(y->tickCount());
+    };
+    EXPECT_LE(linhas(c->eixoPeso), 20);
+    EXPECT_GE(c->eixoPeso->max(), 999999.99);
+
+    // The printout: steps of 5 where they fit, coarser steps otherwise.
+    ui::ScopedModalRunner runner([](QDialog&) {});
+    c->btnGrafico->click();
+    const report::Document& d = c->frxGrafico.prepare();
+    (void)d.pageImage(0, 24);
+    QList<QChart*> impressos = graficos(d);
+    ASSERT_EQ(impressos.size(), 1);
+    auto* y = qobject_cast<QValueAxis*>(impressos[0]->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_GE(y->max(), 999999.99);
+    EXPECT_LE(linhas(y), 40);
+    EXPECT_DOUBLE_EQ(std::fmod(y->tickInterval(), 5), 0) << "a multiple of the printout's 5";
+}
+
+TEST(GraficoEvolucao, PrintoutStepsOfFiveUnlessTheyDoNotFit)
+{
+    EXPECT_DOUBLE_EQ(evolucao::PassoLimitado(0, 85, 5, 25), 5);
+    EXPECT_DOUBLE_EQ(evolucao::PassoLimitado(0, 205, 5, 25), 10);
+    EXPECT_DOUBLE_EQ(evolucao::PassoLimitado(0, 82405, 5, 25), 5000);
+    EXPECT_DOUBLE_EQ(evolucao::PassoLimitado(0, 1e6 + 5, 5, 25), 50000);
+    EXPECT_DOUBLE_EQ(evolucao::PassoLimitado(0, 0, 5, 25), 5); // an empty range keeps its step
+    // The dates: both of two points however narrow; evenly chosen otherwise.
+    EXPECT_EQ(evolucao::PontosRotulados(2, 1, 100), QList<int>({0, 1}));
+    EXPECT_EQ(evolucao::PontosRotulados(1, 800, 10), QList<int>({0}));
+    EXPECT_EQ(evolucao::PontosRotulados(0, 800, 10), QList<int>());
+    EXPECT_EQ(evolucao::PontosRotulados(5, 800, 10), QList<int>({0, 1, 2, 3, 4}));
+    EXPECT_EQ(evolucao::PontosRotulados(2000, 700, 15).size(), 47);
 }
