@@ -18,6 +18,10 @@
 #include <utility>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace report {
 
 // ---------------------------------------------------------------------------
@@ -600,6 +604,34 @@ void drawItem(QPainter& p, const Item& item)
     }
 }
 
+// Qt's PDF and print engines compress every page through two buffers of
+// 10 MB taken and given back at each page. With glibc's thresholds as they
+// adjust themselves, those blocks come from the top of the heap and the heap
+// is trimmed again after every page: the memory is returned to the system
+// and mapped anew at the next one, with a flush of every core's address
+// cache (about 10 ms a page on a virtual machine, most of a long export's
+// time). While pages are written, blocks of up to 32 MB come from the heap
+// and up to 64 MB of free heap is kept; what is left free is given back at
+// the end.
+class PageBuffersKept {
+public:
+    PageBuffersKept()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~PageBuffersKept()
+    {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+    PageBuffersKept(const PageBuffersKept&) = delete;
+    PageBuffersKept& operator=(const PageBuffersKept&) = delete;
+};
+
 QPageLayout layoutOf(const Page& page)
 {
     QPageLayout layout(page.pageSize, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -635,6 +667,7 @@ bool Document::writePdf(const QString& path, QString* error) const
     if (pages.empty())
         return fail(QStringLiteral("O relatório não tem nenhuma página."));
     constexpr int kResolution = 1200;
+    const PageBuffersKept buffers;
     QPdfWriter writer(path);
     writer.setResolution(kResolution);
     writer.setTitle(name);
@@ -680,6 +713,7 @@ bool Document::print(QPrinter& printer, QString* error) const
     int copies = 1;
     if (!printer.supportsMultipleCopies())
         copies = std::max(1, printer.copyCount());
+    const PageBuffersKept buffers;
     printer.setFullPage(true);
     printer.setDocName(name);
     printer.setPageLayout(layoutOf(pages[size_t(order.front())]));

@@ -312,3 +312,41 @@ TEST(ReportPages, APlainDataBandReadsItsRowsAsItPrints)
     EXPECT_TRUE(doc.pages.back().findText("LINHA 5000"));
     EXPECT_TRUE(doc.pages.back().findText(QString("Página %1 de %1").arg(doc.pageCount())));
 }
+
+namespace {
+
+// The words of a text, sorted: the same words whatever order a PDF's text
+// extraction gives them.
+QStringList palavras(const QString& texto)
+{
+    QStringList p = texto.normalized(QString::NormalizationForm_KC).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    p.sort();
+    return p;
+}
+
+} // namespace
+
+// The PDF of a long report (its pages in the document's file, the page
+// count set on each once the last is known) is the preview's pages, page
+// for page: as many pages, the same words on each, each on its paper.
+TEST(ReportPages, TheExportedPdfOfALongReportIsThePreviewsPagesPageForPage)
+{
+    QTemporaryDir dir;
+    auto r = listing(6000);
+    const Document& doc = r->prepare();
+    ASSERT_GT(doc.pageCount(), Pages::kDefaultKeptInMemory);
+    ASSERT_TRUE(doc.pages.onDisk());
+    const QString path = dir.filePath("financeiro.pdf");
+    QString erro;
+    ASSERT_TRUE(doc.writePdf(path, &erro)) << erro.toStdString();
+    ASSERT_EQ(rt::pdfPageCount(path), doc.pageCount());
+
+    const QStringList paginas = rt::pdfText(path).split(QChar('\f'));
+    ASSERT_GE(paginas.size(), doc.pageCount());
+    for (int i = 0; i < doc.pageCount(); ++i)
+        ASSERT_EQ(palavras(paginas[i]), palavras(doc.pages[size_t(i)].textList().join(' '))) << "page " << i + 1;
+
+    // Each page on its own paper.
+    for (int i : {0, 1, doc.pageCount() / 2, doc.pageCount() - 1})
+        EXPECT_EQ(rt::pdfPageSize(path, i + 1), "595 x 842") << "page " << i + 1;
+}
