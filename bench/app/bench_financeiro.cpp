@@ -3,8 +3,12 @@
 // consultation with its measures, activity and payment: from "Imprimir
 // Pesquisa" through the output dialog's preview button to the first page
 // painted in the preview, and to the preview complete (every page laid out),
-// for one month, one year and five years, with the process's peak memory
-// after the year and after the five years; the floors are the search's
+// for one month, one year and five years (the first page also as the user
+// meets it, the first preview of a fresh process, five such processes), the
+// PDF export from "Imprimir Pesquisa" through the output dialog's PDF
+// button to the file written ("Relatório Exportado com Sucesso."), against
+// the preview complete of the same report in the same run, with the
+// process's peak memory after the year and after the five years; the floors are the search's
 // statement fetched directly (its first 64 rows for the first page, every
 // row for the whole), and for the memory the process's peak with the
 // search run and its rows read before the report (the engine is embedded:
@@ -26,6 +30,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
 #include "bench/common/FloorFetch.h"
@@ -35,11 +40,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -95,6 +104,52 @@ Medida imprime(TfrmPesquisas* janela)
     return m;
 }
 
+// "Imprimir Pesquisa", the output dialog's PDF button, the file chosen: the
+// ms to the export's message; the file's pages (0 when it failed).
+double exportaPdf(TfrmPesquisas* janela, const QString& arquivo, int* paginas)
+{
+    QFile::remove(arquivo);
+    ui::MessageRecorder mensagens;
+    ui::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
+            imp->btnPDF->click();
+        } else if (auto* f = qobject_cast<QFileDialog*>(&d)) {
+            f->selectFile(arquivo);
+            static_cast<QDialog*>(f)->accept();
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    janela->btnImprimirPesquisa->click();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const bool ok = !mensagens.isEmpty() && mensagens.last().text == QStringLiteral("Relatório Exportado com Sucesso.")
+                    && QFileInfo(arquivo).size() > 0;
+    *paginas = ok ? janela->frxFinanceiroF.document().pageCount() : 0;
+    return ok ? ms : -1;
+}
+
+// A fresh process: the control panel on `banco`, the search's window, one
+// preview of the range; prints the ms to its first page shown.
+int filhoPrimeira(const QString& banco, const QDate& inicial, const QDate& final, int argc, char** argv)
+{
+    ui::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    GravaValorChave(ChavePrograma, true, "CaminhoBD", banco);
+    TfrmMenu::TempoSplash = 0;
+    ui::createOnce(frmMenu);
+    TfrmPesquisas* janela = ui::createOnce(frmPesquisas, static_cast<QWidget*>(frmMenu));
+    janela->txtFinanceiroI->setDate(inicial);
+    janela->txtFinanceiroF->setDate(final);
+    const Medida m = imprime(janela);
+    delete janela;
+    frmMenu->setAttribute(Qt::WA_DeleteOnClose, false);
+    TfrmMenu* menu = frmMenu;
+    frmMenu = nullptr;
+    delete menu;
+    std::printf("%.3f\n", m.primeira);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +157,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
+    if (argc >= 5 && qstrcmp(argv[1], "--primeira") == 0) {
+        qputenv("XDG_CONFIG_HOME", QByteArray(argv[2]) + ".config");
+        return filhoPrimeira(QString::fromLocal8Bit(argv[2]), QDate::fromString(argv[3], Qt::ISODate),
+                             QDate::fromString(argv[4], Qt::ISODate), argc, argv);
+    }
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -141,6 +201,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kept: %s\n", qPrintable(args[i + 1]));
     }
     GravaValorChave(ChavePrograma, true, "CaminhoBD", path);
+    // The first preview as the user meets it: in a fresh process, five times
+    // (before this process opens the file: the engine is embedded).
+    struct Primeira {
+        const char* nome;
+        QDate inicial, final;
+    };
+    const Primeira primeiras[] = {{"one year", {2012, 1, 1}, {2012, 12, 31}}, {"five years", {2010, 1, 1}, {2014, 12, 31}}};
+    QList<bench::Amostras> frias;
+    for (const Primeira& p : primeiras) {
+        bench::Amostras a;
+        for (int i = 0; i < 5; ++i) {
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            filho.start(QCoreApplication::applicationFilePath(),
+                        {"--primeira", path, p.inicial.toString(Qt::ISODate), p.final.toString(Qt::ISODate)});
+            filho.waitForFinished(-1);
+            bool ok = false;
+            const double ms = QString::fromLatin1(filho.readAllStandardOutput()).trimmed().toDouble(&ok);
+            if (ok && filho.exitCode() == 0)
+                a.junta(ms);
+        }
+        frias.append(a);
+    }
     TfrmMenu::TempoSplash = 0;
     ui::createOnce(frmMenu);
 
@@ -173,14 +256,22 @@ int main(int argc, char** argv)
         // every row read (the embedded engine's sort and cache included)
         const double pisoMb = bench::memoriaKb("VmHWM:") / 1024.0;
         janela->qryFinanceiro.close();
-        bench::Amostras primeira, completa, piso, pisoPrimeiras;
+        bench::Amostras primeira, completa, piso, pisoPrimeiras, pdf;
         Medida m;
+        const QString arquivo = dir.filePath(QStringLiteral("Financeiro.pdf"));
+        int paginasPdf = 0;
         for (int i = 0; i < p.vezes; ++i) {
             piso.junta(bench::floorFetch(frmMenu->BancoDeDados, sql.constData()));
             pisoPrimeiras.junta(bench::floorFetch(frmMenu->BancoDeDados, sql.constData(), nullptr, 64));
             m = imprime(janela);
             primeira.junta(m.primeira);
             completa.junta(m.completa);
+            // The same report to a PDF, alternated with its previews.
+            const double ms = exportaPdf(janela, arquivo, &paginasPdf);
+            if (ms >= 0)
+                pdf.junta(ms);
+            else
+                std::fprintf(stderr, "the PDF export of %s failed\n", p.nome);
         }
         delete janela;
         const QString dados = QStringLiteral("%1 of %2 paid consultations: %3 payments (%6 MB in the query), %4 pages, %5")
@@ -192,6 +283,16 @@ int main(int argc, char** argv)
                      QStringLiteral("< 1 s whatever the length"), int(primeira.mediana() < 1000));
         bench::linha("financial search: 'Imprimir Pesquisa' to the preview complete (every page laid out)", dados,
                      completa, "ms", piso.mediana(), "the search's statement fetched directly", {}, -1);
+        bench::linha("financial search: 'Imprimir Pesquisa' through the output dialog's PDF button to the file written",
+                     dados + QStringLiteral(", PDF of %1 pages").arg(paginasPdf), pdf, "ms", completa.mediana(),
+                     "the preview of the same report complete, same run",
+                     QStringLiteral("linear in pages; no slower than the preview"),
+                     int(!pdf.vazia() && pdf.mediana() <= completa.mediana()));
+        for (int f = 0; f < int(std::size(primeiras)); ++f)
+            if (QLatin1String(primeiras[f].nome) == QLatin1String(p.nome))
+                bench::linha("financial search: 'Imprimir Pesquisa' to the first page shown, first preview of a fresh process",
+                             dados, frias[f], "ms", pisoPrimeiras.mediana(), "the statement's first 64 rows fetched directly",
+                             QStringLiteral("< 1 s whatever the length"), int(!frias[f].vazia() && frias[f].mediana() < 1000));
         bench::Amostras pico;
         pico.junta(bench::memoriaKb("VmHWM:") / 1024.0);
         bench::linha("financial search: peak memory of the process so far", dados, pico, "MB", pisoMb,

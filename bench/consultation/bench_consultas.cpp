@@ -1,18 +1,26 @@
-// The consultation window of patients with 20, 200 and 2,000 consultations
-// (each with its plan and exam rows), among realistic patients
-// (bench/common/Pacientes.h): the time from Enter in the control panel's
-// list to the window drawn with the latest consultation (the first opening
-// of a process, at the first size asked for, each in a fresh process of its
-// own, apart from the warm ones), the time of a move to the next
-// consultation in the list (loading it, and painting), and both history
+// The consultation window of patients with 20, 200, 1,000 and 2,000
+// consultations, each consultation as a clinic's are (every measure, the
+// notes, the plan rows, every exam with a value), among 200,000 realistic
+// patients (bench/common/Pacientes.h): the time from Enter in the control
+// panel's list to the window drawn with the latest consultation (the first
+// opening of a process, at the first size asked for, each in a fresh
+// process of its own, apart from the warm ones), the Up key in the list to
+// the window drawn with the consultation before, the BMI's evolution chart
+// ("btnGraficoIMCr") from its button to its window drawn, and both history
 // printouts (the consultation window's own and the history window's general
 // report) from their button to the report's preview shown: the output
 // dialog's "Imprimir" prepares the report and opens the preview, timed once
-// that has painted. Prints rows of bench/run's table, each with its size
-// (consultations, pages) and its floor measured in the same run; a row says
+// that has painted. "Drawn": every paint the step caused is done and the X
+// server has taken it (a round trip), offscreen the paints done. Floors,
+// measured in the same run: the window's statements fetched directly plus a
+// bare Qt window (a dialog with a table of the consultations and forty
+// fields, shown and drawn the same way; the first in a fresh process of its
+// own after a first window, as the panel is); the same Up key in that bare
+// table; the chart's statement fetched directly. Prints rows of bench/run's
+// table, each with its size (consultations, pages) and its floor; a row says
 // whether it ran under an X server (QT_QPA_PLATFORM=xcb) or offscreen.
 //
-//   bench_consultas [--consultas 2000,20,200] [--guarda FILE]
+//   bench_consultas [--consultas 2000,20,200,1000] [--pacientes 200000] [--guarda FILE]
 //
 // (--guarda: a copy of the filled database, kept; `bench_consultas --filho
 // FILE PATIENT CONSULTATION -` then times one first opening on it, and
@@ -23,6 +31,7 @@
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "consultation/untConsultas.h"
+#include "consultation/historico/untAcompanhamentoGrafico.h"
 #include "consultation/historico/untHistorico.h"
 #include "consultation/untEscolheModuloF.h"
 #include "platform/report/Document.h"
@@ -36,8 +45,13 @@
 #include "bench/common/Pacientes.h"
 #include "bench/common/Tabela.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStandardItemModel>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QProcess>
@@ -45,6 +59,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,17 +109,65 @@ void semeia(db::Database& database, int paciente, int consultas, int primeira, b
             pla.exec();
         }
     }
+    // Every other measure, the notes and the payment, as a clinic fills them.
+    QRandomGenerator r(7u + quint32(paciente));
+    db::Query::execute(tr, "UPDATE CONSULTAS SET CON_PIM_I = 48.6, CON_PIX_I = 65.3, CON_GEB__ = 1350 + MOD(CON_COD__, 50), "
+                           "CON_ILI__ = 22.5, CON_ABD__ = 24.2, CON_PUL__ = 16.1, CON_GOR_D = 28.4 + MOD(CON_COD__, 7) * 0.3, "
+                           "CON_MMA_D = 47.2, CON_PID_D = 61.5, CON_RES__ = 520 + MOD(CON_COD__, 30), CON_GOR_B = 29.1, "
+                           "CON_MMA_B = 46.3, CON_PID_B = 62.2, CON_AMB__ = 38.4, CON_CMB__ = 23.7, CON_MMU__ = 21.9, "
+                           "CON_IMM__ = 8.4, CON_OSS__ = 10.2, CON_PRE_A = '12 X 8', CON_GLI_J = 88 + MOD(CON_COD__, 20), "
+                           "CON_GLI_2 = 120.5, CON_INS__ = 9.5, CON_COL_T = 185 + MOD(CON_COD__, 40), CON_HDL__ = 52.3, "
+                           "CON_LDL__ = 110.4, CON_TRI_C = 140.2, CON_TSH__ = 2.1, CON_T4L__ = 1.2, CON_ACI_U = 5.1, "
+                           "CON_CAS_1 = 3.6, CON_CAS_2 = 2.1, CON_FER__ = 80.5, CON_HEM__ = 13.5, CON_HOM__ = 9.8, "
+                           "CON_PCR__ = 0.4, CON_OBS__ = :OBS, CON_DAT_B = CON_DAT__, CON_VAL__ = 150, CON_FOR_P = 'DINHEIRO' "
+                           "WHERE CON_PAC__ = :P",
+                       {{"P", paciente}, {"OBS", bench::notas(r, 120)}});
     db::Query::execute(tr, "INSERT INTO CONSULTAS_EXAMES (CEX_CON__, CEX_EXA__, CEX_VAL__) "
-                           "SELECT CON_COD__, EXA_COD__, 0 FROM CONSULTAS CROSS JOIN EXAMES WHERE CON_PAC__ = :P",
+                           "SELECT CON_COD__, EXA_COD__, 1 + MOD(CON_COD__ + EXA_COD__ * 7, 200) / 2.0 "
+                           "FROM CONSULTAS CROSS JOIN EXAMES WHERE CON_PAC__ = :P",
                        {{"P", paciente}});
     db::Query::execute(tr, "INSERT INTO CONSULTAS_EXAMESP (CEP_CON__, CEP_EXA__, CEP_VAL__) "
-                           "SELECT CON_COD__, EXP_COD__, 0 FROM CONSULTAS CROSS JOIN EXAMESP WHERE CON_PAC__ = :P",
+                           "SELECT CON_COD__, EXP_COD__, 1 + MOD(CON_COD__ + EXP_COD__ * 3, 90) / 4.0 "
+                           "FROM CONSULTAS CROSS JOIN EXAMESP WHERE CON_PAC__ = :P",
                        {{"P", paciente}});
     tr.commit();
 }
 
+// Paints delivered, counted while a step is timed.
+class Pinturas : public QObject {
+public:
+    int n = 0;
+    Pinturas() { qApp->installEventFilter(this); }
+    ~Pinturas() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+// Lets every paint that a step caused be done (the events it posted, and
+// the paints those ask for in turn), then, under X, waits for the server to
+// have taken them (a round trip).
+void pinturasFeitas()
+{
+    static Pinturas pinturas;
+    for (int volta = 0; volta < 50; ++volta) {
+        const int antes = pinturas.n;
+        QCoreApplication::processEvents();
+        if (pinturas.n == antes && volta > 0)
+            break;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QGuiApplication::sync();
+}
+
 // Waits until the window is drawn: under X, until the server has exposed
-// it and its first paint is flushed; offscreen, the events of its showing.
+// it, then its paints done and taken by the server; offscreen, the events
+// of its showing and its paints.
 void desenhada(QWidget& w)
 {
     QCoreApplication::processEvents();
@@ -112,8 +176,75 @@ void desenhada(QWidget& w)
         limite.start();
         while (!w.windowHandle()->isExposed() && limite.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        QCoreApplication::processEvents();
     }
+    pinturasFeitas();
+}
+
+// The Up key in a table, as the user presses it.
+void teclaAcima(QWidget* tabela)
+{
+    QKeyEvent aperta(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(tabela, &aperta);
+    QCoreApplication::sendEvent(tabela, &solta);
+}
+
+// The floor of the window: a bare Qt dialog of the consultation window's
+// size with a table of `linhas` rows of ten columns and forty fields.
+class JanelaNua : public QDialog {
+public:
+    explicit JanelaNua(int linhas)
+    {
+        resize(1000, 700);
+        auto* grade = new QGridLayout(this);
+        for (int i = 0; i < 40; ++i) {
+            auto* campo = new QLineEdit(QString::number(60 + i * 0.5, 'f', 2), this);
+            grade->addWidget(campo, i / 8, i % 8);
+        }
+        modelo.setRowCount(linhas);
+        modelo.setColumnCount(10);
+        for (int r = 0; r < linhas; ++r)
+            for (int c = 0; c < 10; ++c)
+                modelo.setItem(r, c, new QStandardItem(QStringLiteral("%1,%2").arg(r).arg(c)));
+        tabela = new QTableView(this);
+        tabela->setModel(&modelo);
+        tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grade->addWidget(tabela, 5, 0, 1, 8);
+        tabela->setCurrentIndex(modelo.index(linhas - 1, 0));
+    }
+    QStandardItemModel modelo;
+    QTableView* tabela = nullptr;
+};
+
+// Shows a bare window and returns the ms to it drawn.
+double mostraNua(int linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    JanelaNua nua(linhas);
+    nua.show();
+    desenhada(nua);
+    const double ms = t.nsecsElapsed() / 1e6;
+    nua.hide();
+    return ms;
+}
+
+// The Up key in the bare window's table to it drawn, `quantos` times from
+// its last row; the median ms.
+double acimaNua(int linhas, int quantos)
+{
+    JanelaNua nua(linhas);
+    nua.show();
+    desenhada(nua);
+    bench::Amostras a;
+    for (int i = 0; i < quantos && i + 1 < linhas; ++i) {
+        QElapsedTimer m;
+        m.start();
+        teclaAcima(nua.tabela);
+        pinturasFeitas();
+        a.junta(m.nsecsElapsed() / 1e6);
+    }
+    return a.mediana();
 }
 
 QString ondeRodou()
@@ -142,20 +273,40 @@ void enterNoPainel(TfrmMenu* menu, int paciente)
     QCoreApplication::sendEvent(menu->grdResultado, &enter);
 }
 
-// Moves from the first consultation on, one row at a time; the median ms.
+// The Up key in the list from the latest consultation on, each to the
+// window drawn with the consultation before; the median ms.
 [[gnu::noinline]] double movimentos(TfrmConsultas* c, int quantos)
 {
-    c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(0, 0));
+    c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(c->datHistorico.recordCount() - 1, 0));
     desenhada(*c);
     bench::Amostras a;
     for (int r = 1; r <= quantos && r < c->datHistorico.recordCount(); ++r) {
         QElapsedTimer m;
         m.start();
-        c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(r, 0));
-        QCoreApplication::processEvents();
+        teclaAcima(c->grdConsultas);
+        pinturasFeitas();
         a.junta(m.nsecsElapsed() / 1e6);
     }
     return a.mediana();
+}
+
+// A fresh process: a first window shown (as the panel is before Enter),
+// then the bare window of `linhas` rows; prints the ms to it drawn.
+int filhoNua(int linhas, int argc, char** argv)
+{
+    ui::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    {
+        QDialog primeira;
+        primeira.resize(900, 600);
+        auto* grade = new QGridLayout(&primeira);
+        grade->addWidget(new QLineEdit(QStringLiteral("MARIA"), &primeira), 0, 0);
+        grade->addWidget(new QTableView(&primeira), 1, 0);
+        primeira.show();
+        desenhada(primeira);
+    }
+    std::printf("%.3f\n", mostraNua(linhas));
+    return 0;
 }
 
 // A fresh process: the panel shown on `banco`, then Enter on `paciente`;
@@ -208,16 +359,22 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--nua") == 0)
+            return filhoNua(atoi(argv[i + 1]), argc, argv);
     for (int i = 1; i + 4 < argc; ++i)
         if (qstrcmp(argv[i], "--filho") == 0)
             return filho(QString::fromLocal8Bit(argv[i + 1]), atoi(argv[i + 2]), atoi(argv[i + 3]),
                          qstrcmp(argv[i + 4], "mover") == 0, argc, argv);
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    QStringList tamanhos = QStringList{"2000", "20", "200"};
+    QStringList tamanhos = QStringList{"2000", "20", "200", "1000"};
     const QStringList args = app.arguments();
     if (const int i = args.indexOf("--consultas"); i >= 0 && i + 1 < args.size())
         tamanhos = args[i + 1].split(',');
+    int outros = 200000;
+    if (const int i = args.indexOf("--pacientes"); i >= 0 && i + 1 < args.size())
+        outros = args[i + 1].toInt();
     constexpr int kAberturas = 5;
     const QString path = dir.filePath("DADOS.FDB");
     if (!QFile::copy(QStringLiteral(SELKO_TEMPLATE_DB), path)) {
@@ -225,14 +382,14 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    // Patients 1.. are the realistic ones; the three of the test come after.
-    constexpr int kOutros = 10000;
+    // Patients 1.. are the realistic ones; those of the test come after.
+    const int kOutros = outros;
     std::vector<int> pacientes;
     std::vector<int> ultimas;
     try {
         db::Database database;
         database.open(path);
-        bench::inserePacientes(database, 1, [](int p) { return p <= kOutros; });
+        bench::inserePacientes(database, 1, [&](int p) { return p <= kOutros; });
         int codigo = 1;
         for (const QString& t : tamanhos) {
             const int n = t.toInt();
@@ -268,11 +425,25 @@ int main(int argc, char** argv)
         if (ok && p.exitCode() == 0)
             primeira.junta(ms);
     }
+    // The bare window, first in a fresh process (after a first window).
+    bench::Amostras nuaPrimeira;
+    for (int i = 0; i < kAberturas; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {"--nua", tamanhos.value(0)});
+        p.waitForFinished(-1);
+        bool ok = false;
+        const double ms = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (ok && p.exitCode() == 0)
+            nuaPrimeira.junta(ms);
+    }
     TfrmMenu* menu = mostraPainel();
 
     for (size_t k = 0; k < pacientes.size(); ++k) {
         const int consultas = tamanhos[int(k)].toInt();
-        bench::Amostras seguintes, mover, proprio, geral;
+        bench::Amostras seguintes, mover, proprio, geral, grafico;
+        double graficoPrimeiro = -1;
+        int pontosGrafico = 0;
         QElapsedTimer t;
         QElapsedTimer r; // a printout's button pressed
         double visto = -1; // ms from the button to the preview painted
@@ -287,6 +458,13 @@ int main(int argc, char** argv)
             }
             if (auto* imp = qobject_cast<TfrmImprimir*>(&d)) {
                 imp->btnImprimir->click(); // "Imprimir": prepared, then the preview
+                return;
+            }
+            if (auto* g = qobject_cast<TfrmAcompanhamentoGrafico*>(&d)) {
+                desenhada(*g);
+                visto = r.nsecsElapsed() / 1e6;
+                pontosGrafico = g->datHistorico.recordCount();
+                g->close();
                 return;
             }
             if (auto* v = qobject_cast<report::PreviewWindow*>(&d)) {
@@ -307,19 +485,38 @@ int main(int argc, char** argv)
             if (c->CodigoConsulta != ultimas[k])
                 erro = true;
             if (mover.vazia()) {
-                // From the first consultation on, one row at a time (all of
-                // them up to 200, then the first 200).
-                c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(0, 0));
-                QCoreApplication::processEvents();
-                const int ate = std::min(c->datHistorico.recordCount(), 201);
-                for (int r = 1; r < ate; ++r) {
+                // The Up key from the latest consultation on, one row at a
+                // time (all of them up to 200, then 200), each to the window
+                // drawn with the consultation before.
+                const int ultimaLinha = c->datHistorico.recordCount() - 1;
+                const int ate = std::min(ultimaLinha, 200);
+                for (int r = 1; r <= ate; ++r) {
                     QElapsedTimer m;
                     m.start();
-                    c->grdConsultas->setCurrentIndex(c->dtsHistorico.index(r, 0));
-                    QCoreApplication::processEvents();
+                    teclaAcima(c->grdConsultas);
+                    pinturasFeitas();
                     mover.junta(m.nsecsElapsed() / 1e6);
-                    if (c->datHistorico.recNo() != r)
+                    if (c->datHistorico.recNo() != ultimaLinha - r)
                         erro = true;
+                }
+                // The BMI's evolution chart, from its button to its window
+                // drawn: the first of this process, then five more.
+                if (auto* b = c->findChild<QPushButton*>(QStringLiteral("btnGraficoIMCr"))) {
+                    for (int i = 0; i < 6; ++i) {
+                        visto = -1;
+                        QCoreApplication::processEvents();
+                        r.start();
+                        b->click();
+                        ui::processDeferredDeletes();
+                        if (visto < 0)
+                            erro = true;
+                        else if (i == 0 && k == 0)
+                            graficoPrimeiro = visto;
+                        else
+                            grafico.junta(visto);
+                    }
+                } else {
+                    erro = true;
                 }
             }
             // Both history printouts, from their buttons to the preview, each
@@ -350,35 +547,86 @@ int main(int argc, char** argv)
             enterNoPainel(menu, pacientes[k]);
             ui::processDeferredDeletes();
         }
-        double piso = 0;
+        double piso = 0, pisoJanela = 0, pisoGrafico = 0;
         {
             db::Database database;
             database.open(path);
-            const QByteArray sql = QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = %1 ORDER BY CON_DAT__, CON_COD__")
-                                       .arg(pacientes[k]).toLatin1();
-            bench::floorFetch(database, sql.constData());
-            piso = bench::floorFetch(database, sql.constData());
+            const int pac = pacientes[k];
+            const int ultima = ultimas[k];
+            const auto sql = [](const QString& s) { return s.toLatin1(); };
+            const QByteArray consultasSql =
+                sql(QStringLiteral("SELECT * FROM CONSULTAS WHERE CON_PAC__ = %1 ORDER BY CON_DAT__, CON_COD__").arg(pac));
+            // What the window reads to show the latest consultation: the
+            // patient, the consultations, the plan rows and exam values of
+            // the latest, the exams shown.
+            const QList<QByteArray> janela = {
+                sql(QStringLiteral("SELECT * FROM PACIENTES WHERE PAC_COD__ = %1").arg(pac)),
+                consultasSql,
+                sql(QStringLiteral("SELECT * FROM CONSULTAS_PLANO WHERE PLA_CON__ = %1 ORDER BY PLA_REF__, PLA_COD__").arg(ultima)),
+                sql(QStringLiteral("SELECT * FROM CONSULTAS_EXAMES JOIN EXAMES ON CEX_EXA__ = EXA_COD__ WHERE CEX_CON__ = %1").arg(ultima)),
+                sql(QStringLiteral("SELECT * FROM CONSULTAS_EXAMESP JOIN EXAMESP ON CEP_EXA__ = EXP_COD__ WHERE CEP_CON__ = %1").arg(ultima)),
+                sql(QStringLiteral("SELECT * FROM EXAMES")),
+                sql(QStringLiteral("SELECT * FROM EXAMESP")),
+            };
+            const QByteArray graficoSql = sql(QStringLiteral("SELECT CON_DAT__, CON_IMC__ AS INDICE FROM CONSULTAS WHERE "
+                                                             "CON_PAC__ = %1 ORDER BY CON_DAT__, CON_COD__").arg(pac));
+            bench::floorFetch(database, consultasSql.constData());
+            bench::Amostras a, j, g;
+            for (int i = 0; i < kAberturas; ++i) {
+                a.junta(bench::floorFetch(database, consultasSql.constData()));
+                double soma = 0;
+                for (const QByteArray& q : janela)
+                    soma += bench::floorFetch(database, q.constData());
+                j.junta(soma);
+                g.junta(bench::floorFetch(database, graficoSql.constData()));
+            }
+            piso = a.mediana();
+            pisoJanela = j.mediana();
+            pisoGrafico = g.mediana();
         }
+        bench::Amostras nua, acima;
+        for (int i = 0; i < kAberturas; ++i)
+            nua.junta(mostraNua(consultas));
+        acima.junta(acimaNua(consultas, std::min(consultas - 1, 200)));
         const QString dados = QStringLiteral("%1 consultations, 18 plan rows and every exam each, %2")
                                   .arg(consultas).arg(ondeRodou());
         if (erro)
             std::fprintf(stderr, "the window did not show the latest consultation, did not move, or a printout's preview "
                                  "was not shown\n");
-        const QString alvo = QStringLiteral("< 300 ms at 2,000");
+        const double pisoQuente = pisoJanela + nua.mediana();
+        const double pisoFrio = pisoJanela + nuaPrimeira.mediana();
+        const QString descricaoPiso = QStringLiteral("its statements fetched directly (%1) + a bare window with a table "
+                                                     "of its consultations drawn (%2)");
         if (k == 0)
             bench::linha("consultation window, Enter in the panel to the window drawn, first in a fresh process", dados,
-                         primeira, "ms", piso,
-                         "its consultations fetched directly", alvo, consultas >= 2000 ? int(primeira.mediana() < 300) : -1);
-        bench::linha("consultation window, Enter in the panel to the window drawn (warm)", dados, seguintes, "ms", piso,
-                     "its consultations fetched directly", alvo, consultas >= 2000 ? int(seguintes.mediana() < 300) : -1);
-        bench::linha("move to the next consultation", dados + QStringLiteral(", %1 moves").arg(mover.v.size()), mover,
-                     "ms", 0, {}, "< 20 ms", mover.mediana() < 20);
+                         primeira, "ms", pisoFrio,
+                         descricaoPiso.arg(bench::ms(pisoJanela), bench::ms(nuaPrimeira.mediana()) + " first in a fresh process"),
+                         QStringLiteral("<= 2x the floor"), int(primeira.mediana() <= 2 * pisoFrio));
+        bench::linha("consultation window, Enter in the panel to the window drawn (warm)", dados, seguintes, "ms",
+                     pisoQuente, descricaoPiso.arg(bench::ms(pisoJanela), bench::ms(nua.mediana())),
+                     QStringLiteral("<= 2x the floor"), int(seguintes.mediana() <= 2 * pisoQuente));
+        bench::linha("next consultation: the Up key in the list to the window drawn",
+                     dados + QStringLiteral(", %1 keys").arg(mover.v.size()), mover, "ms", acima.mediana(),
+                     "the Up key in a bare Qt table of as many rows to it drawn", QStringLiteral("<= 1.3x the floor"),
+                     int(mover.mediana() <= 1.3 * acima.mediana()));
+        if (graficoPrimeiro >= 0) {
+            bench::Amostras uma;
+            uma.junta(graficoPrimeiro);
+            bench::linha("BMI evolution chart ('btnGraficoIMCr'), button to its window drawn, first in the process",
+                         QStringLiteral("%1 consultations, %2 points, %3").arg(consultas).arg(pontosGrafico).arg(ondeRodou()),
+                         uma, "ms", pisoGrafico, "its statement fetched directly", QStringLiteral("< 300 ms at 2,000"),
+                         consultas >= 2000 ? int(graficoPrimeiro < 300) : -1);
+        }
+        bench::linha("BMI evolution chart ('btnGraficoIMCr'), button to its window drawn (warm)",
+                     QStringLiteral("%1 consultations, %2 points, %3").arg(consultas).arg(pontosGrafico).arg(ondeRodou()),
+                     grafico, "ms", pisoGrafico, "its statement fetched directly",
+                     QStringLiteral("linear; < 300 ms at 2,000"), consultas >= 2000 ? int(grafico.mediana() < 300) : -1);
         const QString onde = qgetenv("QT_QPA_PLATFORM") == "offscreen" ? QStringLiteral("offscreen")
                                                                        : QStringLiteral("under X (%1)").arg(qgetenv("DISPLAY"));
         bench::linha(QStringLiteral("consultation window's history printout ('Hiostórico', 31 measures), button to preview shown, ") + onde,
                      QStringLiteral("%1 consultations, %2 pages").arg(consultas).arg(paginasProprio), proprio, "ms", piso,
-                     "its consultations fetched directly", "< 500 ms at 2,000",
-                     consultas >= 2000 ? int(proprio.mediana() < 500) : -1);
+                     "its statement: the consultations fetched directly", "<= 3x its statement",
+                     int(proprio.mediana() <= 3 * piso));
         bench::linha(QStringLiteral("history window's general report ('Histórico'), button to preview shown, ") + onde,
                      QStringLiteral("%1 consultations, %2 pages").arg(consultas).arg(paginasGeral), geral, "ms", piso,
                      "its consultations fetched directly", "< 500 ms at 2,000, linear",
