@@ -137,8 +137,8 @@ void semeia(db::Database& database, int paciente, int consultas, int primeira, b
 class Pinturas : public QObject {
 public:
     int n = 0;
-    Pinturas() { qApp->installEventFilter(this); }
-    ~Pinturas() override { qApp->removeEventFilter(this); }
+    // Lives with the application (it watches its events).
+    Pinturas() : QObject(qApp) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -154,11 +154,11 @@ protected:
 // have taken them (a round trip).
 void pinturasFeitas()
 {
-    static Pinturas pinturas;
+    static Pinturas* pinturas = new Pinturas;
     for (int volta = 0; volta < 50; ++volta) {
-        const int antes = pinturas.n;
+        const int antes = pinturas->n;
         QCoreApplication::processEvents();
-        if (pinturas.n == antes && volta > 0)
+        if (pinturas->n == antes && volta > 0)
             break;
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
@@ -306,6 +306,7 @@ int filhoNua(int linhas, int argc, char** argv)
         desenhada(primeira);
     }
     std::printf("%.3f\n", mostraNua(linhas));
+    std::fflush(stdout);
     return 0;
 }
 
