@@ -283,8 +283,10 @@ private:
                 const Glyphs& g = run.glyphs;
                 out << run.text << run.color << indexIn(fonts, g.m_font) << g.m_count << g.m_baseline << qint32(g.m_flags)
                     << quint32(g.m_data.size());
-                for (quint32 v : g.m_data)
-                    out << v;
+                // In one piece, in this machine's byte order: the file is this
+                // process's own (a stream write per glyph was half of laying
+                // out a long cross table).
+                out.writeRawData(reinterpret_cast<const char*>(g.m_data.data()), int(g.m_data.size() * sizeof(quint32)));
             }
         }
         write(out, item.style);
@@ -313,8 +315,11 @@ private:
                     g.m_font = fonts[size_t(font)];
                 g.m_flags = flags;
                 g.m_data.resize(nData);
-                for (quint32& v : g.m_data)
-                    in >> v;
+                if (in.readRawData(reinterpret_cast<char*>(g.m_data.data()), int(nData * sizeof(quint32)))
+                    != int(nData * sizeof(quint32))) {
+                    g.m_data.clear();
+                    g.m_count = 0;
+                }
             }
         }
         read(in, item.style);
