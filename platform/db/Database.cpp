@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Validation.h"
 #include "platform/db/DatabaseInternal.h"
 #include "platform/db/Charset.h"
 
@@ -413,6 +414,14 @@ IUtil* Database::util() { return fbMaster()->getUtilInterface(); }
 
 void Database::open(const QString& connectionString, const ConnectOptions& options)
 {
+    // A file on this computer whose header names another page size than its
+    // pages have: the engine's opening of it never ends (and cannot be
+    // stopped), so it is refused as damaged before the engine sees it.
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (cs.isEmbedded() && !cs.path.isEmpty()) {
+        if (const QString mismatch = headerPageSizeMismatch(cs.path); !mismatch.isEmpty())
+            throw Error(ErrorKind::Connection, mismatch, {isc_db_corrupt});
+    }
     attach(connectionString, options, false, 0);
 }
 

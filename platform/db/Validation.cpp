@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -77,22 +78,50 @@ bool hasDamageCode(const std::vector<intptr_t>& codes)
     return false;
 }
 
-void classify(const std::vector<intptr_t>& codes, ValidationResult& result)
+} // namespace
+
+ValidationResult classifyValidation(const std::vector<intptr_t>& codes)
 {
-    bool heading = false, errors = false, other = false;
+    ValidationResult result;
+    bool heading = false, errors = false, warnings = false, other = false;
     for (const intptr_t c : codes) {
         if (c == kSummaryHeading)
             heading = true;
         else if ((c >= kFirstErrorCount && c <= kLastErrorCount) || c == kInventoryErrorCount)
             errors = true;
-        else if (c < kFirstWarningCount || c > kLastWarningCount)
+        else if (c >= kFirstWarningCount && c <= kLastWarningCount)
+            warnings = true;
+        else
             other = true;
     }
     result.damaged = errors || hasDamageCode(codes);
-    result.warningsOnly = heading && !errors && !other;
+    // Warnings alone: at least one count of warnings and nothing else (a
+    // summary whose counts are not all known is no verdict of soundness).
+    result.warningsOnly = heading && warnings && !errors && !other;
+    return result;
 }
 
-} // namespace
+QString headerPageSizeMismatch(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = f.read(20);
+    if (h.size() < 20 || uint8_t(h[0]) != 1)
+        return {}; // no header page at all: the engine says so at once
+    const int pageSize = uint8_t(h[16]) | (uint8_t(h[17]) << 8);
+    const bool known = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
+    if (!known || f.size() < 2 * qint64(pageSize))
+        return {};
+    if (!f.seek(pageSize))
+        return {};
+    const QByteArray type = f.read(1);
+    if (type.size() == 1 && uint8_t(type[0]) == 2)
+        return {};
+    return QStringLiteral("A página de cabeçalho do arquivo indica páginas de %1 bytes, mas as páginas do arquivo "
+                          "não têm esse tamanho (a página 1 não é a primeira página de inventário).")
+        .arg(pageSize);
+}
 
 bool isDamage(const Error& error)
 {
@@ -176,8 +205,10 @@ ValidationResult validate(const QString& connectionString, const ConnectOptions&
         // A file the engine cannot open, or the summary of what it found.
         const Error error = errorFromStatus(e.getStatus());
         result.report << error.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const ValidationResult c = classifyValidation(error.codes());
         result.clean = false;
-        classify(error.codes(), result);
+        result.damaged = c.damaged;
+        result.warningsOnly = c.warningsOnly;
     }
     cleanUp();
     return result;
@@ -206,9 +237,14 @@ void print(const char* tag, const QString& text)
 
 } // namespace
 
-ValidationResult validateApart(const QString& file, int timeoutMs, const QStringList& requiredTables,
-                               const std::function<void()>& tick)
+namespace {
+
+// One run of the validating process. `crashed` is set when it ended without
+// its result by a crash of its own (not a signal from outside).
+ValidationResult runValidator(const QString& file, qint64 timeoutMs, const QStringList& requiredTables,
+                              const std::function<void()>& tick, bool& crashed)
 {
+    crashed = false;
     QProcess process;
     process.setProgram(validatorProgram());
     process.setArguments(QStringList{file} + requiredTables);
@@ -230,7 +266,7 @@ ValidationResult validateApart(const QString& file, int timeoutMs, const QString
             process.kill();
             process.waitForFinished(30000);
             result.timedOut = true;
-            result.damaged = true;
+            result.stopped = true;
             result.report << QStringLiteral("The validation did not end within %1 seconds.").arg(timeoutMs / 1000.0);
             return result;
         }
@@ -261,16 +297,46 @@ ValidationResult validateApart(const QString& file, int timeoutMs, const QString
     }
     if (!serviceError.isEmpty())
         throw Error(ErrorKind::Connection, serviceError);
-    if (!ended) {
-        // The engine itself gave up on the file (an abort, a crash).
-        result = ValidationResult{};
-        result.damaged = true;
-        result.report << QStringLiteral("The validation ended abnormally (%1).")
-                             .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash")
-                                                                              : QString::number(process.exitCode()));
+    if (ended)
         return result;
+    result = ValidationResult{};
+    if (process.exitStatus() == QProcess::CrashExit) {
+        // A crashed process's exit code is the signal that ended it.
+        const int signal = process.exitCode();
+        if (signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
+            // Stopped from outside (a shutdown, a user): the check found nothing.
+            result.stopped = true;
+            result.report << QStringLiteral("The validation was stopped (signal %1).").arg(signal);
+            return result;
+        }
+        result.report << QStringLiteral("The validation ended abnormally (crash, signal %1).").arg(signal);
+    } else {
+        result.report << QStringLiteral("The validation ended abnormally (%1).").arg(process.exitCode());
     }
+    crashed = true;
     return result;
+}
+
+} // namespace
+
+ValidationResult validateApart(const QString& file, int timeoutMs, const QStringList& requiredTables,
+                               const std::function<void()>& tick)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool crashed = false;
+    ValidationResult first = runValidator(file, timeoutMs, requiredTables, tick, crashed);
+    if (!crashed)
+        return first;
+    // The engine gave up on the file: once may be the process's own
+    // accident; the file is damaged when a second check gives up too.
+    const qint64 left = std::max<qint64>(1, timeoutMs - elapsed.elapsed());
+    ValidationResult second = runValidator(file, left, requiredTables, tick, crashed);
+    if (!crashed)
+        return second;
+    second.damaged = true;
+    second.report = first.report + second.report;
+    return second;
 }
 
 int validateApartMain(const QStringList& arguments)
@@ -281,6 +347,16 @@ int validateApartMain(const QStringList& arguments)
     }
     const QString file = arguments.first();
     ValidationResult r;
+    // A header the engine's opening would loop on: found damaged at once.
+    if (const QString mismatch = headerPageSizeMismatch(file); !mismatch.isEmpty()) {
+        print("REPORT", mismatch);
+        print("DAMAGED", QStringLiteral("1"));
+        print("WARNINGS", QStringLiteral("0"));
+        print("CLEAN", QStringLiteral("0"));
+        print("END", {});
+        std::fflush(stdout);
+        return 0;
+    }
     try {
         r = validate(file);
     } catch (const Error& e) {
