@@ -2,8 +2,10 @@
 
 #include "app/EstadoBanco.h"
 #include "db/Instalacao.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Windows.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -34,6 +36,7 @@ struct Pendente {
     bool pendente = false;
     QString entregue;
     QString conexao;
+    bool copiaEntregue = true;
 } g_pendente;
 
 void iniciaPendente()
@@ -41,20 +44,26 @@ void iniciaPendente()
     if (!g_pendente.pendente)
         return;
     g_pendente.pendente = false;
-    Inicia(g_pendente.entregue, g_pendente.conexao);
+    Inicia(g_pendente.entregue, g_pendente.conexao, g_pendente.copiaEntregue);
 }
 
 } // namespace
 
-void Inicia(const QString& entregue, const QString& conexao)
+void Inicia(const QString& entregue, const QString& conexao, bool copiaEntregue)
 {
     g_pendente.pendente = false;
     Espera(); // one step at a time
     g_terminou = false;
-    g_passo.t = std::thread([entregue, conexao] {
+    g_passo.t = std::thread([entregue, conexao, copiaEntregue] {
         try {
+            // The full check only when it is owed (after a session that did
+            // not end cleanly, a check that did not conclude, a damaged file):
+            // otherwise the start does not wait for it.
+            const bool verifica = estadobanco::VerificacaoDevida(conexao);
+            if (verifica)
+                estadobanco::VerificacaoIniciada(conexao);
             // What the check found is told at the panel's start (TfrmMenu::AvisaBancoDanificado).
-            estadobanco::RelataInstalacao(dbbuild::instalaBanco(entregue, conexao, true));
+            estadobanco::RelataInstalacao(dbbuild::instalaBanco(entregue, conexao, copiaEntregue, verifica));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Selko: %s\n", e.what());
         }
@@ -62,10 +71,21 @@ void Inicia(const QString& entregue, const QString& conexao)
     });
 }
 
-void IniciaAposJanela(const QString& entregue, const QString& conexao)
+void IniciaAposJanela(const QString& entregue, const QString& conexao, bool copiaEntregue)
 {
-    g_pendente = {true, entregue, conexao};
+    g_pendente = {true, entregue, conexao, copiaEntregue};
     QTimer::singleShot(0, QCoreApplication::instance(), &iniciaPendente);
+}
+
+QString BancoDaPartida(const QString& caminhoBD, const QString& padrao, bool& copiaEntregue)
+{
+    const QString c = caminhoBD.trimmed();
+    copiaEntregue = true;
+    if (c.isEmpty() || !db::ConnectionString::parse(c).isEmbedded()
+        || QFileInfo(c).absoluteFilePath() == QFileInfo(padrao).absoluteFilePath())
+        return padrao;
+    copiaEntregue = false;
+    return c;
 }
 
 void Espera()

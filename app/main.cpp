@@ -4,6 +4,7 @@
 #include "app/SegundaCopia.h"
 #include "app/untInicial.h"
 #include "app/untMenu.h"
+#include "calc/untFuncoes.h"
 #include "platform/os/Instance.h"
 #include "platform/os/System.h"
 #include "platform/os/Termination.h"
@@ -27,15 +28,20 @@ void vemParaFrente()
 }
 
 // The first start of a user installs the delivered database for him, and
-// every start checks his file and brings it up to the delivered one of this
-// program (the installation step, db/Instalacao.h), once the start window
-// is shown: the panel waits for it before it opens the file.
+// every start brings the file of "CaminhoBD" (when it is a file on this
+// computer; else his default file) up to the delivered one of this program,
+// checking it first when a check is owed (the installation step,
+// db/Instalacao.h), once the start window is shown: the panel waits for it
+// before it opens the file.
 void instalaBancoDoUsuario()
 {
     const QString entregue = os::programDataFile(QStringLiteral("DADOS.FDB"));
     if (entregue.isEmpty())
         return;
-    instalacaoaoiniciar::IniciaAposJanela(entregue, TfrmMenu::CaminhoLocalPadrao());
+    bool copia = true;
+    const QString banco = instalacaoaoiniciar::BancoDaPartida(
+        LeValorChave(ChavePrograma, QStringLiteral("CaminhoBD")), TfrmMenu::CaminhoLocalPadrao(), copia);
+    instalacaoaoiniciar::IniciaAposJanela(entregue, banco, copia);
 }
 
 const char* const uso =

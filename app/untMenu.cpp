@@ -177,6 +177,9 @@ TfrmMenu::~TfrmMenu()
     qryConfig.close();
     qryAuxiliar.close();
     BancoDeDados.close();
+    // A clean end: the next start owes the file no check.
+    if (!m_conexaoAberta.isEmpty())
+        estadobanco::SessaoEncerrada(m_conexaoAberta);
     if (frmMenu == this) {
         frmMenu = nullptr;
         QCoreApplication::quit();
@@ -421,7 +424,7 @@ void TfrmMenu::FormCreate()
             return;
         }
         // 4. The fallback; the first error is named in its warning.
-        motivo = QString::fromUtf8(e.what());
+        motivo = estadobanco::MotivoFalhaConexao(caminho, QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         motivo = QString::fromUtf8(e.what());
     }
@@ -484,6 +487,9 @@ void TfrmMenu::Conectar(const QString& connectionString)
 {
     try {
         m_sessao.Conectar(connectionString);
+        // Open until the panel ends cleanly (a check is owed otherwise).
+        m_conexaoAberta = connectionString;
+        estadobanco::SessaoIniciada(connectionString);
     } catch (const db::Error& e) {
         if (db::isDamage(e) && m_danoConexao.isEmpty()) {
             m_danoConexao = connectionString;

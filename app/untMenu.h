@@ -129,6 +129,7 @@ private:
     void AvisaBancoDanificado();
     QString m_danoConexao;  // the connection string that failed as damaged
     QString m_relatoDano;   // and the engine's text
+    QString m_conexaoAberta; // the connection of the session, marked open (app/EstadoBanco.h)
     bool m_splashShown = false;
     // The name column fills the grid until the user gives it a width.
     void AjustaColunaNome();

@@ -64,7 +64,8 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
 // The engine's check of a database file on this computer, before anything
 // here opens it (our own engine keeps a file a moment after closing it):
 // the engine's text when it finds the file damaged. `conclusivo` is false
-// when the check could not run (the file in use, no file).
+// when the check could not run (the file in use, no file) or was stopped
+// before it concluded (killed from outside, out of time): no finding.
 QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
 {
     conclusivo = false;
@@ -73,8 +74,12 @@ QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
         return {};
     try {
         const db::ValidationResult v = db::validateApart(conexao, db::validationTimeLimitMs(arquivo.size()));
-        conclusivo = v.damaged || v.sound();
-        if (v.damaged)
+        conclusivo = v.concluded();
+        if (!conclusivo && v.stopped)
+            erro = QStringLiteral("A verificação do banco de dados %1 não pôde ser concluída (%2); ela será feita "
+                                  "novamente no próximo início.")
+                       .arg(conexao, v.report.join(QLatin1Char(' ')));
+        if (conclusivo && v.damaged)
             return v.report.mid(0, 12).join(QLatin1Char('\n'));
     } catch (const db::Error& e) {
         erro = QStringLiteral("O banco de dados %1 não foi verificado: %2").arg(conexao, QString::fromUtf8(e.what()));
@@ -84,7 +89,8 @@ QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
 
 } // namespace
 
-ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexaoDada, bool copiaEntregue)
+ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexaoDada, bool copiaEntregue,
+                                 bool verifica)
 {
     ResultadoInstalacao r;
     QString conexao = conexaoDada;
@@ -124,7 +130,8 @@ ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao
     }
     r.conexao = conexao;
     bool conclusivo = false;
-    r.dano = verificaArquivo(conexao, conclusivo, r.erro);
+    if (verifica)
+        r.dano = verificaArquivo(conexao, conclusivo, r.erro);
     r.verificado = conclusivo;
     if (!r.dano.isEmpty()) {
         // Nothing is written into a damaged file.

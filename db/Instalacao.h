@@ -8,9 +8,10 @@
 // - When no connection string is set yet and the database is a plain path,
 //   that file (embedded access on this computer) is recorded as "CaminhoBD".
 //   An existing setting is left as it is.
-// - A database file on this computer is first checked with the engine's
-//   full validation (in a process of its own, bounded in time; nothing is
-//   concluded while someone has the file open). A damaged file is not
+// - With `verifica`, a database file on this computer is first checked with
+//   the engine's full validation (in a process of its own, bounded in time;
+//   nothing is concluded while someone has the file open, nor when the check
+//   is stopped before its end). A damaged file is not
 //   updated; what the check or the update finds damaged is given back in
 //   `dano`, for the caller to keep for Selko's start (app/EstadoBanco.h).
 // - With `entregue`, the database is brought up to the delivered file of
@@ -38,7 +39,8 @@ struct ResultadoInstalacao {
     bool verificado = false; // the check or the update concluded (damaged or sound)
 };
 
-ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao, bool copiaEntregue);
+ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao, bool copiaEntregue,
+                                 bool verifica = true);
 
 // The installation-settings group under `prefixo` kept for the database
 // `conexao` (a connection string may hold characters a settings key may not).
