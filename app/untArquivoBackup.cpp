@@ -342,6 +342,10 @@ Gravado gravaEntrada(int destino, const QString& nome, int origem, qint64 total,
     qint64 gravadoAte = 0;             // bytes of the file whose compressed form is written
     qint64 compactado = 2;
     uLong adler = adler32(0, nullptr, 0);
+    // Where the entry starts in the archive, for the writeback hints (-1: none).
+    constexpr qint64 kEscritaDisco = 8 * TamanhoBloco;
+    qint64 inicioEscrita = qint64(inicio) + posicaoTamanhos + 8;
+    qint64 entregueAoDisco = 0;
 
     auto gravaPrimeiro = [&] {
         std::shared_ptr<Bloco> b = emVoo.front();
@@ -353,6 +357,14 @@ Gravado gravaEntrada(int destino, const QString& nome, int origem, qint64 total,
         if (compactado + 4 > TamanhoMaximo)
             throw Erro(QStringLiteral("O arquivo compactado teria 2 GB ou mais e não cabe no arquivo de backup."));
         gravaTudo(destino, b->saida.data(), qint64(b->saida.size()));
+        // The archive's writeback starts as it is written (a hint only), so
+        // that the caller's fsync at the end finds little left to wait for.
+        if (inicioEscrita >= 0 && compactado - entregueAoDisco >= kEscritaDisco) {
+            if (::sync_file_range(destino, inicioEscrita + entregueAoDisco, compactado - entregueAoDisco,
+                                  SYNC_FILE_RANGE_WRITE) != 0)
+                inicioEscrita = -1;
+            entregueAoDisco = compactado;
+        }
         adler = adler32_combine(adler, b->adler, z_off_t(b->tamanho()));
         gravadoAte += b->tamanho();
         if (progresso)

@@ -277,27 +277,51 @@ void gravaCabecalho(int fd, const std::vector<char>& pagina)
         throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
 }
 
+// Header page of ODS 12: hdr_flags (16 bits) at offset 42; its read-only
+// flag.
+constexpr qint64 posicaoFlagsCabecalho = 42;
+constexpr unsigned flagSomenteLeitura = 0x20;
+
+bool mesmoInstante(const struct stat& a, const struct stat& b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_size == b.st_size;
+}
+
 // The engine's full validation of the inflated file, by a process of its
 // own that is stopped when it takes too long, and the check that it is a
 // database of this program. While it runs, the header page asks for the
-// validation's page cache (buffersValidacao). The engine's openings change
-// the header page and others; the caller inflates the archive again.
-void verificaBanco(ArquivoTemporario& temporario, qint64 tamanho, const AvisoEtapa& etapa)
+// validation's page cache (buffersValidacao) and marks the database
+// read-only, so that the engine reads the file and writes nothing into it;
+// the header page as archived is written back afterwards. True when the
+// file then holds the archive's bytes again; false when the engine may have
+// changed it (a database of another on-disk structure, which the header
+// cannot mark, or a file written meanwhile): the caller inflates the
+// archive again.
+bool verificaBanco(ArquivoTemporario& temporario, qint64 tamanho, const AvisoEtapa& etapa)
 {
     unsigned char h[20];
     if (::pread(temporario.fd(), h, sizeof h, 0) != ssize_t(sizeof h))
         throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
     const int tamanhoPagina = h[16] | (h[17] << 8);
     const int versaoOds = (h[18] | (h[19] << 8)) & 0x7FFF; // less the flag of Firebird's own versions
-    std::vector<char> cabecalho(static_cast<size_t>(tamanhoPagina));
-    if (::pread(temporario.fd(), cabecalho.data(), cabecalho.size(), 0) != ssize_t(cabecalho.size()))
+    std::vector<char> original(static_cast<size_t>(tamanhoPagina));
+    if (::pread(temporario.fd(), original.data(), original.size(), 0) != ssize_t(original.size()))
         throw Recusa(mensagem::BancoRestauradoDanificado.arg(QStringLiteral("only part of the header page")));
 
-    if (versaoOds == 12) {
+    const bool marcado = versaoOds == 12 && tamanhoPagina > posicaoBuffersCabecalho + 4;
+    if (marcado) {
+        std::vector<char> cabecalho = original;
         for (int i = 0; i < 4; ++i)
             cabecalho[size_t(posicaoBuffersCabecalho + i)] = char((buffersValidacao >> (8 * i)) & 0xFF);
+        auto* f = reinterpret_cast<unsigned char*>(cabecalho.data() + posicaoFlagsCabecalho);
+        const unsigned flags = (f[0] | (f[1] << 8)) | flagSomenteLeitura;
+        f[0] = static_cast<unsigned char>(flags & 0xFF);
+        f[1] = static_cast<unsigned char>(flags >> 8);
         gravaCabecalho(temporario.fd(), cabecalho);
     }
+    struct stat antes;
+    if (::fstat(temporario.fd(), &antes) != 0)
+        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
 
     temporario.solta();
     const db::ValidationResult r = db::validateApart(temporario.caminho(), LimiteVerificacaoMs(tamanho),
@@ -305,6 +329,10 @@ void verificaBanco(ArquivoTemporario& temporario, qint64 tamanho, const AvisoEta
                                                          if (etapa)
                                                              etapa(Etapa::Verificando);
                                                      });
+    // Stopped before it concluded (out of time on a busy computer, killed):
+    // no finding about the archive; the user may try again.
+    if (r.stopped)
+        throw Recusa(mensagem::VerificacaoNaoConcluida.arg(r.report.join(QLatin1Char(' '))));
     // What the engine found decides, whether or not it still holds the file:
     // warnings alone are what a crash leaves in a sound database.
     if (!r.sound())
@@ -314,6 +342,13 @@ void verificaBanco(ArquivoTemporario& temporario, qint64 tamanho, const AvisoEta
     if (!temporario.retoma(EsperaPadraoMs))
         throw Erro(QStringLiteral("O arquivo restaurado continua aberto pelo Firebird; o Banco de Dados atual não "
                                   "foi alterado."));
+    struct stat depois;
+    if (::fstat(temporario.fd(), &depois) != 0)
+        throw Erro(QStringLiteral("Erro de leitura: %1.").arg(motivoSistema(errno)));
+    if (!marcado || !mesmoInstante(antes, depois))
+        return false;
+    gravaCabecalho(temporario.fd(), original);
+    return true;
 }
 
 } // namespace
@@ -589,11 +624,12 @@ void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, con
         throw Erro(QStringLiteral("O arquivo de backup não contém um Banco de Dados válido."));
     if (etapa)
         etapa(Etapa::Verificando);
-    verificaBanco(temporario, entrada.tamanho, etapa);
-    // The archive's bytes again, over whatever the engine's openings changed.
-    if (::lseek(temporario.fd(), 0, SEEK_SET) != 0)
-        throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
-    arquivobackup::extraiEntrada(origem.fd(), entrada, temporario.fd(), progresso);
+    if (!verificaBanco(temporario, entrada.tamanho, etapa)) {
+        // The archive's bytes again, over whatever the engine's openings changed.
+        if (::lseek(temporario.fd(), 0, SEEK_SET) != 0)
+            throw Erro(QStringLiteral("Erro de gravação: %1.").arg(motivoSistema(errno)));
+        arquivobackup::extraiEntrada(origem.fd(), entrada, temporario.fd(), progresso);
+    }
     if (etapa)
         etapa(Etapa::Substituindo);
     copiaDonoEPermissoes(temporario.fd(), existe ? &st : nullptr);

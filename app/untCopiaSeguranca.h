@@ -89,6 +89,12 @@ inline const QString BancoRestauradoDanificado =
     QStringLiteral("Impossível Continuar. O Banco de Dados contido no arquivo de Backup está danificado e não "
                    "foi restaurado; o Banco de Dados atual não foi alterado. Escolha outra cópia de segurança.\n\n"
                    "Verificação do Firebird:\n%1");
+// %1: why the check stopped (English).
+inline const QString VerificacaoNaoConcluida =
+    QStringLiteral("Impossível Continuar. A verificação do Banco de Dados contido no arquivo de Backup não pôde ser "
+                   "concluída a tempo (o computador pode estar muito ocupado); a cópia não foi restaurada e o Banco "
+                   "de Dados atual não foi alterado. Tente novamente, de preferência com os outros programas "
+                   "fechados.\n\n%1");
 // %1: the tables it lacks.
 inline const QString BancoDeOutroPrograma =
     QStringLiteral("Impossível Continuar. O arquivo de Backup contém um Banco de Dados que não é do Selko (faltam "
@@ -202,8 +208,7 @@ inline const QStringList TabelasDoPrograma = {
     QStringLiteral("INQUERITOS"), QStringLiteral("INQUERITOS_PLANOS")};
 
 // How long the engine's check of a restored file of `tamanho` bytes may
-// take before the file is taken as damaged (a header that names another
-// page size makes the check loop for ever): two minutes, and one second
+// take before it is stopped (and the restore refused as not concluded): two minutes, and one second
 // more for every 10 MB (db::validationTimeLimitMs), or
 // TempoMaximoVerificacaoMs when that is set.
 int LimiteVerificacaoMs(qint64 tamanho);
@@ -213,17 +218,20 @@ inline int TempoMaximoVerificacaoMs = 0;
 // Replaces the database file `banco` by `entrada` of the archive `arquivo`:
 // takes the file's lock (waiting up to `esperaMs`; Recusa when someone has
 // the file open), checks the free space, inflates into a temporary file
-// beside it, checks it (the stream's checksum and length, that it starts
-// with a database header page, and the engine's full validation in a
+// beside it (once), checks it (the stream's checksum and length, that it
+// starts with a database header page, and the engine's full validation in a
 // process of its own and within LimiteVerificacaoMs, which may find
-// warnings but no error, and that the file has TabelasDoPrograma), inflates
-// the archive over it again (the engine's opening changed some pages),
-// gives it the old file's owner, group and permissions, syncs it and renames
-// it over the database file in one step. The restored file holds exactly
-// the archive's bytes. On any failure the temporary file is removed and the
-// database file is left as it was; a damaged database in the archive (also
-// one whose check did not end in time) is Recusa with
-// BancoRestauradoDanificado, another program's with BancoDeOutroPrograma.
+// warnings but no error, and that the file has TabelasDoPrograma; the
+// engine reads the file as a read-only database and writes nothing into
+// it), writes its header page back as archived, gives it the old file's
+// owner, group and permissions, syncs it and renames it over the database
+// file in one step. The checked file and the restored file hold exactly the
+// archive's bytes (the header page aside while the check runs). On any
+// failure the temporary file is removed and the database file is left as
+// it was; a damaged database in the archive is Recusa with
+// BancoRestauradoDanificado, another program's with BancoDeOutroPrograma,
+// and a check that was stopped before it concluded (out of time) with
+// VerificacaoNaoConcluida.
 // While the check runs, `etapa` hears Verificando again about every 50 ms.
 void Restaura(const QString& arquivo, const arquivobackup::Entrada& entrada, const QString& banco, int esperaMs,
               const arquivobackup::Progresso& progresso = {}, const AvisoEtapa& etapa = {});
