@@ -35,6 +35,51 @@ QByteArray bancoComPaciente()
 
 using backuptest::tamanhoPagina;
 
+// The delivered database with `n` patients.
+QByteArray bancoComPacientes(int n)
+{
+    testsupport::TempDatabase banco;
+    {
+        db::Database b;
+        b.open(banco.path());
+        db::Transaction tr(b);
+        for (int i = 1; i <= n; ++i)
+            db::Query::execute(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_END__) VALUES (:C, :N, :E)",
+                               {{"C", i}, {"N", QString("PACIENTE %1").arg(i)}, {"E", QString("RUA %1, CENTRO").arg(i)}});
+        tr.commit();
+    }
+    return backuptest::le(banco.path());
+}
+
+// The second data page of PACIENTES (type 5, its table's number at offset
+// 20) zeroed from its middle on: the page's header and the pages around it
+// are sound.
+QByteArray comRegistrosDanificados(QByteArray banco)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("DADOS.FDB");
+    backuptest::grava(caminho, banco);
+    int relacao = 0;
+    {
+        db::Database b;
+        b.open(caminho);
+        db::Transaction tr(b, db::TransactionParams::readOnlyCommitted());
+        relacao = db::Query::scalar(tr, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                        "WHERE RDB$RELATION_NAME = 'PACIENTES'").toInt();
+    }
+    const int p = tamanhoPagina(banco);
+    int vistas = 0;
+    for (int i = 1; i < banco.size() / p; ++i) {
+        const int tabela = uint8_t(banco[i * p + 20]) | (uint8_t(banco[i * p + 21]) << 8);
+        if (uint8_t(banco[i * p]) == 5 && tabela == relacao && ++vistas == 2) {
+            banco.replace(i * p, p, QByteArray(p, '\0'));
+            return banco;
+        }
+    }
+    ADD_FAILURE() << "no second data page of PACIENTES";
+    return banco;
+}
+
 // The fullest data page (type 5) filled with noise after its page header.
 QByteArray comPaginaDanificada(QByteArray banco)
 {
@@ -95,6 +140,58 @@ QByteArray comTamanhoDePagina(QByteArray banco, int tamanho)
 
 } // namespace
 
+// The engine's validation report, read as sound, warnings only or damaged:
+// its summary heading, then the count of each kind of finding, as the
+// engine's own status codes (the lines of "gfix -v -full").
+TEST(ValidacaoDoMotor, TheEnginesReportIsReadAsSoundWarningsOnlyOrDamaged)
+{
+    constexpr intptr_t resumo = 335740952;                          // "Summary of validation errors"
+    constexpr intptr_t errosRegistro = 335740983;                   // "Number of record level errors"
+    constexpr intptr_t errosPaginaDados = 335740985;                // "Number of data page errors"
+    constexpr intptr_t errosPaginaBanco = 335740989;                // "Number of database page errors"
+    constexpr intptr_t errosInventario = 335741050;                 // "Number of inventory page errors"
+    constexpr intptr_t avisosRegistro = 335741051;                  // "Number of record level warnings"
+    constexpr intptr_t avisosPaginaPonteiros = 335741055;           // "Number of pointer page warnings"
+    constexpr intptr_t avisosPaginaBanco = 335741057;               // "Number of database page warnings"
+    constexpr intptr_t naoEBanco = 335544323;                       // isc_bad_db_format
+    constexpr intptr_t semPermissao = 335544352;                    // isc_no_priv
+    struct Caso {
+        const char* nome;
+        std::vector<intptr_t> codigos;
+        bool avisos;
+        bool danificado;
+    };
+    const Caso casos[] = {
+        {"record errors alone", {resumo, errosRegistro}, false, true},
+        {"data page errors alone", {resumo, errosPaginaDados}, false, true},
+        {"page and record errors", {resumo, errosPaginaDados, errosRegistro, errosPaginaBanco}, false, true},
+        {"inventory page errors", {resumo, errosInventario}, false, true},
+        {"pointer page warnings alone", {resumo, avisosPaginaPonteiros}, true, false},
+        {"record and database page warnings", {resumo, avisosRegistro, avisosPaginaBanco}, true, false},
+        {"errors and warnings", {resumo, errosPaginaDados, errosPaginaBanco, avisosPaginaPonteiros, avisosPaginaBanco},
+         false, true},
+        {"the summary's heading alone", {resumo}, false, false},
+        {"not a database", {naoEBanco}, false, true},
+        {"no permission: the check did not run", {semPermissao}, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const db::ValidationResult r = db::classifyValidation(c.codigos);
+        EXPECT_EQ(r.warningsOnly, c.avisos);
+        EXPECT_EQ(r.damaged, c.danificado);
+        EXPECT_EQ(r.sound(), c.avisos);
+    }
+
+    // The engine's own report of a zeroed data page: errors and warnings.
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("DADOS.FDB");
+    backuptest::grava(caminho, comRegistrosDanificados(bancoComPacientes(400)));
+    const db::ValidationResult r = db::validate(caminho);
+    EXPECT_TRUE(r.damaged) << r.report.join('\n').toStdString();
+    EXPECT_FALSE(r.sound()) << r.report.join('\n').toStdString();
+    EXPECT_FALSE(r.report.filter("errors").isEmpty()) << r.report.join('\n').toStdString();
+}
+
 TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAsItWas)
 {
     const QByteArray dados = bancoComPaciente();
@@ -141,15 +238,19 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
         {"one damaged database page", backuptest::entrada("", "DADOS.FDB", comPaginaDanificada(dados)), bancoDanificado},
         {"an index page with noise", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 7, 20, ruido)), bancoDanificado},
         {"a zeroed data page", backuptest::entrada("", "DADOS.FDB", comPagina(dados, 5, 0, zero)), bancoDanificado},
-        // The engine's check of it never ends: stopped, and taken as damaged.
+        // The engine's check of it never ends: refused before the engine opens it.
         {"a header naming pages twice their size",
          backuptest::entrada("", "DADOS.FDB", comTamanhoDePagina(dados, 2 * p)), bancoDanificado},
         {"a sound database of another program", backuptest::entrada("", "DADOS.FDB", bancoDeOutroPrograma()),
          "não é do Selko"},
+        // Only the engine's validation finds it (the header, the system
+        // tables and the check of the tables are sound): its verdict alone
+        // refuses the archive.
+        {"the records of a data page of the patients, behind a sound header",
+         backuptest::entrada("", "DADOS.FDB", comRegistrosDanificados(bancoComPacientes(400))), bancoDanificado},
     };
-    const int limiteAntes = TempoMaximoVerificacaoMs;
-    TempoMaximoVerificacaoMs = 5000;
-
+    // No short limit for the checks: every case is decided by what the
+    // engine finds, whatever the machine's load.
     testsupport::TempDatabase banco;
     const QByteArray antes = backuptest::le(banco.path());
     QTemporaryDir pasta;
@@ -172,7 +273,6 @@ TEST(ArquivosDanificados, EachKindIsRefusedWithItsCauseAndTheLiveDatabaseStaysAs
         EXPECT_EQ(backuptest::conteudo(banco.dir()), QStringList{"DADOS.FDB"});
         ASSERT_TRUE(backuptest::le(banco.path()) == antes) << "the live database changed";
     }
-    TempoMaximoVerificacaoMs = limiteAntes;
     const db::ValidationResult r = db::validate(banco.path());
     EXPECT_TRUE(r.clean) << r.report.join('\n').toStdString();
 

@@ -15,6 +15,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -28,6 +30,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 using apptest::Paciente;
 using backuptest::le;
@@ -325,10 +331,10 @@ TEST_F(JanelaBackup, DamagedOrForeignArchivesNeverTouchTheDatabase)
     }
 }
 
-TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheArchiveRefusedAsDamaged)
+TEST_F(JanelaBackup, AHeaderThatBlocksTheEnginesCheckIsRefusedAsDamagedAtOnce)
 {
     // A header naming pages of 16384 bytes over pages of 8192: the engine's
-    // check of it never ends.
+    // check of it never ends, so it is refused before the engine opens it.
     QByteArray dados = backuptest::primeiraEntrada([&] {
         const QString bom = destino.filePath("bom.ZIP");
         copiaseguranca::CriaBackup(banco(), bom, banco(), 0);
@@ -341,25 +347,6 @@ TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheArchiveRefusedAsDamaged)
     backuptest::grava(arquivo, backuptest::entrada("", "DADOS.FDB", dados));
     apptest::inserePacientes(banco(), {{3, "DEPOIS DO BACKUP", "FEMININO", QDate(), ""}});
     menu()->ReabrePacientes();
-
-    const int limiteAntes = copiaseguranca::TempoMaximoVerificacaoMs;
-    copiaseguranca::TempoMaximoVerificacaoMs = 3000;
-    // Meanwhile the window goes on handling its events: a busy bar that says
-    // what is being done, both buttons disabled.
-    int vistas = 0;
-    bool ocupada = false, botoesAtivos = false;
-    QTimer relogio;
-    relogio.setInterval(100);
-    QObject::connect(&relogio, &QTimer::timeout, janela, [&] {
-        if (janela->ProgressBar1->format() != QString::fromUtf8("Verificando o Banco de Dados restaurado..."))
-            return;
-        ++vistas;
-        ocupada = janela->ProgressBar1->maximum() == 0 && janela->ProgressBar1->isTextVisible();
-        botoesAtivos = botoesAtivos || janela->btnIniciar->isEnabled() || janela->btnFechar->isEnabled();
-    });
-    relogio.start();
-    QElapsedTimer tempo;
-    tempo.start();
     {
         ui::MessageRecorder rec;
         rec.setDefaultAnswer(ui::MessageButton::Yes);
@@ -368,10 +355,96 @@ TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheArchiveRefusedAsDamaged)
         EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
         EXPECT_TRUE(rec.last().text.startsWith(msg::BancoRestauradoDanificado.section("%1", 0, 0)))
             << rec.last().text.toStdString();
+        EXPECT_TRUE(rec.last().text.contains(QString::fromUtf8("páginas de 16384 bytes"))) << rec.last().text.toStdString();
     }
-    relogio.stop();
+    esperaOcioso();
+    EXPECT_TRUE(temPaciente(menu(), 3)) << "the old database was replaced";
+    EXPECT_EQ(backuptest::conteudo(painel->banco().dir()), QStringList{"DADOS.FDB"});
+}
+
+namespace {
+
+// The selko-validar processes that this test process started.
+QList<pid_t> validadores()
+{
+    QList<pid_t> r;
+    for (const QString& d : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = d.toInt(&ok);
+        QFile f("/proc/" + d + "/stat");
+        if (!ok || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray st = f.readAll();
+        const int a = st.indexOf('('), b = st.lastIndexOf(')');
+        const QList<QByteArray> resto = st.mid(b + 2).split(' ');
+        if (a >= 0 && b > a && st.mid(a + 1, b - a - 1) == "selko-validar" && resto.size() > 1
+            && resto[1].toInt() == ::getpid())
+            r << pid_t(pid);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheRestoreSaysItCouldNotBeCompleted)
+{
+    // A sound archive whose check does not end (its process stopped, as on
+    // a computer too busy to run it): stopped at its limit and refused as
+    // not concluded, never as damaged; the user may try again.
+    const QString arquivo = destino.filePath("SelkoBK_01012026_000000.ZIP");
+    copiaseguranca::CriaBackup(banco(), arquivo, banco(), 0);
+    apptest::inserePacientes(banco(), {{3, "DEPOIS DO BACKUP", "FEMININO", QDate(), ""}});
+    menu()->ReabrePacientes();
+
+    const int limiteAntes = copiaseguranca::TempoMaximoVerificacaoMs;
+    copiaseguranca::TempoMaximoVerificacaoMs = 3000;
+    // Meanwhile the window goes on handling its events: a busy bar that says
+    // what is being done, both buttons disabled.
+    int vistas = 0;
+    bool ocupada = false, botoesAtivos = false;
+    QList<pid_t> parados;
+    QTimer relogio;
+    relogio.setInterval(100);
+    QObject::connect(&relogio, &QTimer::timeout, janela, [&] {
+        if (janela->ProgressBar1->format() != QString::fromUtf8("Verificando o Banco de Dados restaurado..."))
+            return;
+        for (const pid_t v : validadores()) {
+            if (!parados.contains(v)) {
+                ::kill(v, SIGSTOP);
+                parados << v;
+            }
+        }
+        ++vistas;
+        ocupada = janela->ProgressBar1->maximum() == 0 && janela->ProgressBar1->isTextVisible();
+        botoesAtivos = botoesAtivos || janela->btnIniciar->isEnabled() || janela->btnFechar->isEnabled();
+    });
+    // The test's own bound: a check that is never stopped ends here, by its
+    // assertion, well before the test's time limit.
+    bool naoParou = false;
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, janela, [&] {
+        naoParou = true;
+        for (const pid_t v : validadores())
+            ::kill(v, SIGKILL);
+    });
+    relogio.start();
+    limite.start(60000);
+    {
+        ui::MessageRecorder rec;
+        rec.setDefaultAnswer(ui::MessageButton::Yes);
+        restaura(arquivo);
+        relogio.stop();
+        limite.stop();
+        EXPECT_FALSE(naoParou) << "the check was not stopped at its limit";
+        ASSERT_EQ(rec.count(), 2) << rec.texts().join(" | ").toStdString();
+        EXPECT_EQ(rec.last().caption, QString::fromUtf8("Informação"));
+        EXPECT_TRUE(rec.last().text.startsWith(msg::VerificacaoNaoConcluida.section("%1", 0, 0)))
+            << rec.last().text.toStdString();
+        EXPECT_FALSE(rec.last().text.contains("danificad")) << rec.last().text.toStdString();
+    }
     copiaseguranca::TempoMaximoVerificacaoMs = limiteAntes;
-    EXPECT_LT(tempo.elapsed(), 60000);
+    EXPECT_FALSE(parados.isEmpty());
     EXPECT_GT(vistas, 5) << "the window did not handle its events while the check ran";
     EXPECT_TRUE(ocupada);
     EXPECT_FALSE(botoesAtivos);
@@ -379,6 +452,17 @@ TEST_F(JanelaBackup, ACheckThatDoesNotEndIsStoppedAndTheArchiveRefusedAsDamaged)
     EXPECT_EQ(janela->ProgressBar1->format(), QString());
     EXPECT_TRUE(temPaciente(menu(), 3)) << "the old database was replaced";
     EXPECT_EQ(backuptest::conteudo(painel->banco().dir()), QStringList{"DADOS.FDB"});
+
+    // Tried again, the same archive is restored.
+    {
+        ui::MessageRecorder rec;
+        rec.setDefaultAnswer(ui::MessageButton::Yes);
+        restaura(arquivo);
+        ASSERT_FALSE(rec.isEmpty());
+        EXPECT_EQ(rec.last().text, msg::RestauracaoConcluida) << rec.texts().join(" | ").toStdString();
+    }
+    esperaOcioso();
+    EXPECT_FALSE(temPaciente(menu(), 3));
 }
 
 TEST_F(JanelaBackup, AnotherConnectionOpenOnTheFile)

@@ -17,8 +17,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -151,6 +156,105 @@ TEST_F(CopiaSeguranca, BackupThenRestoreGivesBackTheFileByteForByte)
     ASSERT_EQ(::stat(QFile::encodeName(banco.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(contaPacientes(banco.path()), 1);
+}
+
+// The restore inflates the archive once: the file the engine checks is the
+// archived one (its header page aside, which asks for the check's page cache
+// and read-only access while it runs), and the file put in place holds the
+// archived bytes.
+TEST_F(CopiaSeguranca, TheCheckedFileAndTheFilePutInPlaceAreTheArchivedBytesInflatedOnce)
+{
+    inserePaciente(banco.path(), 1, "ANTES DO BACKUP");
+    const QByteArray original = le(banco.path());
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    inserePaciente(banco.path(), 2, "DEPOIS DO BACKUP");
+    const int p = backuptest::tamanhoPagina(original);
+
+    auto temporario = [&] {
+        const QStringList t = QDir(banco.dir()).entryList({".DADOS.FDB.restaurando-*"}, QDir::Files | QDir::Hidden);
+        return t.size() == 1 ? le(QDir(banco.dir()).filePath(t.first())) : QByteArray();
+    };
+    int passagens = 0;
+    qint64 ultima = -1;
+    int conferidas = 0, diferentes = 0;
+    QByteArray antesDeColocar;
+    const arquivobackup::Entrada e = EntradaRestauravel(arquivo(), "DADOS.FDB");
+    Restaura(arquivo(), e, banco.path(), EsperaPadraoMs,
+             [&](qint64 posicao, qint64) {
+                 if (posicao < ultima || ultima < 0)
+                     ++passagens;
+                 ultima = posicao;
+             },
+             [&](Etapa etapa) {
+                 if (etapa == Etapa::Verificando) {
+                     // While the engine checks it.
+                     const QByteArray t = temporario();
+                     if (t.size() != original.size())
+                         return;
+                     ++conferidas;
+                     if (t.mid(p) != original.mid(p))
+                         ++diferentes;
+                 } else if (etapa == Etapa::Substituindo) {
+                     antesDeColocar = temporario();
+                 }
+             });
+    EXPECT_EQ(passagens, 1) << "the archive was inflated more than once";
+    EXPECT_GT(conferidas, 0);
+    EXPECT_EQ(diferentes, 0) << "the checked file is not the archived one";
+    EXPECT_TRUE(antesDeColocar == original);
+    EXPECT_TRUE(le(banco.path()) == original);
+    EXPECT_EQ(contaPacientes(banco.path()), 1);
+}
+
+// The database path names a whole database at every instant of a restore,
+// the old one or the new one: the new file takes the old one's place in one
+// step, never after the old one was removed or while it is written over.
+TEST_F(CopiaSeguranca, TheDatabasePathAlwaysNamesAWholeDatabaseTheOldOrTheNew)
+{
+    inserePaciente(banco.path(), 1, "DO BACKUP");
+    const QByteArray novo = le(banco.path());
+    CriaBackup(banco.path(), arquivo(), banco.path(), EsperaPadraoMs);
+    inserePaciente(banco.path(), 2, "DEPOIS DO BACKUP");
+    const QByteArray antigo = le(banco.path());
+    ASSERT_NE(antigo, novo);
+
+    std::atomic<bool> fim{false};
+    int leituras = 0, antigas = 0, novas = 0, faltou = 0, outras = 0;
+    std::thread vigia([&] {
+        const QByteArray caminho = QFile::encodeName(banco.path());
+        QByteArray lido(antigo.size() + novo.size() + 1, '\0');
+        while (!fim) {
+            const int fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                ++faltou;
+                continue;
+            }
+            qint64 total = 0;
+            for (ssize_t n; (n = ::read(fd, lido.data() + total, size_t(lido.size() - total))) > 0;)
+                total += n;
+            ::close(fd);
+            ++leituras;
+            const QByteArray visto = QByteArray::fromRawData(lido.constData(), qsizetype(total));
+            if (visto == antigo)
+                ++antigas;
+            else if (visto == novo)
+                ++novas;
+            else
+                ++outras;
+        }
+    });
+    const arquivobackup::Entrada e = EntradaRestauravel(arquivo(), "DADOS.FDB");
+    Restaura(arquivo(), e, banco.path(), EsperaPadraoMs);
+    // The new file is seen for a while after it took the place.
+    for (int i = 0; i < 200 && novas == 0; ++i)
+        QThread::msleep(5);
+    fim = true;
+    vigia.join();
+    EXPECT_EQ(faltou, 0) << "the path named no file";
+    EXPECT_EQ(outras, 0) << "the path named a database that was neither the old nor the new";
+    EXPECT_GT(antigas, 0);
+    EXPECT_GT(novas, 0);
+    EXPECT_EQ(leituras, antigas + novas + outras);
 }
 
 TEST_F(CopiaSeguranca, TheRestoredHeaderPageKeepsThePageBuffersTheArchivedDatabaseAsksFor)

@@ -9,7 +9,13 @@
 
 #include "FalhasTestSupport.h"
 #include "TestSupport.h"
+#include "AppTestSupport.h"
+#include "app/EstadoBanco.h"
+#include "app/InstalacaoAoIniciar.h"
 #include "app/untCopiaSeguranca.h"
+#include "app/untMenu.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
 #include "platform/db/Validation.h"
 #include "platform/settings/Settings.h"
 
@@ -100,8 +106,20 @@ TEST(Falhas, KilledWhileCommittingKeepsEveryAcknowledgedCommit)
     backupERestauracaoFuncionam(banco.path(), banco.path(), esperados);
 }
 
-TEST(Falhas, KilledDuringEachStepOfARestoreLeavesAWorkingDatabase)
+// Each point of a restore where it is killed is a test of its own, bounded
+// by itself: a restore and its check, the program's start and a backup and
+// restore take a few seconds each.
+struct PontoRestauracao {
+    const char* ponto;
+    bool substituido; // the killed restore had already put the new file in place
+    bool deixaTemporario;
+};
+
+class FalhasRestauracao : public ::testing::TestWithParam<PontoRestauracao> {};
+
+TEST_P(FalhasRestauracao, KilledDuringEachStepOfARestoreLeavesAWorkingDatabase)
 {
+    const PontoRestauracao& c = GetParam();
     // The archive: a database with one patient "NOVO".
     QTemporaryDir origem, destino;
     const QString novo = origem.filePath("DADOS.FDB");
@@ -110,40 +128,99 @@ TEST(Falhas, KilledDuringEachStepOfARestoreLeavesAWorkingDatabase)
     const QString arquivo = destino.filePath("SelkoBK_01012026_101010.ZIP");
     copiaseguranca::CriaBackup(novo, arquivo, novo, copiaseguranca::EsperaPadraoMs);
 
-    struct Caso {
-        const char* ponto;
-        bool substituido; // the killed restore had already put the new file in place
-        bool deixaTemporario;
-    };
-    const Caso casos[] = {
-        {"extraindo", false, true},
-        {"verificando", false, true},
-        {"durante", false, true},
-        {"substituindo", false, true},
-        {"depois", true, false},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.ponto);
-        testsupport::TempDatabase banco; // the live database: one patient "ANTIGO"
-        executa(banco.path(), "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'ANTIGO')");
-        {
-            Auxiliar aux({"restaura", arquivo, banco.path(), c.ponto});
-            ASSERT_TRUE(aux.espera(QString("PONTO ") + c.ponto));
-            aux.mata();
-        }
-        if (c.deixaTemporario && QString(c.ponto) != "durante") {
-            EXPECT_EQ(temporarios(banco.dir()).size(), 1);
-        }
-        // The live file is the old one or the new one, whole and valid.
-        esperaSemDano(banco.path());
-        const QString nome = texto(banco.path(), "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1");
-        if (QString(c.ponto) == "durante")
-            EXPECT_TRUE(nome == "ANTIGO" || nome == "NOVO") << nome.toStdString();
-        else
-            EXPECT_EQ(nome, c.substituido ? "NOVO" : "ANTIGO");
-
-        iniciaPrograma(banco.path());
-        EXPECT_TRUE(temporarios(banco.dir()).isEmpty()) << temporarios(banco.dir()).join(", ").toStdString();
-        backupERestauracaoFuncionam(banco.path(), banco.path(), 1);
+    testsupport::TempDatabase banco; // the live database: one patient "ANTIGO"
+    executa(banco.path(), "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'ANTIGO')");
+    {
+        Auxiliar aux({"restaura", arquivo, banco.path(), c.ponto});
+        ASSERT_TRUE(aux.espera(QString("PONTO ") + c.ponto));
+        aux.mata();
     }
+    if (c.deixaTemporario && QString(c.ponto) != "durante") {
+        EXPECT_EQ(temporarios(banco.dir()).size(), 1);
+    }
+    // The live file is the old one or the new one, whole and valid.
+    esperaSemDano(banco.path());
+    const QString nome = texto(banco.path(), "SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 1");
+    if (QString(c.ponto) == "durante")
+        EXPECT_TRUE(nome == "ANTIGO" || nome == "NOVO") << nome.toStdString();
+    else
+        EXPECT_EQ(nome, c.substituido ? "NOVO" : "ANTIGO");
+
+    iniciaPrograma(banco.path());
+    EXPECT_TRUE(temporarios(banco.dir()).isEmpty()) << temporarios(banco.dir()).join(", ").toStdString();
+    backupERestauracaoFuncionam(banco.path(), banco.path(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, FalhasRestauracao,
+                         ::testing::Values(PontoRestauracao{"extraindo", false, true},
+                                           PontoRestauracao{"verificando", false, true},
+                                           PontoRestauracao{"durante", false, true},
+                                           PontoRestauracao{"substituindo", false, true},
+                                           PontoRestauracao{"depois", true, false}),
+                         [](const ::testing::TestParamInfo<PontoRestauracao>& i) { return std::string(i.param.ponto); });
+
+namespace {
+
+// A data page of a table that the start does not read (the food list of
+// the inquiry), zeroed: the database still opens, and only the engine's
+// full check finds it.
+void zeraPaginaDeDados(const QString& caminho)
+{
+    const int relacao = conta(caminho, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                       "WHERE RDB$RELATION_NAME = 'INQUERITO_ALIMENTOS'");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray banco = f.readAll();
+    const int p = uint8_t(banco[16]) | (uint8_t(banco[17]) << 8);
+    for (int i = 1; i < banco.size() / p; ++i) {
+        const int tabela = uint8_t(banco[i * p + 20]) | (uint8_t(banco[i * p + 21]) << 8);
+        if (uint8_t(banco[i * p]) == 5 && tabela == relacao) {
+            f.seek(qint64(i) * p);
+            f.write(QByteArray(p, '\0'));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no data page of INQUERITO_ALIMENTOS";
+}
+
+// Selko's start on `banco`: its installation step, then the panel; the
+// messages the panel shows.
+QStringList partida(const QString& entregue, const QString& banco)
+{
+    instalacaoaoiniciar::Inicia(entregue, banco);
+    apptest::configuraConexao(banco);
+    TfrmMenu::TempoSplash = 0;
+    ui::MessageRecorder rec;
+    rec.setDefaultAnswer(ui::MessageButton::Ok);
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmMenu = nullptr;
+    delete menu;
+    ui::processDeferredDeletes();
+    return rec.texts();
+}
+
+} // namespace
+
+// The start checks the whole file only when a check is owed, mostly after a
+// session that did not end cleanly: a panel killed while connected, then a
+// damaged page, and the next start still says the file is damaged.
+TEST(Falhas, ADamagedFileIsStillReportedAtTheStartThatFollowsASessionThatDidNotEndCleanly)
+{
+    testsupport::TempDatabase entregue;
+    testsupport::TempDatabase banco;
+    // A start and a session that end cleanly: the next start owes no check.
+    EXPECT_TRUE(partida(entregue.path(), banco.path()).filter(QString::fromUtf8("danificado")).isEmpty());
+    EXPECT_FALSE(estadobanco::VerificacaoDevida(banco.path()));
+    {
+        Auxiliar aux({"painel", banco.path()});
+        ASSERT_TRUE(aux.espera("PONTO painel"));
+        aux.mata();
+    }
+    EXPECT_TRUE(estadobanco::VerificacaoDevida(banco.path()));
+    zeraPaginaDeDados(banco.path());
+    const QStringList mensagens = partida(entregue.path(), banco.path());
+    const QStringList avisos = mensagens.filter(QString::fromUtf8("está danificado"));
+    ASSERT_EQ(avisos.size(), 1) << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(avisos[0].contains(banco.path())) << avisos[0].toStdString();
 }

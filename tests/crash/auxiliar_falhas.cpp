@@ -7,14 +7,19 @@
 //   auxiliar_falhas commits <connection> <first code>
 //   auxiliar_falhas backup <database file> <archive> <connection>
 //   auxiliar_falhas restaura <archive> <database file> <extraindo|verificando|substituindo|depois|durante>
+//   auxiliar_falhas painel <connection>   (the control panel connected: "PONTO painel")
 //
 // The administrator's password of a server is the installation setting of
 // the test process that starts it (the same private settings folder).
 
 #include "app/untCopiaSeguranca.h"
+#include "app/untMenu.h"
+#include "calc/untFuncoes.h"
+#include "platform/ui/Windows.h"
 #include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
@@ -105,10 +110,33 @@ int restaura(const QString& arquivo, const QString& banco, const QString& ponto)
     return 0;
 }
 
+// The program's control panel on `conexao`, as a user starts it, killed
+// while it is open.
+int painel(const QString& conexao)
+{
+    GravaValorChave(ChavePrograma, true, QStringLiteral("CaminhoBD"), conexao);
+    TfrmMenu::TempoSplash = 0;
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    if (!menu->BancoDeDados.isConnected())
+        return 1;
+    esperaSerMorto(QStringLiteral("painel"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "painel") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        try {
+            return painel(app.arguments().at(2));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "auxiliar_falhas: %s\n", e.what());
+            return 1;
+        }
+    }
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     try {
