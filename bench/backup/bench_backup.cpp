@@ -1,12 +1,16 @@
 // Fills a copy of the delivered database with realistic patients
 // (bench/common/Pacientes.h) up to a given size (500 MB by default), then
-// backs it up and restores it five times, against "gzip -6" and "gzip -d" on
-// the same file (the same deflate level) as the floor, with the program's
-// memory beyond what it used before; then five times through the backup
-// window on a control panel, whose disconnect and reconnect come on top of
-// the copy. Prints rows of bench/run's table.
+// backs it up and restores it five times, each paired with its floor run
+// just after it on the same file: "pigz -6" (the same deflate level on every
+// core, as the backup compresses) for the backup, "gzip -d" of the same
+// deflate data for the restore (its check included), each output synced;
+// with the program's memory beyond what it used before; then five times
+// through the backup window on a control panel, whose disconnect and
+// reconnect come on top of the copy. Prints rows of bench/run's table.
+// Needs pigz (bench only: apt-get install pigz).
 //
-//   bench_backup [--megabytes 500] [--pasta work-folder]
+//   bench_backup [--megabytes 500] [--pasta work-folder] [--guarda FILE]
+//   (--guarda: keeps a copy of the filled database as FILE, for bench_partida)
 
 #include "app/untBackup.h"
 #include "app/untCopiaSeguranca.h"
@@ -37,6 +41,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <zlib.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +148,7 @@ int main(int argc, char** argv)
     const QString pastaBackup = trabalho.filePath("backup");
     const QString arquivo = trabalho.filePath("SelkoBK_01012026_000000.ZIP");
     const QString gz = trabalho.filePath("DADOS.FDB.gz"), saidaGz = trabalho.filePath("gunzip.out");
+    const QString pgz = trabalho.filePath("DADOS.FDB.pigz.gz");
     QDir().mkpath(pastaBackup);
     QFile::copy(QStringLiteral(SELKO_TEMPLATE_DB), banco);
     QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
@@ -153,6 +159,10 @@ int main(int argc, char** argv)
     enche(banco, mb << 20);
     const qint64 tamanho = QFileInfo(banco).size();
     std::fprintf(stderr, "  %.1f MB in %.1f s\n", tamanho / 1048576.0, t.elapsed() / 1000.0);
+    if (!opcao("--guarda", {}).isEmpty()) {
+        QFile::remove(opcao("--guarda", {}));
+        QFile::copy(banco, opcao("--guarda", {}));
+    }
     roda("cat '" + banco + "' > /dev/null"); // everything reads from the page cache
     int pacientes = 0;
     {
@@ -164,42 +174,87 @@ int main(int argc, char** argv)
     const QString dados = QStringLiteral("%1 MB database, %2 patients").arg(tamanho >> 20).arg(QLocale(QLocale::English).toString(pacientes));
 
     // 1. The backup and the restore themselves (what the window runs between
-    //    its disconnect and reconnect) against gzip, alternating.
-    bench::Amostras backup, gzip, restauracao, gunzip;
+    //    its disconnect and reconnect), each followed by its floor.
+    const bool temPigz = QProcess::execute("/bin/sh", {"-c", "command -v pigz > /dev/null"}) == 0;
+    if (!temPigz)
+        std::fprintf(stderr, "pigz is not installed (apt-get install pigz): no floor for the backup\n");
+    bench::Amostras backup, pigz, restauracao, gunzip;
+    std::vector<double> razoesBackup, razoesRestauracao;
     long kbBackup = 0, kbRestauracao = 0;
+    // The floor's input: the archive's own deflate data as a gzip file.
+    auto gzipDoArquivo = [&] {
+        QFile a(arquivo), g(gz), f(banco);
+        a.open(QIODevice::ReadOnly);
+        g.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.open(QIODevice::ReadOnly);
+        const qint64 inicio = 1 + 1 + 9 + 8 + 2; // no directory, "DADOS.FDB", both sizes, the zlib header
+        const char cabecalho[10] = {char(0x1f), char(0x8b), 8, 0, 0, 0, 0, 0, 0, 3};
+        g.write(cabecalho, 10);
+        // The zlib stream less its header and its 4-byte Adler-32.
+        a.seek(inicio);
+        for (qint64 falta = a.size() - inicio - 4; falta > 0;) {
+            const QByteArray bloco = a.read(std::min<qint64>(falta, 1 << 20));
+            g.write(bloco);
+            falta -= bloco.size();
+        }
+        // The gzip trailer: CRC-32 and length of the data.
+        uLong crc = crc32(0, nullptr, 0);
+        for (QByteArray bloco; !(bloco = f.read(1 << 20)).isEmpty();)
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(bloco.constData()), uInt(bloco.size()));
+        const quint32 n = quint32(f.size());
+        const char fim[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24),
+                             char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+        g.write(fim, 8);
+    };
     for (int i = 0; i < kAmostras; ++i) {
+        double b = 0, r = 0;
         {
             Memoria m;
-            backup.junta(1000 * mede([&] { copiaseguranca::CriaBackup(banco, arquivo, banco, 0); }));
+            b = 1000 * mede([&] { copiaseguranca::CriaBackup(banco, arquivo, banco, 0); });
+            backup.junta(b);
             kbBackup = std::max(kbBackup, m.para());
         }
-        gzip.junta(1000 * mede([&] { roda("gzip -6 -c '" + banco + "' > '" + gz + "' && sync '" + gz + "'"); }));
+        if (temPigz) {
+            const double f = 1000 * mede([&] { roda("pigz -6 -c '" + banco + "' > '" + pgz + "' && sync '" + pgz + "'"); });
+            pigz.junta(f);
+            razoesBackup.push_back(b / f);
+        }
+        if (i == 0)
+            gzipDoArquivo();
         {
             Memoria m;
-            restauracao.junta(1000 * mede([&] {
+            r = 1000 * mede([&] {
                 copiaseguranca::Restaura(arquivo, copiaseguranca::EntradaRestauravel(arquivo, "DADOS.FDB"), banco, 0);
-            }));
+            });
+            restauracao.junta(r);
             kbRestauracao = std::max(kbRestauracao, m.para());
         }
-        gunzip.junta(1000 * mede([&] { roda("gzip -d -c '" + gz + "' > '" + saidaGz + "' && sync '" + saidaGz + "'"); }));
+        const double f = 1000 * mede([&] { roda("gzip -d -c '" + gz + "' > '" + saidaGz + "' && sync '" + saidaGz + "'"); });
+        gunzip.junta(f);
+        razoesRestauracao.push_back(r / f);
     }
+    auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
     const bool iguais = QProcess::execute("cmp", {"-s", banco, saidaGz}) == 0;
-    const qint64 tamanhoArquivo = QFileInfo(arquivo).size(), tamanhoGz = QFileInfo(gz).size();
-    const int nucleos = QThread::idealThreadCount();
-    int cpus = nucleos;
+    const qint64 tamanhoArquivo = QFileInfo(arquivo).size(), tamanhoGz = QFileInfo(pgz).size();
+    int cpus = QThread::idealThreadCount();
     {
         cpu_set_t set;
         if (sched_getaffinity(0, sizeof set, &set) == 0)
             cpus = CPU_COUNT(&set);
     }
-    // 0.4x with 8 cores, as a single thread (1x) with one.
-    const double alvoBackup = 0.4 + 0.6 * std::clamp(8 - cpus, 0, 7) / 7.0;
-    bench::linha("backup (archive written and synced) vs gzip -6", dados + QStringLiteral(", archive %1 MB, gzip %2 MB")
-                     .arg(tamanhoArquivo >> 20).arg(tamanhoGz >> 20),
-                 backup, "ms", gzip.mediana(), "gzip -6 + sync", QStringLiteral("<= %1x with %2 cores").arg(alvoBackup, 0, 'f', 2).arg(cpus),
-                 backup.mediana() <= alvoBackup * gzip.mediana());
-    bench::linha("restore (file written and synced) vs gzip -d", dados + (iguais ? QString() : QStringLiteral(", RESTORED FILE DIFFERS")),
-                 restauracao, "ms", gunzip.mediana(), "gzip -d + sync", "<= 0.6x", restauracao.mediana() <= 0.6 * gunzip.mediana());
+    bench::linha(QStringLiteral("backup (archive written and synced) vs pigz -6, offscreen, %1 cores").arg(cpus),
+                 dados + QStringLiteral(", archive %1 MB, pigz %2 MB; paired ratio %3x")
+                             .arg(tamanhoArquivo >> 20).arg(tamanhoGz >> 20).arg(mediana(razoesBackup), 0, 'f', 2),
+                 backup, "ms", pigz.mediana(), "pigz -6 + sync, run after each", "<= 1.1x pigz -6",
+                 temPigz ? int(backup.mediana() <= 1.1 * pigz.mediana()) : -1);
+    bench::linha("restore (inflated once, checked, written and synced) vs gzip -d, offscreen",
+                 dados + QStringLiteral("; paired ratio %1x").arg(mediana(razoesRestauracao), 0, 'f', 2)
+                     + (iguais ? QString() : QStringLiteral(", RESTORED FILE DIFFERS")),
+                 restauracao, "ms", gunzip.mediana(), "gzip -d + sync of the same deflate data, run after each",
+                 "<= 1.0x gzip -d", restauracao.mediana() <= gunzip.mediana() && iguais);
     bench::Amostras mBackup, mRestauracao;
     mBackup.junta(kbBackup / 1024.0);
     mRestauracao.junta(kbRestauracao / 1024.0);
@@ -242,19 +297,14 @@ int main(int argc, char** argv)
         }));
     }
     // The window's whole time against the archive step alone (measured
-    // above on the same file): what the window adds is the difference of the
-    // medians, never a per-sample subtraction that a busy machine can make
-    // negative.
-    const QString d2 = dados + QStringLiteral(", the panel's reconnect included");
-    const double alemBackup = janelaBackup.mediana() - backup.mediana();
-    const double alemRestauracao = janelaRestauracao.mediana() - restauracao.mediana();
-    bench::linha("backup window end to end", d2 + " [" + fimBackup + "], beyond the archive: " + bench::ms(alemBackup),
-                 janelaBackup, "ms", backup.mediana(), QStringLiteral("the archive alone"), "< 2 s beyond the archive",
-                 alemBackup < 2000);
-    bench::linha("restore window end to end",
-                 d2 + " [" + fimRestauracao + "], beyond the restore: " + bench::ms(alemRestauracao), janelaRestauracao,
-                 "ms", restauracao.mediana(), QStringLiteral("the restore alone"), "< 2 s beyond the restore",
-                 alemRestauracao < 2000);
+    // above on the same file): a ratio of the medians, nothing subtracted.
+    const QString d2 = dados + QStringLiteral(", the panel's disconnect and reconnect included");
+    bench::linha("backup window end to end, offscreen", d2 + " [" + fimBackup + "]", janelaBackup, "ms", backup.mediana(),
+                 QStringLiteral("the archive alone, above"), "< the archive + 2 s",
+                 janelaBackup.mediana() < backup.mediana() + 2000);
+    bench::linha("restore window end to end, offscreen", d2 + " [" + fimRestauracao + "]", janelaRestauracao, "ms",
+                 restauracao.mediana(), QStringLiteral("the restore alone, above"), "< the restore + 2 s",
+                 janelaRestauracao.mediana() < restauracao.mediana() + 2000);
     bench::linha("the panel's disconnect and reconnect alone", dados, reconexao, "ms", 0, {}, {}, -1);
 
     delete janela;
