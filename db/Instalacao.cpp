@@ -9,9 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace dbbuild {
 
@@ -22,6 +25,28 @@ QString grupoDoBanco(const QString& prefixo, const QString& conexao)
 }
 
 namespace {
+
+// What the update looked at: the delivered file (its path, size and time)
+// and the user's file itself (its device and inode: a restore, or a file
+// installed anew, puts another file in place). Empty when it cannot tell
+// (a file on a server).
+QString assinatura(const QString& entregue, const QString& conexao)
+{
+    if (!db::ConnectionString::parse(conexao).isEmbedded())
+        return {};
+    const QFileInfo e(entregue);
+    struct stat st;
+    if (!e.isFile() || ::stat(QFile::encodeName(conexao).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1|%2|%3|%4:%5")
+        .arg(e.absoluteFilePath())
+        .arg(e.size())
+        .arg(e.lastModified().toMSecsSinceEpoch())
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino));
+}
+
+const QString kAssinatura = QStringLiteral("Assinatura");
 
 void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalacao& r)
 {
@@ -45,11 +70,14 @@ void atualiza(const QString& entregue, const QString& conexao, ResultadoInstalac
         const QString grupo = grupoDoBanco(QStringLiteral("AtualizacaoBanco"), conexao);
         UpgradeRecord anterior = settings::installationValues(grupo);
         anterior.remove(QStringLiteral("Banco"));
+        anterior.remove(kAssinatura);
         const UpgradeResult u = upgradeDatabase(origem, destino, anterior);
         for (const QString& linha : u.lines)
             r.linhas << QStringLiteral("Atualização do banco de dados: ") + linha;
         QMap<QString, QString> registro = u.record;
         registro.insert(QStringLiteral("Banco"), conexao);
+        if (const QString a = assinatura(entregue, conexao); !a.isEmpty())
+            registro.insert(kAssinatura, a);
         settings::setInstallationValues(grupo, registro);
     } catch (const std::exception& e) {
         r.resultado = Instalacao::NaoAtualizado;
@@ -140,8 +168,19 @@ ResultadoInstalacao instalaBanco(const QString& entregue, const QString& conexao
             r.resultado = Instalacao::NaoAtualizado;
         return r;
     }
-    if (!entregue.isEmpty())
-        atualiza(entregue, conexao, r);
+    if (entregue.isEmpty())
+        return r;
+    // Selko's start after a clean end (no check owed): the same file brought
+    // up to the same delivered file before has nothing to take, and the
+    // start does not open it for that.
+    if (!verifica) {
+        const QMap<QString, QString> anterior =
+            settings::installationValues(grupoDoBanco(QStringLiteral("AtualizacaoBanco"), conexao));
+        const QString a = assinatura(entregue, conexao);
+        if (!a.isEmpty() && anterior.value(QStringLiteral("Banco")) == conexao && anterior.value(kAssinatura) == a)
+            return r;
+    }
+    atualiza(entregue, conexao, r);
     return r;
 }
 

@@ -17,7 +17,10 @@
 // - With `entregue`, the database is brought up to the delivered file of
 //   this build (Upgrade.h). What each table delivered is kept in the
 //   installation settings, so that the next start looks only at what a new
-//   build changed.
+//   build changed; without `verifica` (Selko's start after a clean end) the
+//   same file (device and inode: a restore puts another in place) already
+//   brought up to the same delivered file (path, size, time) is not opened
+//   at all.
 
 #include <QString>
 #include <QStringList>
