@@ -392,3 +392,41 @@ TEST(BancoDanificado, AFileAtAnotherPathIsCheckedAsTheDefaultFile)
               TfrmMenu::CaminhoLocalPadrao());
     EXPECT_TRUE(copia);
 }
+
+// After a clean end the start owes no check, and a file already brought up
+// to this build's delivered file is not opened again; a file put in its
+// place since (a restore, a copy renamed over it) is brought up to date.
+TEST(BancoDanificado, TheStartAfterACleanEndStillUpdatesAFilePutInPlaceSince)
+{
+    testsupport::TempDatabase servidor;
+    testsupport::TempDatabase entregue;
+    testsupport::TempDatabase banco;
+    auto gatilho = [&] {
+        db::Database b;
+        b.open(banco.path());
+        db::Transaction tr(b, db::TransactionParams::readOnlyCommitted());
+        return db::Query::scalar(tr, "SELECT COUNT(*) FROM RDB$TRIGGERS "
+                                     "WHERE RDB$TRIGGER_NAME = 'PACIENTES_VERSAO_COMMIT'").toInt();
+    };
+    auto passo = [&] {
+        instalacaoaoiniciar::Inicia(entregue.path(), banco.path());
+        instalacaoaoiniciar::Espera();
+    };
+    passo(); // checked (never seen to end a session) and brought up to date
+    inicia(banco.path(), servidor.path()); // a session that ends cleanly
+    ASSERT_FALSE(estadobanco::VerificacaoDevida(banco.path()));
+    ASSERT_EQ(gatilho(), 1);
+
+    // A file of an earlier build, without a trigger this build delivers,
+    // renamed over it.
+    const QString outro = banco.path() + ".novo";
+    QFile::copy(banco.path(), outro);
+    {
+        db::Database b;
+        b.open(outro);
+        b.executeImmediate("DROP TRIGGER PACIENTES_VERSAO_COMMIT");
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(outro).constData(), QFile::encodeName(banco.path()).constData()), 0);
+    passo();
+    EXPECT_EQ(gatilho(), 1);
+}
