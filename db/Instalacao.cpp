@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -101,8 +103,24 @@ QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
     if (!db::ConnectionString::parse(conexao).isEmbedded() || !arquivo.isFile())
         return {};
     try {
-        const db::ValidationResult v = db::validateApart(conexao, db::validationTimeLimitMs(arquivo.size()));
+        // A file that an engine of another process still holds for a moment
+        // (a program killed just before this start) is checked again for a
+        // few seconds: the start after a crash is the one that must check.
+        QElapsedTimer espera;
+        espera.start();
+        db::ValidationResult v;
+        for (;;) {
+            v = db::validateApart(conexao, db::validationTimeLimitMs(arquivo.size()));
+            const bool emUso = !v.concluded() && !v.stopped
+                               && v.report.join(QLatin1Char(' ')).contains(QLatin1String("already opened"), Qt::CaseInsensitive);
+            if (!emUso || espera.elapsed() > 10000)
+                break;
+            QThread::msleep(200);
+        }
         conclusivo = v.concluded();
+        if (!conclusivo && !v.stopped)
+            erro = QStringLiteral("O banco de dados %1 não foi verificado: %2")
+                       .arg(conexao, v.report.join(QLatin1Char(' ')));
         if (!conclusivo && v.stopped)
             erro = QStringLiteral("A verificação do banco de dados %1 não pôde ser concluída (%2); ela será feita "
                                   "novamente no próximo início.")

@@ -161,26 +161,34 @@ INSTANTIATE_TEST_SUITE_P(Falhas, FalhasRestauracao,
 
 namespace {
 
-// A data page of a table that the start does not read (the food list of
+// The data pages of a table that the start does not read (the food list of
 // the inquiry), zeroed: the database still opens, and only the engine's
 // full check finds it.
 void zeraPaginaDeDados(const QString& caminho)
 {
-    const int relacao = conta(caminho, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
-                                       "WHERE RDB$RELATION_NAME = 'INQUERITO_ALIMENTOS'");
+    // Read on a copy: this process's engine keeps a file it opened a moment
+    // after closing it, and the start's check would find the file in use.
+    QTemporaryDir pasta;
+    const QString copia = pasta.filePath("COPIA.FDB");
+    ASSERT_TRUE(QFile::copy(caminho, copia));
+    const int relacao = conta(copia, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                     "WHERE RDB$RELATION_NAME = 'INQUERITO_ALIMENTOS'");
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     QByteArray banco = f.readAll();
+    // Every one of its data pages: a page the engine has let go of since
+    // (its rows moved by a garbage collection) would be no damage.
     const int p = uint8_t(banco[16]) | (uint8_t(banco[17]) << 8);
+    int zeradas = 0;
     for (int i = 1; i < banco.size() / p; ++i) {
         const int tabela = uint8_t(banco[i * p + 20]) | (uint8_t(banco[i * p + 21]) << 8);
         if (uint8_t(banco[i * p]) == 5 && tabela == relacao) {
             f.seek(qint64(i) * p);
             f.write(QByteArray(p, '\0'));
-            return;
+            ++zeradas;
         }
     }
-    ADD_FAILURE() << "no data page of INQUERITO_ALIMENTOS";
+    EXPECT_GT(zeradas, 0) << "no data page of INQUERITO_ALIMENTOS";
 }
 
 // Selko's start on `banco`: its installation step, then the panel; the
