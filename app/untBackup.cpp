@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -124,6 +125,17 @@ void TfrmBackup::showEvent(QShowEvent* event)
         if (QScreen* s = screen())
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TfrmBackup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (btnFechar->isEnabled())
+            ui::runGuarded([this] { btnFecharClick(); });
+        return;
+    }
+    ui::Dialog::keyPressEvent(event);
 }
 
 void TfrmBackup::btnFecharClick()

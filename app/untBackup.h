@@ -54,6 +54,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc is "Fechar" (refused while working, as "Fechar" is).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FazBackup();

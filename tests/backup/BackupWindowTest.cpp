@@ -7,6 +7,7 @@
 
 #include "AppTestSupport.h"
 #include "BackupTestSupport.h"
+#include "QtPrinters.h"
 #include "app/untBackup.h"
 #include "app/untCopiaSeguranca.h"
 #include "app/untMenu.h"
@@ -21,6 +22,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -116,13 +120,73 @@ TEST_F(JanelaBackup, ShapeOfTheWindow)
     EXPECT_EQ(janela->btnIniciar->text(), "Iniciar");
     EXPECT_EQ(janela->btnFechar->text(), "Fechar");
     EXPECT_FALSE(janela->windowFlags() & Qt::WindowCloseButtonHint);
-    // Neither Esc nor the window manager closes it; "Fechar" does.
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(janela, &esc);
+    // The window manager does not close it; "Fechar" does, and Esc as "Fechar".
     EXPECT_FALSE(janela->close());
     EXPECT_TRUE(janela->isVisible());
     janela->btnFechar->click();
     EXPECT_FALSE(janela->isVisible());
+}
+
+// Esc closes the window as "Fechar" does, from whichever control has the
+// focus, and only while it is idle.
+TEST_F(JanelaBackup, EscClosesTheIdleWindow)
+{
+    QApplication::setActiveWindow(janela);
+    janela->PageControl1->setCurrentWidget(janela->tabRestauracao);
+    janela->txtOrigem->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(janela->result(), QDialog::Accepted);
+}
+
+// Answered with Enter, the restore's success box is only closed: no second
+// restore starts (its question would be the next box), and the window stays
+// idle with the database restored once.
+TEST_F(JanelaBackup, EnterOnTheRestoresSuccessBoxStartsNothing)
+{
+    QApplication::setActiveWindow(janela);
+    {
+        ui::MessageRecorder rec;
+        backup(destino.path());
+    }
+    const QStringList arquivos = backuptest::conteudo(destino.path());
+    ASSERT_EQ(arquivos.size(), 1);
+    janela->PageControl1->setCurrentWidget(janela->tabRestauracao);
+    janela->txtOrigem->setText(destino.filePath(arquivos[0]));
+    janela->btnIniciar->setFocus();
+    // The boxes as the user meets them: the question answered "Sim" with
+    // its key, the success box with Enter.
+    QStringList vistas;
+    ui::setMessageAnswerer({});
+    int caixas = 0;
+    QPointer<QMessageBox> anterior;
+    std::function<void()> responde = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == anterior || !box->isVisible()) {
+            if (++caixas < 200)
+                QTimer::singleShot(20, responde);
+            return;
+        }
+        vistas << box->text();
+        anterior = box;
+        caixas = 0;
+        QTest::keyClick(box, vistas.size() == 1 ? Qt::Key_S : Qt::Key_Return);
+        if (vistas.size() < 3)
+            QTimer::singleShot(20, responde);
+    };
+    QTimer::singleShot(20, responde);
+    QTest::keyClick(janela->btnIniciar, Qt::Key_Space);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_GE(vistas.size(), 2) << vistas.join(" | ").toStdString();
+    EXPECT_EQ(vistas.value(0), msg::Confirmacao);
+    EXPECT_EQ(vistas.value(1), msg::RestauracaoConcluida);
+    EXPECT_EQ(vistas.size(), 2) << "a second restore started: " << vistas.join(" | ").toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->reject();
+    esperaOcioso();
 }
 
 TEST_F(JanelaBackup, BackupAndRestoreThroughTheWindow)
