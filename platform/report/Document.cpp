@@ -11,7 +11,9 @@
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryFile>
 
 #include <bit>
@@ -637,6 +639,46 @@ public:
     PageBuffersKept& operator=(const PageBuffersKept&) = delete;
 };
 
+// Qt's CUPS print engine takes the job's options (name, value, name,
+// value...) under this key (QCUPSSupport's PPK_CupsOptions); other engines
+// have no such property.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The job asks for the paper in every option CUPS reads: "media", which Qt
+// sets from the page layout, and "PageSize" (with "PageRegion", which a PPD
+// queue derives from it), which the print dialog sets from the queue's
+// choices and which the server fills in from the queue's default
+// ("lpadmin -o PageSize-default=Letter") when the job has none; the server
+// prints a job with both by its "PageSize".
+void askForPaper(QPrinter& printer, const QPageSize& paper)
+{
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine || printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QVariant current = engine->property(kCupsOptions);
+    if (!current.isValid())
+        return;
+    // The queue's own name for that paper when it has it ("A4").
+    QString name = paper.key();
+    for (const QPageSize& s : QPrinterInfo(printer).supportedPageSizes())
+        if (s.isEquivalentTo(paper)) {
+            name = s.key();
+            break;
+        }
+    const QStringList before = current.toStringList();
+    QStringList options;
+    for (int i = 0; i + 1 < before.size(); i += 2) {
+        const QString& option = before.at(i);
+        if (option.compare(QLatin1String("PageSize"), Qt::CaseInsensitive) == 0 ||
+            option.compare(QLatin1String("PageRegion"), Qt::CaseInsensitive) == 0 ||
+            option.compare(QLatin1String("media"), Qt::CaseInsensitive) == 0)
+            continue;
+        options << option << before.at(i + 1);
+    }
+    options << QStringLiteral("PageSize") << name << QStringLiteral("media") << name;
+    engine->setProperty(kCupsOptions, options);
+}
+
 QPageLayout layoutOf(const Page& page)
 {
     QPageLayout layout(page.pageSize, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -722,6 +764,7 @@ bool Document::print(QPrinter& printer, QString* error) const
     printer.setFullPage(true);
     printer.setDocName(name);
     printer.setPageLayout(layoutOf(pages[size_t(order.front())]));
+    askForPaper(printer, pages[size_t(order.front())].pageSize);
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(QStringLiteral("Não foi possível iniciar a impressão."));
@@ -742,6 +785,47 @@ bool Document::print(QPrinter& printer, QString* error) const
     if (!painter.end())
         return fail(QStringLiteral("A impressão não pôde ser concluída."));
     return true;
+}
+
+QString Document::paperProblem(const QPrinter& printer) const
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    const QPrinterInfo info(printer);
+    const QList<QPageSize> sizes = info.supportedPageSizes();
+    if (info.isNull() || sizes.isEmpty())
+        return {}; // a printer that says nothing of its paper
+    auto takes = [&](const QPageSize& paper) {
+        for (const QPageSize& s : sizes)
+            if (s.isEquivalentTo(paper))
+                return true;
+        if (!info.supportsCustomPageSizes())
+            return false;
+        // Any paper between the smallest and the largest the printer takes.
+        const QSizeF mm = paper.size(QPageSize::Millimeter);
+        const QSizeF menor = info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
+        const QSizeF maior = info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
+        return mm.width() >= menor.width() - 0.5 && mm.height() >= menor.height() - 0.5 &&
+               mm.width() <= maior.width() + 0.5 && mm.height() <= maior.height() + 0.5;
+    };
+    QList<QPageSize> faltam;
+    for (const Page& page : pages) {
+        bool jaVisto = false;
+        for (const QPageSize& f : faltam)
+            jaVisto = jaVisto || f.isEquivalentTo(page.pageSize);
+        if (!jaVisto && !takes(page.pageSize))
+            faltam << page.pageSize;
+    }
+    if (faltam.isEmpty())
+        return {};
+    QStringList papeis;
+    for (const QPageSize& f : faltam) {
+        const QSizeF mm = f.size(QPageSize::Millimeter);
+        papeis << QStringLiteral("%1 (%2 x %3 mm)").arg(f.name()).arg(std::lround(mm.width())).arg(std::lround(mm.height()));
+    }
+    return QStringLiteral("A impressora \"%1\" não tem o papel deste relatório, %2: impresso nela, o relatório "
+                          "sairá reduzido ou cortado.")
+        .arg(info.printerName(), papeis.join(QStringLiteral(", ")));
 }
 
 QImage Document::pageImage(int index, double dpi) const

@@ -234,7 +234,15 @@ public:
     bool writePdf(const QString& path, QString* error = nullptr) const;
     // Prints every page, or the printer's page range, each with its own
     // paper and orientation; the printer prints from the paper's corner.
+    // A job for a CUPS queue asks for the report's paper in every option the
+    // server reads ("PageSize" and "media"), so that neither the print
+    // dialog's choice nor the queue's own default paper (a Letter queue)
+    // replaces it.
     bool print(QPrinter& printer, QString* error = nullptr) const;
+    // Empty when the printer takes the paper of every page; otherwise what to
+    // tell the user: the report's paper that the printer has not, which it
+    // would print reduced or cut.
+    QString paperProblem(const QPrinter& printer) const;
     QImage pageImage(int index, double dpi) const;
 
     // Page indexes (0-based) whose texts contain `part`, ignoring case.

@@ -426,6 +426,12 @@ void PreviewWindow::printDocument()
                       | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // A printer without the report's paper would print it scaled or cut:
+    // the user is told before anything is printed.
+    const QString paper = m_doc.paperProblem(printer);
+    if (!paper.isEmpty() && !ui::pergunta(paper + QStringLiteral("\nDeseja imprimir assim mesmo?"),
+                                          ui::caption::Confirmacao, this))
+        return;
     if (printer.printRange() == QPrinter::CurrentPage) {
         QPageRanges ranges;
         ranges.addPage(m_page + 1);

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSet>
 #include <QTemporaryDir>
@@ -435,4 +436,190 @@ TEST(ReportPreview, ShowPreviewIsModalAndCloses)
     }});
     showPreview(r->prepare(), nullptr, "x.pdf");
     EXPECT_TRUE(seen);
+}
+
+// A logo area without a logo (the settings' 1 x 1 white placeholder, or no
+// picture at all) shows nothing in the preview, as the export prints
+// nothing there: no pixel of the area is darker than the paper.
+TEST(ReportPreview, AnEmptyLogoAreaShowsNothing)
+{
+    const QByteArray placeholder = QByteArray::fromHex(
+        "424d3a000000000000003600000028000000010000000100000001001800000000000400000000000000000000000000000000000000"
+        "ffffff00");
+    for (const QByteArray& logo : {placeholder, QByteArray()}) {
+        SCOPED_TRACE(logo.isEmpty() ? "no picture" : "placeholder");
+        Report r("Logo");
+        ReportPage& page = r.page();
+        page.setMargins(10, 10, 10, 15);
+        Band& header = page.pageHeader().setHeight(36);
+        header.addPicture(1, 0, 28, 23).setData(logo);
+        header.addText(30, 0, 160, 23, "CLINICA").setAlign(HAlign::Center, VAlign::Center);
+        page.body().addBand(10).addText(0, 0, 100, 10, "CORPO");
+        const Document& doc = r.prepare();
+        const QRectF area(11, 10, 28, 23); // mm from the paper's corner
+
+        auto escuros = [&](const QImage& img, double pixelsPorMm, QPoint origem) {
+            const QRect r = QRectF(origem.x() + area.x() * pixelsPorMm, origem.y() + area.y() * pixelsPorMm,
+                                   area.width() * pixelsPorMm, area.height() * pixelsPorMm)
+                                .toAlignedRect()
+                                .intersected(img.rect());
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += qGray(img.pixel(x, y)) < 200;
+            return n;
+        };
+        EXPECT_EQ(escuros(doc.pageImage(0, 96), 96 / 25.4, QPoint()), 0);
+
+        PreviewWindow w(doc);
+        w.show();
+        auto* scroll = w.findChild<QScrollArea*>("scrPagina");
+        ASSERT_TRUE(scroll);
+        for (double zoom : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(zoom);
+            w.setZoom(zoom);
+            QCoreApplication::processEvents();
+            QWidget* vista = scroll->widget();
+            const QImage img = vista->grab().toImage();
+            // The page stands 16 px inside the view (its desk).
+            const double ppm = zoom * vista->logicalDpiX() / 25.4;
+            EXPECT_EQ(escuros(img, ppm, QPoint(16, 16)), 0);
+        }
+    }
+}
+
+namespace {
+
+// The A4 report of three portrait pages and a landscape one, as the CUPS
+// tests print it.
+std::unique_ptr<Report> retratoEPaisagem()
+{
+    auto r = threePages();
+    r->page().setMargins(5, 5, 5, 5);
+    ReportPage& paisagem = r->addPage();
+    paisagem.setPaper(QPageSize::A4, QPageLayout::Landscape).setMargins(5, 5, 5, 5);
+    paisagem.pageHeader().setHeight(10).addText(0, 0, 287, 10, "QUADRO EM PAISAGEM");
+    paisagem.pageFooter().setHeight(10).addText(0, 0, 287, 10, "Página [Page] de [TotalPages]").setHAlign(HAlign::Right);
+    paisagem.body().addBand(20).addText(0, 0, 100, 10, "CONTEUDO DO QUADRO");
+    return r;
+}
+
+// The print dialog with this queue chosen in its printer list, as the user
+// chooses it, then accepted.
+void escolheFila(QWidget* dialogo, const QString& fila)
+{
+    auto* lista = dialogo->findChild<QComboBox*>("printers");
+    ASSERT_TRUE(lista) << "the print dialog has no printer list";
+    const int i = lista->findText(fila);
+    ASSERT_GE(i, 0) << fila.toStdString();
+    lista->setCurrentIndex(i);
+    QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
+}
+
+// The PDF the printer writes after `antes` was listed, waited for.
+QString impressoNovo(const QString& saida, const QSet<QString>& antes)
+{
+    QString impresso;
+    QElapsedTimer t;
+    t.start();
+    while (impresso.isEmpty() && t.elapsed() < 60000) {
+        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
+            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
+                impresso = QDir(saida).filePath(f);
+        QThread::msleep(200);
+    }
+    if (!impresso.isEmpty())
+        QThread::msleep(500); // the printer finishes writing
+    return impresso;
+}
+
+QSet<QString> pdfsEm(const QString& pasta)
+{
+    const QStringList l = QDir(pasta).entryList({"*.pdf"}, QDir::Files);
+    return QSet<QString>(l.begin(), l.end());
+}
+
+} // namespace
+
+// A queue whose paper is Letter by the server's default for its jobs
+// ("lpadmin -o PageSize-default=Letter"): the job still asks for the
+// report's A4, so the printed pages are those of the export, the portrait
+// pages and the landscape one (turned on its sheet), nothing scaled or cut.
+TEST(ReportPrint, ThroughCupsToAQueueWhoseServerDefaultIsLetterTheJobKeepsA4)
+{
+    const QString saida = qEnvironmentVariable("SELKO_CUPS_SAIDA");
+    if (saida.isEmpty())
+        GTEST_SKIP() << "no CUPS server of the tests (cups.sh)";
+    ASSERT_FALSE(QPrinterInfo::printerInfo("SelkoCarta").isNull());
+    QTemporaryDir dir;
+    auto r = retratoEPaisagem();
+    const Document& doc = r->prepare();
+    const QString exportado = dir.filePath("exportado.pdf");
+    ASSERT_TRUE(doc.writePdf(exportado));
+    const int paginas = rt::pdfPageCount(exportado);
+    ASSERT_EQ(paginas, 4);
+
+    const QSet<QString> antes = pdfsEm(saida);
+    PreviewWindow w(doc);
+    ui::MessageRecorder rec; // the printer has A4: nothing to say
+    ModalAnswers answers({[&](QWidget* m) { escolheFila(m, "SelkoCarta"); }});
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(rec.count(), 0) << rec.texts().join(" | ").toStdString();
+    const QString impresso = impressoNovo(saida, antes);
+    ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
+
+    auto figura = [&](const QString& pdf, int p) {
+        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
+        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
+        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    };
+    auto diferenca = [](const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size())
+            return 255.0;
+        double soma = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
+        return soma / (a.width() * a.height());
+    };
+    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        const QImage impressa = figura(impresso, p);
+        const QImage exportada = figura(exportado, p);
+        ASSERT_FALSE(impressa.isNull()) << "page " << p;
+        double menor = diferenca(impressa, exportada);
+        for (int angulo : {90, 270})
+            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
+        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
+        const QString folha = rt::pdfPageSize(impresso, p);
+        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
+    }
+    QFile::remove(impresso);
+}
+
+// A printer without A4 paper: the user is told before anything prints, and
+// "Não" prints nothing.
+TEST(ReportPrint, APrinterWithoutTheReportsPaperIsToldBeforePrinting)
+{
+    const QString saida = qEnvironmentVariable("SELKO_CUPS_SAIDA");
+    if (saida.isEmpty())
+        GTEST_SKIP() << "no CUPS server of the tests (cups.sh)";
+    ASSERT_FALSE(QPrinterInfo::printerInfo("SelkoSemA4").isNull());
+    auto r = retratoEPaisagem();
+    const Document& doc = r->prepare();
+    const QSet<QString> antes = pdfsEm(saida);
+    PreviewWindow w(doc);
+    ui::MessageRecorder rec;
+    rec.answerNext(false);
+    ModalAnswers answers({[&](QWidget* m) { escolheFila(m, "SelkoSemA4"); }});
+    w.printDocument();
+    EXPECT_TRUE(answers.done());
+    ASSERT_EQ(rec.count(), 1);
+    EXPECT_EQ(rec.last().text, QString::fromUtf8("A impressora \"SelkoSemA4\" não tem o papel deste relatório, A4 (210 x 297 mm): "
+                                                 "impresso nela, o relatório sairá reduzido ou cortado.\n"
+                                                 "Deseja imprimir assim mesmo?"));
+    EXPECT_TRUE(rec.last().isQuestion());
+    QThread::msleep(3000);
+    EXPECT_EQ(pdfsEm(saida), antes) << "printed after the answer Não";
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A CUPS server of the test's own (its own folders and socket, nothing of the
-# computer's CUPS) with a PDF printer (cups-pdf) whose default paper is
-# Letter; runs the print tests of the report engine against it and stops it.
+# computer's CUPS) with PDF printers (cups-pdf): one whose default paper is
+# Letter (the default printer), one whose jobs get Letter from the server's
+# default, one without A4 paper; runs the print tests of the report engine
+# against it and stops it.
 #   cups.sh <report_tests>
 set -uo pipefail
 tests=$1
@@ -60,6 +62,16 @@ for _ in $(seq 1 100); do [[ $(lpstat -r 2>/dev/null) == "scheduler is running" 
 [[ -n "$up" ]] || { echo "the CUPS server did not start"; cat "$dir/log/"*; exit 1; }
 lpadmin -p SelkoPDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E -o PageSize=Letter -o media=Letter || exit 1
 lpadmin -d SelkoPDF || exit 1
+# The same printer with its paper set the usual way, as the server's default
+# for its jobs (its PPD keeps A4): a job without a paper of its own gets Letter.
+lpadmin -p SelkoCarta -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E || exit 1
+lpadmin -p SelkoCarta -o PageSize-default=Letter || exit 1
+# A printer that has no A4 paper at all (nor paper of any size).
+sed -e '/^\*VariablePaperSize/,/^\*ParamCustomPageSize HeightOffset/d' \
+    -e '/^\*\(PageSize\|PageRegion\|ImageableArea\|PaperDimension\) A4\//d' \
+    -e 's/^\(\*Default[A-Za-z]*\): A4$/\1: Letter/' \
+    /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd > "$dir/sem-a4.ppd"
+lpadmin -p SelkoSemA4 -v cups-pdf:/ -P "$dir/sem-a4.ppd" -E || exit 1
 # cups-pdf writes into the PDF folder of the job's user (/etc/cups/cups-pdf.conf).
 home=$(getent passwd "$(id -un)" | cut -d: -f6)
 mkdir -p "$home/PDF"
