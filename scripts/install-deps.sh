@@ -17,10 +17,11 @@ BUILD_PKGS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
 # screenshots (and the window manager of the placement test), the GTK theme of the dark-desktop screenshot, the entries'
 # validator of the installation test, the CUPS server and PDF printer of the
 # print test; the package test's checker, AppStream validator, manual reader
-# and window properties (lintian, appstream, man-db, x11-utils).
+# and window properties (lintian, appstream, man-db, x11-utils); the qt6ct
+# platform theme of the qt6ct desktop test.
 TEST_PKGS=(libgtest-dev firebird3.0-utils xvfb xauth xdotool openbox python3-aiosmtpd poppler-utils imagemagick
   firebird3.0-server openssl ca-certificates qt6-gtk-platformtheme desktop-file-utils cups cups-pdf
-  lintian appstream man-db x11-utils)
+  lintian appstream man-db x11-utils qt6ct)
 
 want=("${BUILD_PKGS[@]}")
 if [[ "${1:-}" == "--tests" ]]; then want+=("${TEST_PKGS[@]}"); fi

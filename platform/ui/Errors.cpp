@@ -129,7 +129,9 @@ void showCurrentException()
 }
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv)
+    // The desktop's look is turned off before the application object is
+    // made, the only moment Qt reads that choice.
+    : QApplication((ignoreDesktopLook(), argc), argv)
 {
     applyDesignLook(*this);
     setProcessFormats();

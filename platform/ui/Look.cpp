@@ -60,10 +60,10 @@ QPalette designPalette()
     return p;
 }
 
-void applyDesignLook(QApplication& app)
+namespace {
+
+void setDesignLook()
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion); // the application owns it
     // Set explicitly, the palette and the font stay when the desktop's theme
     // changes while the program runs.
     const QPalette palette = designPalette();
@@ -85,7 +85,47 @@ void applyDesignLook(QApplication& app)
         QApplication::setPalette(palette, c);
         QApplication::setFont(font, c);
     }
-    Q_UNUSED(app);
+}
+
+// Puts the design's font and palette back when someone else replaced them
+// on the whole application: an application-wide setFont() or setPalette()
+// also forgets every class's own (the list above).
+class DesignLookKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == QCoreApplication::instance() && !m_applying &&
+            (e->type() == QEvent::ApplicationFontChange || e->type() == QEvent::ApplicationPaletteChange) &&
+            (QApplication::font() != designFont() || QApplication::palette() != designPalette() ||
+             QApplication::font("QLineEdit") != designFont())) {
+            m_applying = true;
+            setDesignLook();
+            m_applying = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_applying = false;
+};
+
+} // namespace
+
+void applyDesignLook(QApplication& app)
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion); // the application owns it
+    setDesignLook();
+    if (!app.findChild<DesignLookKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        app.installEventFilter(new DesignLookKeeper(&app));
+}
+
+void ignoreDesktopLook()
+{
+    QGuiApplication::setDesktopSettingsAware(false);
 }
 
 namespace {

@@ -18,8 +18,15 @@ QFont designFont();
 // The light palette every window is drawn with, every colour role set.
 QPalette designPalette();
 // Style, palette and font of the design for the whole program, whatever the
-// desktop's theme (done by ui::Application).
+// desktop's theme (done by ui::Application). They are kept: a platform theme
+// that sets its own font or palette on the application afterwards (qt6ct
+// does so once the event loop runs, and again whenever its settings file
+// changes) has the design's put back at once.
 void applyDesignLook(QApplication& app);
+// Tells Qt, before the application object exists, to take neither colours
+// nor fonts nor style sheets from the desktop's platform theme (GTK, qt6ct,
+// KDE...): the design's are the only ones (ui::Application does it).
+void ignoreDesktopLook();
 
 // A window shown larger than the screen it is on (a scaled desktop,
 // QT_SCALE_FACTOR=2, a small screen) is made to fit it and moved inside its

@@ -1,16 +1,23 @@
 // The control panel and the patient record on a desktop whose theme is dark
 // and whose font is 12 pt (run under Xvfb with the GTK platform theme by
-// tema.sh), or on a desktop scaled to twice its size ("escala"). Checks what
+// tema.sh), on a desktop scaled to twice its size ("escala"), or under the
+// qt6ct platform theme, which sets its own font (and palette) on the
+// application once the event loop runs ("qt6ct", "qt6ct-fonte"; there the
+// program's own application object is used, as Selko starts). Checks what
 // a person sees: every text stands out from its background, the fields show
 // their values whole in the windows' own font, and no window extends past
-// the screen. Saves a picture of each window. Exit 0 when all holds, 1 with
-// the faults listed; "SKIP:" when the desktop gave no dark palette.
-//   tela_tema <pasta das figuras> [escala]
+// the screen; under qt6ct also the font and palette of the design and every
+// text of both windows whole (the text-fits check). Saves a picture of each
+// window. Exit 0 when all holds, 1 with the faults listed; "SKIP:" when the
+// desktop gave no dark palette.
+//   tela_tema <pasta das figuras> [escala|qt6ct|qt6ct-fonte]
 
 #include "AppTestSupport.h"
+#include "TextosCabem.h"
 
 #include "app/untMenu.h"
 #include "app/paciente/untPaciente.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Windows.h"
@@ -26,6 +33,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -96,16 +104,49 @@ T* filho(QWidget* janela, const char* nome)
     return janela->findChild<T*>(QString::fromLatin1(nome));
 }
 
+// The design's font and palette, application-wide and where the windows'
+// fields take theirs.
+void confereAparencia(const QString& quando)
+{
+    const QFont f = QApplication::font();
+    const QFont campo = QApplication::font("QLineEdit");
+    std::printf("%s: fonte %s %g pt, campos %s %g pt\n", qPrintable(quando), qPrintable(f.family()), f.pointSizeF(),
+                qPrintable(campo.family()), campo.pointSizeF());
+    for (const QFont& x : {f, campo})
+        if (x.family() != ui::designFont().family() || x.pointSize() != 9) {
+            falhas << QStringLiteral("%1: a fonte é %2 %3 pt").arg(quando, x.family()).arg(x.pointSize());
+            break;
+        }
+    if (QApplication::palette() != ui::designPalette())
+        falhas << QStringLiteral("%1: a paleta não é a do programa (janela %2)")
+                      .arg(quando, QApplication::palette().color(QPalette::Window).name());
+}
+
+void confereTextos(QWidget* janela, const QString& nome)
+{
+    const QStringList cortes = testsupport::textosCortados(janela);
+    for (const QString& c : cortes)
+        falhas << nome + QStringLiteral(": ") + c;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const QByteArray modo = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool escala = modo == "escala";
+    const bool qt6ct = modo.startsWith("qt6ct");
     // A plain application first: what the desktop gives, before the
     // program's own look is applied (ui::Application does both at once).
-    QApplication app(argc, argv);
+    // Under qt6ct the program's own, as Selko starts.
+    std::unique_ptr<QApplication> aplicacao;
+    if (qt6ct)
+        aplicacao = std::make_unique<ui::Application>(argc, argv);
+    else
+        aplicacao = std::make_unique<QApplication>(argc, argv);
+    QApplication& app = *aplicacao;
     const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool escala = argc > 2 && QByteArray(argv[2]) == "escala";
-    if (!escala) {
+    if (!escala && !qt6ct) {
         const QPalette desktop = QApplication::palette();
         std::printf("desktop: janela %s, texto %s, fonte %s %g pt\n", qPrintable(desktop.color(QPalette::Window).name()),
                     qPrintable(desktop.color(QPalette::WindowText).name()), qPrintable(QApplication::font().family()),
@@ -115,7 +156,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    ui::applyDesignLook(app);
+    if (!qt6ct)
+        ui::applyDesignLook(app);
     ui::keepWindowsOnScreen(app);
     if (QApplication::font().family() != ui::designFont().family() || QApplication::font().pointSize() != 9)
         falhas << QStringLiteral("a fonte do programa é %1 %2 pt").arg(QApplication::font().family()).arg(QApplication::font().pointSize());
@@ -141,7 +183,13 @@ int main(int argc, char** argv)
             falhas << QStringLiteral("painel: o fone \"%1\" não cabe na coluna").arg(fone);
     }
     confereNaTela(menu, QStringLiteral("painel"));
-    menu->grab().save(pasta + (escala ? QStringLiteral("/painel-escala.png") : QStringLiteral("/painel-escuro.png")));
+    const QString sufixo = qt6ct ? QStringLiteral("-") + QString::fromLatin1(modo)
+                                 : escala ? QStringLiteral("-escala") : QStringLiteral("-escuro");
+    if (qt6ct) {
+        confereAparencia(QStringLiteral("painel"));
+        confereTextos(menu, QStringLiteral("painel"));
+    }
+    menu->grab().save(pasta + QStringLiteral("/painel") + sufixo + QStringLiteral(".png"));
 
     TfrmPaciente* w = ui::createOnce(frmPaciente, menu);
     w->CarregarFormas();
@@ -154,7 +202,11 @@ int main(int argc, char** argv)
     confereInteiro(w->txtNascimento, QStringLiteral("cadastro: nascimento"));
     confereInteiro(w->txtNome, QStringLiteral("cadastro: nome"));
     confereNaTela(w, QStringLiteral("cadastro"));
-    w->grab().save(pasta + (escala ? QStringLiteral("/paciente-escala.png") : QStringLiteral("/paciente-escuro.png")));
+    if (qt6ct) {
+        confereAparencia(QStringLiteral("cadastro"));
+        confereTextos(w, QStringLiteral("cadastro"));
+    }
+    w->grab().save(pasta + QStringLiteral("/paciente") + sufixo + QStringLiteral(".png"));
     w->done(0);
     delete w;
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
