@@ -254,6 +254,9 @@ void TfrmPaciente::MontaTela()
     txtEtinia = new ui::PickList(this);
     txtEtinia->setObjectName(QStringLiteral("txtEtinia"));
     txtEtinia->setItems({QStringLiteral("ASIÁTICO"), QStringLiteral("BRANCO"), QStringLiteral("AFRO-DESCENDENTE")});
+    // Both lists as wide as their longest entry ("AFRO-DESCENDENTE" whole).
+    for (ui::PickList* p : {txtSexo, txtEtinia})
+        p->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtNascimento = new ui::DateEdit(this);
     txtNascimento->setObjectName(QStringLiteral("txtNascimento"));
     txtNascimento->setFixedWidth(120);

@@ -4,6 +4,7 @@
 // panel's button.
 
 #include "PatientTestSupport.h"
+#include "TextosCabem.h"
 
 #include "app/comum/untManutencaoCadastros.h"
 #include "app/untMenu.h"
@@ -704,4 +705,55 @@ TEST_F(PatientRecord, TheCityListFollowsTheWholeTextTyped)
     QApplication::setKeyboardInputInterval(intervalo);
     EXPECT_EQ(w->txtCidade->storedText(), "SAO PAULO");
     w->btnCancelar->click();
+}
+
+// A clinician types at once after "Novo": the focus is in the code field,
+// editable, with the proposed code in it; the code typed over it is the
+// new patient's code, and Enter moves on to the next field.
+TEST_F(PatientRecord, AfterNovoTheCodeFieldTakesWhatIsTyped)
+{
+    inicia(pactest::pacientesPadrao());
+    ui::MessageRecorder rec;
+    TfrmPaciente* w = abrePaciente(12);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // From the code field, as the window leaves it after a patient is shown.
+    w->txtCodigo->setFocus();
+    QTest::mouseClick(w->btnNovo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editando(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+    EXPECT_FALSE(w->txtCodigo->isReadOnly());
+    EXPECT_EQ(w->txtCodigo->text(), "113");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "700");
+    EXPECT_EQ(w->txtCodigo->text(), "700");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w->txtCodigo);
+    EXPECT_EQ(rec.count(), 0) << rec.texts().join(" | ").toStdString();
+    preencheValido(w);
+    w->btnConfirmar->click();
+    EXPECT_EQ(rec.count(), 0) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT PAC_NOM__ FROM PACIENTES WHERE PAC_COD__ = 700").toString(), "JOAO DA SILVA");
+    w->hide();
+}
+
+// Every text of the record shows whole in the design's font, the entries of
+// the sex and ethnicity lists ("AFRO-DESCENDENTE") among them; the city list
+// shows its long names in its drop-down only.
+TEST_F(PatientRecord, EveryTextOfTheRecordShowsWhole)
+{
+    inicia(pactest::pacientesPadrao());
+    TfrmPaciente* w = abrePaciente(12);
+    w->txtEtinia->setStoredText("AFRO-DESCENDENTE");
+    w->show();
+    QCoreApplication::processEvents();
+    QStringList cortes;
+    for (const QString& c : testsupport::textosCortados(w))
+        if (!c.startsWith("txtCidade["))
+            cortes << c;
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.join("\n").toStdString();
+    w->hide();
 }
