@@ -847,3 +847,42 @@ TEST_F(InqueritoTest, CompactLayoutMovesTheEditingButtonsUp)
     EXPECT_EQ(w->JvXPButton9->y(), 229);
     EXPECT_EQ(w->JvXPButton9->height(), 29);
 }
+
+// A three-day inquiry typed with the keys: the set-up's days with the arrow
+// keys, and in the food entry Esc after the last chosen meal of day 1 goes
+// on to the first chosen meal of day 2 (then day 3); only after day 3's last
+// meal does the entry end, and the inquiry keeps its three days.
+TEST_F(InqueritoTest, EscAfterTheLastMealOfADayGoesOnToTheNextDay)
+{
+    TfrmInquerito* w = inqtest::abreInquerito(2);
+    inqtest::Respondedor resp;
+    QList<QPair<int, int>> passos;
+    QStringList mensagens;
+    resp.r.configuracao = [](TfrmInqueritoConfig& c) {
+        QApplication::setActiveWindow(&c);
+        c.txtIncremento->setFocus();
+        c.txtIncremento->setValue(1);
+        QTest::keyClick(c.txtIncremento, Qt::Key_Up);
+        QTest::keyClick(c.txtIncremento, Qt::Key_Up);
+        c.txtPeso->setValue(70);
+        for (int slot = 0; slot < 14; ++slot)
+            c.CheckBoxDaRefeicao(slot)->setChecked(slot == 0 || slot == 4);
+        c.btnConfirmar->click();
+    };
+    resp.r.inclusao = [&](TfrmInclusaoInquerito& d) {
+        QApplication::setActiveWindow(&d);
+        ui::MessageRecorder rec;
+        d.txtAlimento->setFocus();
+        passos.append({d.DiaEntrada, d.RefeicaoAtual});
+        for (int i = 0; i < 6 && d.isVisible(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            passos.append({d.DiaEntrada, d.RefeicaoAtual});
+        }
+        mensagens = rec.texts();
+    };
+    w->btnNovo->click();
+    EXPECT_EQ(passos, (QList<QPair<int, int>>{{1, 0}, {1, 4}, {2, 0}, {2, 4}, {3, 0}, {3, 4}, {3, 99}}));
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Inquérito Finalizado. Pressione [OK] para voltar a janela principal.")});
+    EXPECT_EQ(diasNaJanela(w, w->CodigoInquerito), 3);
+    EXPECT_EQ(abas(w), (QStringList{"DIA 01", "DIA 02", "DIA 03"}));
+}

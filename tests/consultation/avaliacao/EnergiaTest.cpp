@@ -565,3 +565,32 @@ TEST_F(EnergiaTest, EveryCornerOfTheChoosableTablesIsWhatTheConsultationGets)
         consultatest::fechaConsultas();
     }
 }
+
+// The goal typed at once with the keys: the weight to lose or gain, Tab,
+// the months; Enter on the months moves on as well.
+TEST_F(EnergiaTest, TabFromTheGoalsWeightReachesItsMonths)
+{
+    consultatest::executa(banco, {"UPDATE CONSULTAS SET CON_GET__ = NULL, CON_FIS__ = NULL"});
+    TfrmConsultas* c = editando(1);
+    for (bool perder : {true, false}) {
+        SCOPED_TRACE(perder ? "lose" : "gain");
+        abre<TfrmGETPlano>(c, [&](TfrmGETPlano& w) {
+            QApplication::setActiveWindow(&w);
+            botao(w, ui::WizardButton::Next)->click();
+            ASSERT_EQ(w.JvWizard1->currentPage(), w.pagObjetivo);
+            QCheckBox* caixa = perder ? w.chkPerder : w.chkGanhar;
+            ui::NumberEdit* peso = perder ? w.txtPesoP : w.txtPesoG;
+            ui::NumberEdit* meses = perder ? w.txtTempoP : w.txtTempoG;
+            QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(6, caixa->height() / 2));
+            ASSERT_TRUE(caixa->isChecked());
+            peso->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), "4");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), meses);
+            QTest::keyClicks(QApplication::focusWidget(), "2");
+            EXPECT_DOUBLE_EQ(peso->value(), 4);
+            EXPECT_DOUBLE_EQ(meses->value(), 2);
+            botao(w, ui::WizardButton::Cancel)->click();
+        });
+    }
+}
