@@ -255,8 +255,10 @@ void TfrmPaciente::MontaTela()
     txtEtinia->setObjectName(QStringLiteral("txtEtinia"));
     txtEtinia->setItems({QStringLiteral("ASIÁTICO"), QStringLiteral("BRANCO"), QStringLiteral("AFRO-DESCENDENTE")});
     // Both lists as wide as their longest entry ("AFRO-DESCENDENTE" whole).
-    for (ui::PickList* p : {txtSexo, txtEtinia})
+    for (ui::PickList* p : {txtSexo, txtEtinia}) {
         p->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        p->setMinimumWidth(p->sizeHint().width());
+    }
     txtNascimento = new ui::DateEdit(this);
     txtNascimento->setObjectName(QStringLiteral("txtNascimento"));
     txtNascimento->setFixedWidth(120);
