@@ -293,6 +293,7 @@ TEST_F(ExamesTest, ASlotJudgesAndStoresTheValueItShows)
         ASSERT_NE(s, nullptr);
         confere(s, caso, "reopened");
     }
+}
 
 // The first and the last slot of the first and of the last page of the
 // built-in exams (first and last row, first and last column of the tab),
