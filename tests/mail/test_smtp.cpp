@@ -268,7 +268,10 @@ TEST_F(SmtpTest, WrongPasswordGivesTheRelaysOwnText)
     EXPECT_EQ(res.failure, Failure::AuthRefused);
     EXPECT_EQ(res.replyCode, 535);
     EXPECT_EQ(res.serverText, "535 5.7.8 Authentication credentials invalid");
-    EXPECT_EQ(res.errorBoxText(), res.serverText);
+    // The cause in Portuguese and where it is set, then the relay's own text.
+    EXPECT_TRUE(res.errorBoxText().startsWith(QString::fromUtf8("O servidor de e-mail recusou a conta ou a senha.")))
+        << res.errorBoxText().toStdString();
+    EXPECT_TRUE(res.errorBoxText().endsWith("\n\n" + res.serverText)) << res.errorBoxText().toStdString();
     // The AUTH exchange shows only as "[login]" lines.
     EXPECT_TRUE(res.transcript.contains("> AUTH LOGIN"));
     EXPECT_EQ(res.transcript.count("> [login]"), 2);
