@@ -20,6 +20,7 @@
 #include "app/paciente/untCabecalhoPaciente.h"
 #include "consultation/exames/ReferenciasExames.h"
 #include "consultation/SlotExame.h"
+#include "consultation/regras/RegrasAvaliacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
 #include "platform/report/DataSource.h"
@@ -218,22 +219,13 @@ public:
     int IdadeConsulta() const;
 
     // ---- Adult assessment tab
-    // The change rules of the tab's fields (on their textChanged; an
-    // assignment from code sets off the next rule).
-    void txtDTChange();
-    void txtDobrasChange();             // txtDSE, txtDSI, txtDA
-    void txtCAChange();
-    void txtPBChange();
-    void txtGorduraBIAChange();
-    void txtCPChange();
-    void txtIdadeANChange();
-    void txtEstaturaANChange();
-    void txtPesoANChange();
-    void txtIMCrChange();
-    void txtGorduraDobrasChange();
-    void txtMassaMagraDChange();
-    void txtMassaMagraBIAChange();
-    void txtMassaMuscularChange();
+    // The change rules of the tab (avaliacao::AoMudar): a change of the
+    // input of `Coluna` (its textChanged), or of the BMI for CON_IMC__ (the
+    // header's exits), puts the results it sets, computed from the tab's
+    // values, into their fields through consulta::MedidasConsulta().
+    void AplicaRegraAvaliacao(const QString& Coluna);
+    // The tab's values as its fields hold them, by their CONSULTAS columns.
+    avaliacao::ValoresAvaliacao ValoresDaAvaliacao() const;
     // The chart buttons of both assessment tabs: the column and title of the
     // button's hint go to the evolution chart.
     void MontaGraficoANr(QWidget* Sender);

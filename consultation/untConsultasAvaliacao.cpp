@@ -3,7 +3,6 @@
 
 #include "consultation/untConsultas.h"
 
-#include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/MedidasConsulta.h"
@@ -263,25 +262,13 @@ void TfrmConsultas::MontaAbaAvaliacao()
 
 void TfrmConsultas::LigaEventosAvaliacao()
 {
-    auto regra = [this](ui::NumberEdit* campo, void (TfrmConsultas::*handler)()) {
-        connect(campo, &QLineEdit::textChanged, this, ui::guarded(this, handler));
-    };
-    regra(txtDT, &TfrmConsultas::txtDTChange);
-    regra(txtDSE, &TfrmConsultas::txtDobrasChange);
-    regra(txtDSI, &TfrmConsultas::txtDobrasChange);
-    regra(txtDA, &TfrmConsultas::txtDobrasChange);
-    regra(txtCA, &TfrmConsultas::txtCAChange);
-    regra(txtPB, &TfrmConsultas::txtPBChange);
-    regra(txtGorduraBIA, &TfrmConsultas::txtGorduraBIAChange);
-    regra(txtCP, &TfrmConsultas::txtCPChange);
-    regra(txtIdadeAN, &TfrmConsultas::txtIdadeANChange);
-    regra(txtEstaturaAN, &TfrmConsultas::txtEstaturaANChange);
-    regra(txtPesoAN, &TfrmConsultas::txtPesoANChange);
-    regra(txtIMCr, &TfrmConsultas::txtIMCrChange);
-    regra(txtGorduraDobras, &TfrmConsultas::txtGorduraDobrasChange);
-    regra(txtMassaMagraD, &TfrmConsultas::txtMassaMagraDChange);
-    regra(txtMassaMagraBIA, &TfrmConsultas::txtMassaMagraBIAChange);
-    regra(txtMassaMuscular, &TfrmConsultas::txtMassaMuscularChange);
+    // The rules follow the inputs (typed, loaded, cleared or written by the
+    // wizard and the header); the results are written by the rules only.
+    for (const consulta::MedidaConsulta* m : consulta::EntradasAvaliacao()) {
+        const QString coluna = m->Coluna();
+        connect(this->*m->entrada.campo, &QLineEdit::textChanged, this,
+                ui::guarded([this, coluna] { AplicaRegraAvaliacao(coluna); }));
+    }
 
     // The copied fields explain, while editing, where they are entered.
     consulta::aoDigitar(txtIdadeAN, [this] {
@@ -317,93 +304,45 @@ void TfrmConsultas::LigaEventosAvaliacao()
 }
 
 // ---------------------------------------------------------------------------
-// Change rules: each assigns its results whether or not they differ, and an
-// assignment sets off the rule of the field assigned. An empty field counts
-// as 0; a formula whose guard fails gives 0, shown empty.
+// Change rules: a change of an input (or of the BMI) sets the results of its
+// rule and of the results' own rules (avaliacao::AoMudar), each computed
+// once from the tab's values and assigned whether or not it differs. An
+// empty field counts as 0; a formula whose guard fails gives 0, shown empty.
 // ---------------------------------------------------------------------------
 
-void TfrmConsultas::txtDTChange()
+namespace {
+
+const consulta::MedidaConsulta* MedidaDaColuna(const QString& coluna)
 {
-    txtDTr->setValue(txtDT->value());
-    txtGorduraDobras->setValue(CalculaGorduraDobras(txtDT->value(), txtDSE->value(), txtDSI->value(), txtDA->value()));
-    txtAMB->setValue(CalculaAMB(txtPB->value(), txtDT->value()));
+    for (const consulta::MedidaConsulta& m : consulta::MedidasConsulta())
+        if (coluna == QLatin1String(m.coluna))
+            return &m;
+    return nullptr;
 }
 
-void TfrmConsultas::txtDobrasChange()
+} // namespace
+
+avaliacao::ValoresAvaliacao TfrmConsultas::ValoresDaAvaliacao() const
 {
-    txtGorduraDobras->setValue(CalculaGorduraDobras(txtDT->value(), txtDSE->value(), txtDSI->value(), txtDA->value()));
+    avaliacao::ValoresAvaliacao v;
+    v.sexo = txtSexoAN->storedText();
+    v.etnia = txtEtiniaAN->storedText();
+    v.estaturaCabecalho = txtEstatura->value();
+    // An input and its copy hold one column: the input's value.
+    for (const consulta::MedidaConsulta* m : consulta::EntradasAvaliacao())
+        v.medidas.define(m->Coluna(), (this->*m->entrada.campo)->value());
+    for (const consulta::MedidaConsulta* m : consulta::ResultadosAvaliacao())
+        if (!m->entrada)
+            v.medidas.define(m->Coluna(), (this->*m->resultado.campo)->value());
+    return v;
 }
 
-void TfrmConsultas::txtCAChange()
+void TfrmConsultas::AplicaRegraAvaliacao(const QString& Coluna)
 {
-    txtCAr->setValue(txtCA->value());
-}
-
-void TfrmConsultas::txtPBChange()
-{
-    txtPBr->setValue(txtPB->value());
-    txtAMB->setValue(CalculaAMB(txtPB->value(), txtDT->value()));
-}
-
-void TfrmConsultas::txtGorduraBIAChange()
-{
-    txtGorduraBIAr->setValue(txtGorduraBIA->value());
-    txtMassaMagraBIA->setValue(CalculaPercentualMagro(txtGorduraBIA->value()));
-}
-
-void TfrmConsultas::txtCPChange()
-{
-    txtCO->setValue(CalculaPercentual(txtEstaturaAN->value(), txtCP->value()));
-}
-
-void TfrmConsultas::txtIdadeANChange()
-{
-    txtMassaMuscular->setValue(CalculaMassaMuscular(txtSexoAN->storedText(), txtEtiniaAN->storedText(),
-                                                    txtPesoAN->value(), txtEstaturaAN->value(), txtIdadeAN->value()));
-}
-
-void TfrmConsultas::txtEstaturaANChange()
-{
-    txtIdadeANChange(); // the muscle mass
-    txtCO->setValue(CalculaPercentual(txtEstaturaAN->value(), txtCP->value()));
-}
-
-void TfrmConsultas::txtPesoANChange()
-{
-    const QString sexo = txtSexoAN->storedText();
-    const double peso = txtPesoAN->value();
-    txtMassaMagraD->setValue(CalculaPercentualMagro(txtGorduraDobras->value()));
-    txtPesoIdealD->setValue(CalculaPesoDesejavel(sexo, txtMassaMagraD->value() * peso / 100));
-    txtMassaMagraBIA->setValue(CalculaPercentualMagro(txtGorduraBIA->value()));
-    txtPesoIdealBIA->setValue(CalculaPesoDesejavel(sexo, txtMassaMagraBIA->value() * peso / 100));
-    txtIdadeANChange(); // the muscle mass
-}
-
-void TfrmConsultas::txtIMCrChange()
-{
-    txtPIMinIMC->setValue(PesoMinimoIMC(txtEstatura->value()));
-    txtPIMaxIMC->setValue(PesoMaximoIMC(txtEstatura->value()));
-}
-
-void TfrmConsultas::txtGorduraDobrasChange()
-{
-    txtMassaMagraD->setValue(CalculaPercentualMagro(txtGorduraDobras->value()));
-}
-
-void TfrmConsultas::txtMassaMagraDChange()
-{
-    txtPesoIdealD->setValue(CalculaPesoDesejavel(txtSexoAN->storedText(), txtMassaMagraD->value() * txtPesoAN->value() / 100));
-}
-
-void TfrmConsultas::txtMassaMagraBIAChange()
-{
-    txtPesoIdealBIA->setValue(
-        CalculaPesoDesejavel(txtSexoAN->storedText(), txtMassaMagraBIA->value() * txtPesoAN->value() / 100));
-}
-
-void TfrmConsultas::txtMassaMuscularChange()
-{
-    txtIMMuscular->setValue(CalculaIMM(txtMassaMuscular->value(), txtEstaturaAN->value()));
+    avaliacao::ValoresAvaliacao v = ValoresDaAvaliacao();
+    for (const avaliacao::Resultado& r : avaliacao::AoMudar(Coluna, v))
+        if (const consulta::MedidaConsulta* m = MedidaDaColuna(r.coluna); m && m->resultado)
+            (this->*m->resultado.campo)->setValue(r.valor);
 }
 
 // ---------------------------------------------------------------------------
@@ -459,18 +398,20 @@ void TfrmConsultas::txtPesoCExit()
     const double peso = consulta::valorMostrado(txtPesoC);
     txtPesoAN->setValue(peso);
     txtPeso1->setValue(peso);
-    const double imc = CalculaIMC(peso, consulta::valorMostrado(txtEstatura));
+    const double imc = consulta::IMC(peso, consulta::valorMostrado(txtEstatura));
     txtIMC->setValue(imc);
     txtIMCr->setValue(imc);
+    AplicaRegraAvaliacao(QStringLiteral("CON_IMC__")); // the limit weights
     txtIMC1->setValue(imc);
 }
 
 void TfrmConsultas::txtEstaturaExit()
 {
     const double estatura = consulta::valorMostrado(txtEstatura);
-    const double imc = CalculaIMC(consulta::valorMostrado(txtPesoC), estatura);
+    const double imc = consulta::IMC(consulta::valorMostrado(txtPesoC), estatura);
     txtIMC->setValue(imc);
     txtIMCr->setValue(imc);
+    AplicaRegraAvaliacao(QStringLiteral("CON_IMC__")); // the limit weights
     txtIMC1->setValue(imc);
     txtEstaturaAN->setValue(estatura);
     txtAltura1->setValue(estatura);

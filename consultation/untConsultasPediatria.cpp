@@ -7,7 +7,6 @@
 #include "consultation/untConsultas.h"
 
 #include "app/sessao/Sessao.h"
-#include "calc/untFuncoes.h"
 #include "consultation/AoSair.h"
 #include "consultation/DicasGrafico.h"
 #include "consultation/plano/GraficoPlano.h"
@@ -306,23 +305,15 @@ void TfrmConsultas::txtPeso1Change()
 void TfrmConsultas::txtRes1Change()
 {
     const double resistencia = valor(txtRes1), peso = valor(txtPeso1), estatura = valor(txtAltura1);
-    txtGorR1->setValue(resistencia > 0 && peso > 0 && estatura > 0
-                           ? ui::roundHalfAwayFromZero(
-                                 CalculaGorduraBIA(IdadePediatrica(), resistencia, peso, estatura * 100), 2)
-                           : 0.0);
+    txtGorR1->setValue(
+        ui::roundHalfAwayFromZero(pediatria::GorduraBIA(IdadePediatrica(), resistencia, peso, estatura), 2));
 }
 
 void TfrmConsultas::txtPT1Change()
 {
     const double triceps = valor(txtPT1), subescapular = valor(txtPSE1);
-    const QString sexo = txtSexo->text();
-    const QString etnia = txtEtinia->text();
-    const int idade = IdadePediatrica();
-    if (triceps > 0 && subescapular > 0 && !sexo.isEmpty() && idade > 0 && !etnia.isEmpty())
-        txtGorP1->setValue(ui::roundHalfAwayFromZero(
-            CalculaGorduraInfantil(sexo.left(1), etnia, triceps, subescapular, idade), 2));
-    else
-        txtGorP1->setValue(0);
+    txtGorP1->setValue(ui::roundHalfAwayFromZero(
+        pediatria::GorduraDobras(txtSexo->text(), txtEtinia->text(), triceps, subescapular, IdadePediatrica()), 2));
     txtPB1Change();
 }
 

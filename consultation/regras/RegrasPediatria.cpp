@@ -1,5 +1,7 @@
 #include "consultation/regras/RegrasPediatria.h"
 
+#include "calc/untFuncoes.h"
+
 namespace pediatria {
 
 namespace {
@@ -138,6 +140,20 @@ std::optional<double> GastoEnergeticoBasal(int idade, QChar sexo, double peso)
             return e.f * peso + e.cf;
     }
     return std::nullopt;
+}
+
+double GorduraBIA(int idade, double resistencia, double peso, double estatura)
+{
+    if (!(resistencia > 0 && peso > 0 && estatura > 0))
+        return 0.0;
+    return CalculaGorduraBIA(idade, resistencia, peso, estatura * 100);
+}
+
+double GorduraDobras(const QString& sexo, const QString& etnia, double triceps, double subescapular, int idade)
+{
+    if (!(triceps > 0 && subescapular > 0 && !sexo.isEmpty() && idade > 0 && !etnia.isEmpty()))
+        return 0.0;
+    return CalculaGorduraInfantil(sexo.left(1), etnia, triceps, subescapular, idade);
 }
 
 double CircunferenciaMuscularBraco(double triceps, double perimetro)

@@ -47,6 +47,17 @@ Classificacao Classifica(Classe classe, int idade, QChar sexo, double valor, con
 // keeps its value).
 std::optional<double> GastoEnergeticoBasal(int idade, QChar sexo, double peso);
 
+// The bioimpedance fat in % (CalculaGorduraBIA of the age, the resistance,
+// the weight and the stature in cm) when resistance, weight and stature (m)
+// are all above 0; 0 otherwise.
+double GorduraBIA(int idade, double resistencia, double peso, double estatura);
+
+// The skinfold fat in % (CalculaGorduraInfantil of the first character of
+// the sex text as it stands, the ethnicity text, triceps, subscapular and
+// age) when triceps and subscapular are above 0, the sex and ethnicity
+// texts are not empty and the age is above 0; 0 otherwise.
+double GorduraDobras(const QString& sexo, const QString& etnia, double triceps, double subescapular, int idade);
+
 // The arm-muscle circumference in mm from the arm perimeter in cm and the
 // triceps skinfold in mm; 0 unless both are above 0.
 double CircunferenciaMuscularBraco(double triceps, double perimetro);

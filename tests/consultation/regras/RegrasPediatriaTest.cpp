@@ -187,3 +187,79 @@ TEST(RegrasPediatria, ArmMuscleAndLipids)
     EXPECT_DOUBLE_EQ(pediatria::Casteli2(130, 40), 3.25);
     EXPECT_EQ(pediatria::Casteli2(-10, 40), 0) << "a negative LDL gives no index";
 }
+
+TEST(RegrasPediatria, BioimpedanceFatByAgeBand)
+{
+    struct Caso {
+        int idade;
+        double resistencia, peso, estatura; // stature in m
+        double esperado;
+    };
+    // I = (stature in cm)² / resistance; fat = (weight − fat-free mass) / weight × 100.
+    const double i14 = 165.0 * 165.0 / 550;   // 49,5
+    const double i10 = 140.0 * 140.0 / 600;
+    const double i = 170.0 * 170.0 / 500;     // 57,8
+    const Caso casos[] = {
+        // Up to 18 years: 0,61 I + 0,25 W + 1,31 (a boy of 14, 40 kg: -3,76 %).
+        {14, 550, 40, 1.65, (40 - (0.61 * i14 + 0.25 * 40 + 1.31)) / 40 * 100},
+        {10, 600, 32, 1.40, (32 - (0.61 * i10 + 0.25 * 32 + 1.31)) / 32 * 100}, // 8,64
+        {18, 500, 60, 1.70, (60 - (0.61 * i + 0.25 * 60 + 1.31)) / 60 * 100},
+        // 19 to 29: 0,476 I + 0,295 W + 5,49.
+        {19, 500, 60, 1.70, (60 - (0.476 * i + 0.295 * 60 + 5.49)) / 60 * 100},
+        {29, 500, 60, 1.70, (60 - (0.476 * i + 0.295 * 60 + 5.49)) / 60 * 100},
+        // From 30: 0,493 I + 0,141 W + 11,59.
+        {30, 500, 60, 1.70, (60 - (0.493 * i + 0.141 * 60 + 11.59)) / 60 * 100},
+        // Without resistance, weight or stature: 0.
+        {10, 0, 32, 1.40, 0},
+        {10, 600, 0, 1.40, 0},
+        {10, 600, 32, 0, 0},
+        {10, -600, 32, 1.40, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.idade << " y, " << c.resistencia << " ohm, " << c.peso << " kg, "
+                                        << c.estatura << " m");
+        EXPECT_NEAR(pediatria::GorduraBIA(c.idade, c.resistencia, c.peso, c.estatura), c.esperado, 1e-9);
+    }
+    EXPECT_NEAR(pediatria::GorduraBIA(14, 550, 40, 1.65), -3.7625, 1e-9);
+}
+
+TEST(RegrasPediatria, SkinfoldFatOfChildren)
+{
+    struct Caso {
+        const char* sexo;
+        const char* etnia;
+        double triceps, subescapular;
+        int idade;
+        double esperado;
+    };
+    const Caso casos[] = {
+        // Boys, S ≤ 35: 1,21 S − 0,008 S² − k by band and ethnicity.
+        {"MASCULINO", "BRANCO", 12, 8, 10, 1.21 * 20 - 0.008 * 400 - 1.7}, // 19,30
+        {"MASCULINO", "BRANCO", 10, 10, 12, 1.21 * 20 - 0.008 * 400 - 3.4}, // 17,6
+        {"MASCULINO", "ASIÁTICO", 10, 10, 14, 1.21 * 20 - 0.008 * 400 - 5.5},
+        {"MASCULINO", "BRANCO", 10, 10, 18, 1.21 * 20 - 0.008 * 400 - 5.5},
+        {"MASCULINO", "AFRO-DESCENDENTE", 10, 10, 13, 1.21 * 20 - 0.008 * 400 - 5.2},
+        {"MASCULINO", "AFRO-DESCENDENTE", 10, 10, 14, 1.21 * 20 - 0.008 * 400 - 6.8},
+        // Boys, S > 35: 0,783 S + 1,6 at any age.
+        {"MASCULINO", "BRANCO", 20, 16, 5, 0.783 * 36 + 1.6}, // 29,788
+        // Girls (any other first letter), S > 35: 0,546 S + 9,7.
+        {"FEMININO", "BRANCO", 20, 16, 10, 0.546 * 36 + 9.7},
+        {"FEMININO", "AFRO-DESCENDENTE", 20, 20, 17, 0.546 * 40 + 9.7},
+        // The first character as it stands: "masculino" is not "M".
+        {"masculino", "BRANCO", 20, 16, 10, 0.546 * 36 + 9.7},
+        // Past 18, or a missing measure, sex, ethnicity or age: 0.
+        {"MASCULINO", "BRANCO", 10, 10, 19, 0},
+        {"MASCULINO", "BRANCO", 0, 10, 10, 0},
+        {"MASCULINO", "BRANCO", 10, 0, 10, 0},
+        {"", "BRANCO", 10, 10, 10, 0},
+        {"MASCULINO", "", 10, 10, 10, 0},
+        {"MASCULINO", "BRANCO", 10, 10, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.sexo << " " << c.etnia << " " << c.triceps << "+" << c.subescapular
+                                        << " mm, " << c.idade << " y");
+        EXPECT_NEAR(pediatria::GorduraDobras(QString::fromUtf8(c.sexo), QString::fromUtf8(c.etnia), c.triceps,
+                                             c.subescapular, c.idade),
+                    c.esperado, 1e-9);
+    }
+}
