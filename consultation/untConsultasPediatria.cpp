@@ -293,8 +293,9 @@ void TfrmConsultas::txtPeso1Change()
 {
     const double peso = valor(txtPeso1);
     const double estatura = valor(txtAltura1);
-    if (peso > 0 && estatura > 0)
-        txtIMC1->setValue(ui::roundHalfAwayFromZero(peso / (estatura * estatura), 2));
+    // The consultation's BMI, as the header's exits write it.
+    if (const std::optional<double> imc = pediatria::IMC(peso, estatura))
+        txtIMC1->setValue(*imc);
     // Basal energy expenditure by sex and age; below 3 years, with no
     // weight or for another sex it keeps its value.
     if (const std::optional<double> geb = pediatria::GastoEnergeticoBasal(IdadePediatrica(), LetraSexo(), peso))

@@ -1,6 +1,7 @@
 #include "consultation/regras/RegrasPediatria.h"
 
 #include "calc/untFuncoes.h"
+#include "consultation/regras/RegrasAvaliacao.h"
 
 namespace pediatria {
 
@@ -140,6 +141,13 @@ std::optional<double> GastoEnergeticoBasal(int idade, QChar sexo, double peso)
             return e.f * peso + e.cf;
     }
     return std::nullopt;
+}
+
+std::optional<double> IMC(double peso, double estatura)
+{
+    if (!(peso > 0 && estatura > 0))
+        return std::nullopt;
+    return consulta::IMC(peso, estatura);
 }
 
 double GorduraBIA(int idade, double resistencia, double peso, double estatura)

@@ -47,6 +47,11 @@ Classificacao Classifica(Classe classe, int idade, QChar sexo, double valor, con
 // keeps its value).
 std::optional<double> GastoEnergeticoBasal(int idade, QChar sexo, double peso);
 
+// The tab's BMI: the consultation's (consulta::IMC, unrounded as the header
+// holds and CON_IMC__ stores it) of the weight and stature (m) the tab
+// shows; none unless both are above 0 (the field keeps its value).
+std::optional<double> IMC(double peso, double estatura);
+
 // The bioimpedance fat in % (CalculaGorduraBIA of the age, the resistance,
 // the weight and the stature in cm) when resistance, weight and stature (m)
 // are all above 0; 0 otherwise.

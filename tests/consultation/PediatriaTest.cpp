@@ -270,6 +270,31 @@ TEST_F(PediatriaTest, LoadingKeepsStoredLipidsAndTheLightsOfTheConsultationShown
     EXPECT_EQ(c->txtHDLN->text(), "");
 }
 
+TEST_F(PediatriaTest, TheTabsBmiIsTheHeadersWhicheverExitRanLast)
+{
+    // One BMI at one precision: the header's (stored as CON_IMC__), whether
+    // the weight's or the stature's exit ran last, and when the age changes.
+    const std::function<void(TfrmConsultas*)> casos[] = {
+        [](TfrmConsultas* c) { c->txtEstaturaExit(); c->txtPesoCExit(); },
+        [](TfrmConsultas* c) { c->txtPesoCExit(); c->txtEstaturaExit(); },
+        [](TfrmConsultas* c) { c->txtEstaturaExit(); c->txtPesoCExit(); idade(c, 11); },
+    };
+    int i = 0;
+    for (const auto& sai : casos) {
+        SCOPED_TRACE(i++);
+        TfrmConsultas* c = editando(1);
+        idade(c, 10);
+        c->txtPesoC->setValue(32);
+        c->txtEstatura->setValue(1.40);
+        sai(c);
+        EXPECT_DOUBLE_EQ(c->txtIMC->value(), 32 / (1.40 * 1.40));
+        EXPECT_DOUBLE_EQ(c->txtIMC1->value(), c->txtIMC->value());
+        EXPECT_DOUBLE_EQ(c->txtIMCr->value(), c->txtIMC->value());
+        EXPECT_EQ(mostrado(c->txtIMC1), "16,33");
+        consultatest::fechaConsultas();
+    }
+}
+
 TEST_F(PediatriaTest, AStoredBmiLightsAsItIsShownWhenTheConsultationIsReopened)
 {
     // 19 years: typed, the BMI is rounded to 25,00 and lights nothing; stored

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "consultation/regras/RegrasAvaliacao.h"
 #include "consultation/regras/RegrasPediatria.h"
 
 #include <cmath>
@@ -186,6 +187,18 @@ TEST(RegrasPediatria, ArmMuscleAndLipids)
     EXPECT_EQ(pediatria::Casteli1(200, 0), 0);
     EXPECT_DOUBLE_EQ(pediatria::Casteli2(130, 40), 3.25);
     EXPECT_EQ(pediatria::Casteli2(-10, 40), 0) << "a negative LDL gives no index";
+}
+
+TEST(RegrasPediatria, BmiOfTheWeightAndStatureShown)
+{
+    // The consultation's BMI, unrounded (the header's and CON_IMC__'s).
+    ASSERT_TRUE(pediatria::IMC(32, 1.40).has_value());
+    EXPECT_NEAR(*pediatria::IMC(32, 1.40), 32 / (1.40 * 1.40), 1e-12);
+    EXPECT_EQ(*pediatria::IMC(32, 1.40), consulta::IMC(32, 1.40));
+    // No weight or no stature: the field keeps its value.
+    EXPECT_FALSE(pediatria::IMC(0, 1.40).has_value());
+    EXPECT_FALSE(pediatria::IMC(32, 0).has_value());
+    EXPECT_FALSE(pediatria::IMC(32, std::nan("")).has_value());
 }
 
 TEST(RegrasPediatria, BioimpedanceFatByAgeBand)
