@@ -1,5 +1,6 @@
 #include "DeliveredData.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -272,26 +273,16 @@ void advanceGenerators(db::Transaction& tr, const QSet<QString>& tables, QString
 {
     for (const QString& table : tables) {
         const QString generator = QStringLiteral("GEN_%1_ID").arg(table);
-        const QVariant exists = db::Query::scalar(
-            tr, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NOME"),
-            {{QStringLiteral("NOME"), generator}});
-        if (exists.toInt() == 0)
+        if (!db::catalog::hasGenerator(tr, generator))
             continue;
         // The single integer column of the table's primary key.
-        db::Query key(tr, QStringLiteral(
-            "SELECT TRIM(S.RDB$FIELD_NAME) AS COLUNA FROM RDB$RELATION_CONSTRAINTS C "
-            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-            "WHERE C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
-        key.setParam(QStringLiteral("TABELA"), table);
-        key.open();
-        if (key.recordCount() != 1)
+        const QStringList key = db::catalog::primaryKey(tr, table);
+        if (key.size() != 1)
             continue;
-        const QString column = key.field(0).asString();
-        key.close();
+        const QString column = key.first();
         const QVariant highest = db::Query::scalar(tr, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table));
         const qlonglong top = highest.isNull() ? 0 : highest.toLongLong();
-        const qlonglong current = db::Query::scalar(
-            tr, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator)).toLongLong();
+        const qlonglong current = db::catalog::generatorValue(tr, generator);
         if (top > current)
             statements << QStringLiteral("SET GENERATOR %1 TO %2").arg(generator).arg(top);
     }

@@ -1,5 +1,6 @@
 #include "Upgrade.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
 
 #include <QCryptographicHash>
@@ -66,39 +67,19 @@ Tabela descreve(db::Transaction& tr, const QString& nome)
 {
     Tabela t;
     t.nome = nome;
-    db::Query c(tr, QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, F.RDB$FIELD_TYPE AS TIPO, F.RDB$FIELD_SUB_TYPE AS SUBTIPO, "
-        "F.RDB$FIELD_SCALE AS ESCALA, F.RDB$CHARACTER_LENGTH AS TAMANHO, "
-        "TRIM(CS.RDB$CHARACTER_SET_NAME) AS CONJUNTO, "
-        "IIF(COALESCE(RF.RDB$COLLATION_ID, 0) = 0, '', TRIM(CO.RDB$COLLATION_NAME)) AS COLACAO, "
-        "IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) AS CALCULADA "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-        "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID "
-        "AND CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-        "WHERE RF.RDB$RELATION_NAME = CAST(:TABELA AS VARCHAR(63)) ORDER BY RF.RDB$FIELD_POSITION"));
-    c.setParam(QStringLiteral("TABELA"), nome);
-    c.open();
-    for (c.first(); !c.eof(); c.next()) {
+    for (const db::catalog::Column& c : db::catalog::columns(tr, nome)) {
         Coluna col;
-        col.nome = c[QStringLiteral("NOME")].asString();
-        col.tipo = c[QStringLiteral("TIPO")].asInteger();
-        col.tamanho = c[QStringLiteral("TAMANHO")].asInteger();
-        col.conjunto = c[QStringLiteral("CONJUNTO")].asString();
-        col.colacao = c[QStringLiteral("COLACAO")].asString();
-        col.calculada = c[QStringLiteral("CALCULADA")].asInteger() != 0;
+        col.nome = c.name;
+        col.tipo = c.type;
+        col.tamanho = c.length;
+        col.conjunto = c.characterSet;
+        col.colacao = c.collation;
+        col.calculada = c.computed;
         col.blob = col.tipo == 261;
-        col.numerica = c[QStringLiteral("ESCALA")].asInteger() < 0;
+        col.numerica = c.scale < 0;
         t.colunas << col;
     }
-    db::Query k(tr, QStringLiteral(
-        "SELECT TRIM(S.RDB$FIELD_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS C "
-        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-        "WHERE C.RDB$RELATION_NAME = CAST(:TABELA AS VARCHAR(63)) AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION"));
-    k.setParam(QStringLiteral("TABELA"), nome);
-    k.open();
-    for (k.first(); !k.eof(); k.next())
-        t.chave << k[QStringLiteral("NOME")].asString();
+    t.chave = db::catalog::primaryKey(tr, nome);
     db::Query f(tr, QStringLiteral(
         "SELECT TRIM(C.RDB$CONSTRAINT_NAME) AS RESTRICAO, TRIM(S.RDB$FIELD_NAME) AS COLUNA, "
         "TRIM(P.RDB$RELATION_NAME) AS PAI, TRIM(PS.RDB$FIELD_NAME) AS COLUNA_PAI "
@@ -121,10 +102,7 @@ Tabela descreve(db::Transaction& tr, const QString& nome)
         t.estrangeiras.last().colunas << f[QStringLiteral("COLUNA")].asString();
         t.estrangeiras.last().colunasPai << f[QStringLiteral("COLUNA_PAI")].asString();
     }
-    t.temGerador = db::Query::scalar(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = CAST(:G AS VARCHAR(63))"),
-                                     {{QStringLiteral("G"), gerador(nome)}})
-                       .toInt()
-                   > 0;
+    t.temGerador = db::catalog::hasGenerator(tr, gerador(nome));
     return t;
 }
 
@@ -724,9 +702,7 @@ UpgradeResult upgradeDatabase(db::Database& delivered, db::Database& existing, c
             const qint64 maior = db::Query::scalar(tr, QStringLiteral("SELECT MAX(") + colsChave.first()
                                                            + QStringLiteral(") FROM ") + aspas(t.nome))
                                      .toLongLong();
-            const qint64 atual = db::Query::scalar(tr, QStringLiteral("SELECT GEN_ID(") + gerador(t.nome)
-                                                           + QStringLiteral(", 0) FROM RDB$DATABASE"))
-                                     .toLongLong();
+            const qint64 atual = db::catalog::generatorValue(tr, gerador(t.nome));
             if (atual < maior)
                 db::Query::scalar(tr, QStringLiteral("SELECT GEN_ID(") + gerador(t.nome) + QStringLiteral(", %1) FROM RDB$DATABASE")
                                           .arg(maior - atual));

@@ -1,5 +1,6 @@
 #include "platform/db/KeyPositions.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
 #include "platform/db/Status.h"
 
@@ -91,12 +92,7 @@ bool byteOrdered(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, co
     QString r, f;
     if (!plainName(relation, r) || !plainName(field, f))
         return false;
-    const QByteArray sql = QStringLiteral("SELECT CAST(COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) AS INTEGER) "
-                                          "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                          "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2'")
-                               .arg(r, f)
-                               .toLatin1();
-    return firstValue<qint32>(att, tra, st, sql) == 0;
+    return firstValue<qint32>(att, tra, st, catalog::columnCollationSql(r, f)) == 0;
 }
 
 qint64 readVersion(IAttachment* att, ITransaction* tra, ThrowStatusWrapper& st, const QByteArray& sql)
@@ -495,13 +491,8 @@ std::vector<QByteArray> splitRows(IAttachment* att, ITransaction* tra, ThrowStat
     const std::vector<QByteArray> whole(1); // one part: every row
     if (parts <= 1 || !plain || table != r)
         return whole;
-    // Exactly one segment, and that is the column (1 for it, 100 for any other).
-    const QByteArray key = QStringLiteral("SELECT CAST(SUM(IIF(S.RDB$FIELD_NAME = '%2', 1, 100)) AS INTEGER) "
-                                          "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                                          "WHERE C.RDB$RELATION_NAME = '%1' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
-                               .arg(r, f)
-                               .toLatin1();
-    if (firstValue<qint32>(att, tra, st, key) != 1)
+    // Exactly one segment, and that is the column.
+    if (firstValue<qint32>(att, tra, st, catalog::primaryKeyIsColumnSql(r, f)) != 1)
         return whole;
     // The lowest and the highest value, through the index (a MAX without a
     // descending index would read the whole table): the first value at or
