@@ -188,13 +188,11 @@ TfrmInclusaoInquerito::TfrmInclusaoInquerito(TfrmInquerito* inquerito)
     raiz->addWidget(painel);
 
     auto* botoes = new QHBoxLayout;
-    btnProximoDia = ui::plainButton(QStringLiteral("btnProximoDia"), QStringLiteral("Ir para o próximo Dia"), this);
-    btnProximaRefeicao = ui::plainButton(QStringLiteral("btnProximaRefeicao"), QStringLiteral("Ir para a próxima Refeição"), this);
-    btnEncerrar = ui::plainButton(QStringLiteral("btnEncerrar"), QStringLiteral("Encerrar"), this);
-    for (QPushButton* b : {btnProximoDia, btnProximaRefeicao, btnEncerrar}) {
-        b->setMinimumHeight(30);
+    btnProximoDia = ui::smallButton(QStringLiteral("btnProximoDia"), QStringLiteral("Ir para o próximo Dia"), this, 30);
+    btnProximaRefeicao = ui::smallButton(QStringLiteral("btnProximaRefeicao"), QStringLiteral("Ir para a próxima Refeição"), this, 30);
+    btnEncerrar = ui::smallButton(QStringLiteral("btnEncerrar"), QStringLiteral("Encerrar"), this, 30);
+    for (QPushButton* b : {btnProximoDia, btnProximaRefeicao, btnEncerrar})
         botoes->addWidget(b);
-    }
     raiz->addLayout(botoes);
 
     ui::connectClick(btnProximoDia, this, &TfrmInclusaoInquerito::btnProximoDiaClick);

@@ -212,12 +212,9 @@ void TfrmNutrientes::MontaTela()
     raiz->addWidget(pnlReferencias, 1);
 
     auto* botoes = new QHBoxLayout;
-    btnReferencias = ui::plainButton(QStringLiteral("btnReferencias"), kMostrarReferencias, this);
-    btnImprimir = ui::plainButton(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), this);
-    btnFechar = ui::plainButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btnReferencias, btnImprimir, btnFechar}) {
-        b->setMinimumHeight(32);
-    }
+    btnReferencias = ui::smallButton(QStringLiteral("btnReferencias"), kMostrarReferencias, this, 32);
+    btnImprimir = ui::smallButton(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), this, 32);
+    btnFechar = ui::smallButton(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), this, 32);
     btnReferencias->setMinimumWidth(260);
     botoes->addWidget(btnReferencias);
     botoes->addStretch(1);

@@ -20,8 +20,7 @@ BarraRegistro MontaBarraRegistro(QWidget* barra, std::initializer_list<BotaoBarr
     h->setContentsMargins(6, 4, 6, 4);
     h->setSpacing(4);
     auto botao = [barra](const char* nome, const QString& texto) {
-        QPushButton* b = ui::plainButton(QString::fromLatin1(nome), texto, barra);
-        b->setMinimumHeight(34);
+        QPushButton* b = ui::smallButton(QString::fromLatin1(nome), texto, barra, 34);
         b->setMinimumWidth(90);
         return b;
     };

@@ -45,22 +45,6 @@ const Cadastro* cadastroDe(const QString& tabela)
     return nullptr;
 }
 
-QIcon iconeSinal(bool mais)
-{
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(mais ? QColor(30, 140, 60) : QColor(190, 40, 40));
-    p.drawEllipse(QRectF(1, 1, 18, 18));
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(5.5, 10), QPointF(14.5, 10));
-    if (mais)
-        p.drawLine(QPointF(10, 5.5), QPointF(10, 14.5));
-    return QIcon(pm);
-}
-
 } // namespace
 
 QString TfrmManutencaoCadastros::SqlLista(const QString& Tabela)
@@ -96,11 +80,11 @@ TfrmManutencaoCadastros::TfrmManutencaoCadastros(QWidget* parent)
     txtDescricao->setMaxLength(50);
     btnAdicionar = new QPushButton(this);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
-    btnAdicionar->setIcon(iconeSinal(true));
+    btnAdicionar->setIcon(ui::signIcon(true));
     btnAdicionar->setToolTip(QStringLiteral("Adicionar"));
     btnRemover = new QPushButton(this);
     btnRemover->setObjectName(QStringLiteral("btnRemover"));
-    btnRemover->setIcon(iconeSinal(false));
+    btnRemover->setIcon(ui::signIcon(false));
     btnRemover->setToolTip(QStringLiteral("Remover"));
     btnRemover->setEnabled(false);
     linha->addWidget(lblDescricao);

@@ -171,13 +171,7 @@ QIcon iconeFoto(bool adiciona)
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(9, 12), 3.2, 3.2);
     // plus or minus
-    p.setPen(Qt::NoPen);
-    p.setBrush(adiciona ? QColor(30, 140, 60) : QColor(190, 40, 40));
-    p.drawEllipse(QRectF(12, 12, 10, 10));
-    p.setPen(QPen(Qt::white, 2));
-    p.drawLine(QPointF(14.5, 17), QPointF(19.5, 17));
-    if (adiciona)
-        p.drawLine(QPointF(17, 14.5), QPointF(17, 19.5));
+    ui::drawSign(p, QRectF(12, 12, 10, 10), adiciona, 2, Qt::SquareCap);
     return QIcon(pm);
 }
 

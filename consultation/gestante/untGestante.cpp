@@ -58,8 +58,7 @@ ui::NumberEdit* figura(const char* nome, QWidget* parent)
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    QPushButton* b = ui::plainButton(QString::fromLatin1(nome), texto, parent);
-    b->setMinimumHeight(32);
+    QPushButton* b = ui::smallButton(QString::fromLatin1(nome), texto, parent, 32);
     ui::setTag(b, ui::NoEnterAdvance); // Enter on a button presses it
     return b;
 }

@@ -47,12 +47,10 @@ TfrmLocalizaGestante::TfrmLocalizaGestante(QWidget* parent)
     grdGestantes->installEventFilter(this);
     layout->addWidget(grdGestantes, 1);
     auto* botoes = new QHBoxLayout;
-    btnSelecionar = ui::plainButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Acompanhamento"), this);
-    btnVoltar = ui::plainButton(QStringLiteral("btnVoltar"), QStringLiteral("Voltar a Janela Principal"), this);
-    for (QPushButton* b : {btnSelecionar, btnVoltar}) {
-        b->setMinimumHeight(32);
+    btnSelecionar = ui::smallButton(QStringLiteral("btnSelecionar"), QStringLiteral("Selecionar Acompanhamento"), this, 32);
+    btnVoltar = ui::smallButton(QStringLiteral("btnVoltar"), QStringLiteral("Voltar a Janela Principal"), this, 32);
+    for (QPushButton* b : {btnSelecionar, btnVoltar})
         botoes->addWidget(b);
-    }
     layout->addLayout(botoes);
     ui::connectClick(btnSelecionar, this, &TfrmLocalizaGestante::btnSelecionarClick);
     ui::connectClick(btnVoltar, this, &TfrmLocalizaGestante::btnVoltarClick);

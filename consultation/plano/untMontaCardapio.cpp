@@ -10,6 +10,7 @@
 #include "platform/db/RowLock.h"
 #include "platform/os/System.h"
 #include "platform/report/QuerySource.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Placement.h"
@@ -38,11 +39,7 @@ QString sqlCardapio()
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    return b;
+    return ui::smallButton(QString::fromLatin1(nome), texto, parent, 34);
 }
 
 } // namespace

@@ -32,11 +32,7 @@ namespace {
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* parent)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(30);
-    return b;
+    return ui::smallButton(QString::fromLatin1(nome), texto, parent, 30);
 }
 
 } // namespace

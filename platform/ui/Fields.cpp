@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -126,6 +128,36 @@ QPushButton* plainButton(const QString& objectName, const QString& text, QWidget
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
+}
+
+QPushButton* smallButton(const QString& objectName, const QString& text, QWidget* parent, int height)
+{
+    QPushButton* b = plainButton(objectName, text, parent);
+    b->setMinimumHeight(height);
+    return b;
+}
+
+void drawSign(QPainter& p, const QRectF& circle, bool plus, qreal penWidth, Qt::PenCapStyle cap)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(plus ? QColor(30, 140, 60) : QColor(190, 40, 40));
+    p.drawEllipse(circle);
+    p.setPen(QPen(Qt::white, penWidth, Qt::SolidLine, cap));
+    const QPointF c = circle.center();
+    const qreal half = circle.width() / 4;
+    p.drawLine(QPointF(c.x() - half, c.y()), QPointF(c.x() + half, c.y()));
+    if (plus)
+        p.drawLine(QPointF(c.x(), c.y() - half), QPointF(c.x(), c.y() + half));
+}
+
+QIcon signIcon(bool plus)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSign(p, QRectF(1, 1, 18, 18), plus, 3, Qt::RoundCap);
+    return QIcon(pm);
 }
 
 QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons)

@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QIcon>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -32,6 +33,9 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+
+class QPainter;
+class QRectF;
 
 namespace ui {
 
@@ -65,6 +69,15 @@ QLineEdit* displayField(const QString& objectName, QWidget* parent, int width = 
 // A push button that is never the dialog's default button (Enter does not
 // press it from another control).
 QPushButton* plainButton(const QString& objectName, const QString& text, QWidget* parent);
+// The small button of a window's button row: a plainButton at least
+// `height` pixels high (30, 32 or 34, as each window has it).
+QPushButton* smallButton(const QString& objectName, const QString& text, QWidget* parent, int height);
+// The sign of an add or remove button: a green circle with a white plus, or
+// a red one with a white minus, in `circle`; the bars reach a quarter of the
+// diameter from the centre, `penWidth` wide with `cap` ends.
+void drawSign(QPainter& p, const QRectF& circle, bool plus, qreal penWidth, Qt::PenCapStyle cap);
+// That sign alone as a 20 x 20 icon (the add and remove buttons of a list).
+QIcon signIcon(bool plus);
 // The bottom row of a small dialog: the buttons on the right, in order, each
 // at least 110 x 32; none is the default button.
 QHBoxLayout* dialogButtonRow(const QList<QPushButton*>& buttons);
