@@ -195,41 +195,16 @@ void fechaConsultas()
     ui::processDeferredDeletes();
 }
 
-Respondedor::Respondedor()
+Respondedor::Respondedor() : m_respondedor(r.vistas)
 {
-    m_runner = std::make_unique<ui::ScopedModalRunner>([this](QDialog& d) {
-        r.vistas.append(d.objectName());
-        if (auto* m = qobject_cast<TfrmEscolhaModulo*>(&d)) {
-            if (r.modulo)
-                r.modulo(*m);
-            else
-                m->btnAdulto->click();
-        } else if (auto* t = qobject_cast<TfrmTipoPlano*>(&d)) {
-            if (r.tipoPlano)
-                r.tipoPlano(*t);
-            else
-                t->btnPadrao->click();
-        } else if (auto* p = qobject_cast<TfrmEscolhaPlano*>(&d)) {
-            if (r.escolhaPlano)
-                r.escolhaPlano(*p);
-            else
-                p->btnBranco->click();
-        } else if (auto* f = qobject_cast<TfrmEscolheModuloF*>(&d)) {
-            if (r.moduloF)
-                r.moduloF(*f);
-        } else if (auto* f = qobject_cast<TfrmConfirmaConsulta*>(&d)) {
-            if (r.confirmaConsulta)
-                r.confirmaConsulta(*f);
-            else
-                f->btnRetornar->click();
-        } else if (auto* c = qobject_cast<TfrmConsultas*>(&d)) {
-            if (r.consultas)
-                r.consultas(*c);
-            c->btnFechar->click();
-        } else if (r.outra) {
-            r.outra(d);
-        }
-    });
+    m_respondedor.quando<TfrmEscolhaModulo>(&r.modulo, [](TfrmEscolhaModulo& m) { m.btnAdulto->click(); });
+    m_respondedor.quando<TfrmTipoPlano>(&r.tipoPlano, [](TfrmTipoPlano& t) { t.btnPadrao->click(); });
+    m_respondedor.quando<TfrmEscolhaPlano>(&r.escolhaPlano, [](TfrmEscolhaPlano& p) { p.btnBranco->click(); });
+    m_respondedor.quando<TfrmEscolheModuloF>(&r.moduloF, {});
+    m_respondedor.quando<TfrmConfirmaConsulta>(&r.confirmaConsulta,
+                                               [](TfrmConfirmaConsulta& f) { f.btnRetornar->click(); });
+    m_respondedor.quando<TfrmConsultas>(&r.consultas, {}, [](TfrmConsultas& c) { c.btnFechar->click(); });
+    m_respondedor.outras(&r.outra);
 }
 
 Respondedor::~Respondedor() = default;

@@ -5,6 +5,7 @@
 // answers to the dialogs of "Novo".
 
 #include "AppTestSupport.h"
+#include "Respondedor.h"
 
 #include <QDate>
 #include <QList>
@@ -126,7 +127,7 @@ public:
     Respostas r;
 
 private:
-    std::unique_ptr<ui::ScopedModalRunner> m_runner;
+    testsupport::Respondedor m_respondedor;
 };
 
 // Presses "Confirmar" and answers "Finalizar Consulta", which follows the

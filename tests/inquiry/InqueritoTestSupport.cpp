@@ -143,34 +143,19 @@ void digita(TfrmInclusaoInquerito& d, const Alimento& a)
     tecla(d.txtQuantidade, Qt::Key_Return);
 }
 
-Respondedor::Respondedor()
+Respondedor::Respondedor() : m_respondedor(r.vistas)
 {
-    m_runner = std::make_unique<ui::ScopedModalRunner>([this](QDialog& d) {
-        r.vistas.append(d.objectName());
-        if (auto* c = qobject_cast<TfrmInqueritoConfig*>(&d)) {
-            if (r.configuracao)
-                r.configuracao(*c);
-            else
-                responde(*c, {});
-        } else if (auto* i = qobject_cast<TfrmInclusaoInquerito*>(&d)) {
-            if (r.inclusao)
-                r.inclusao(*i);
-            if (i->isVisible())
-                i->btnEncerrar->click();
-        } else if (auto* n = qobject_cast<TfrmNutrientes*>(&d)) {
-            if (r.nutrientes)
-                r.nutrientes(*n);
-            if (n->isVisible())
-                n->btnFechar->click();
-        } else if (auto* e = qobject_cast<TfrmEscolhaNutrientes*>(&d)) {
-            if (r.escolha)
-                r.escolha(*e);
-            else
-                e->btnCancelar->click();
-        } else if (r.outra) {
-            r.outra(d);
-        }
+    m_respondedor.quando<TfrmInqueritoConfig>(&r.configuracao, [](TfrmInqueritoConfig& c) { responde(c, {}); });
+    m_respondedor.quando<TfrmInclusaoInquerito>(&r.inclusao, {}, [](TfrmInclusaoInquerito& i) {
+        if (i.isVisible())
+            i.btnEncerrar->click();
     });
+    m_respondedor.quando<TfrmNutrientes>(&r.nutrientes, {}, [](TfrmNutrientes& n) {
+        if (n.isVisible())
+            n.btnFechar->click();
+    });
+    m_respondedor.quando<TfrmEscolhaNutrientes>(&r.escolha, [](TfrmEscolhaNutrientes& e) { e.btnCancelar->click(); });
+    m_respondedor.outras(&r.outra);
 }
 
 Respondedor::~Respondedor() = default;

@@ -129,7 +129,7 @@ public:
     Respostas r;
 
 private:
-    std::unique_ptr<ui::ScopedModalRunner> m_runner;
+    testsupport::Respondedor m_respondedor;
 };
 
 } // namespace inqtest
