@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "Semeadura.h"
 #include "app/untMenu.h"
 #include "calc/untFuncoes.h"
 #include "platform/db/Database.h"
@@ -15,20 +16,17 @@ namespace apptest {
 
 void inserePacientes(const QString& connectionString, const QList<Paciente>& pacientes)
 {
-    db::Database database;
-    database.open(connectionString);
-    db::Transaction tr(database);
-    db::Query ins(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_FON_1, PAC_VAL__) "
-                      "VALUES (:COD, :NOM, :SEX, :NAS, :FON, 100)");
-    for (const Paciente& p : pacientes) {
-        ins.setParam("COD", p.codigo);
-        ins.setParam("NOM", p.nome);
-        ins.setParam("SEX", p.sexo);
-        ins.setParam("NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
-        ins.setParam("FON", p.fone);
-        ins.exec();
-    }
-    tr.commit();
+    QList<QVariantMap> linhas;
+    for (const Paciente& p : pacientes)
+        linhas << QVariantMap{{"COD", p.codigo},
+                              {"NOM", p.nome},
+                              {"SEX", p.sexo},
+                              {"NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant()},
+                              {"FON", p.fone}};
+    testsupport::insereLinhas(connectionString,
+                              "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_FON_1, PAC_VAL__) "
+                              "VALUES (:COD, :NOM, :SEX, :NAS, :FON, 100)",
+                              linhas);
 }
 
 void configuraConexao(const QString& caminhoBD, const QString& servidor)

@@ -1,5 +1,6 @@
 #include "ConsultasTestSupport.h"
 
+#include "Semeadura.h"
 #include "app/untMenu.h"
 #include "consultation/untConfirmaConsulta.h"
 #include "consultation/untConsultas.h"
@@ -22,11 +23,16 @@ namespace consultatest {
 namespace {
 QString g_senha;
 
-void abre(db::Database& database, const QString& connectionString)
+db::ConnectOptions opcoes()
 {
     db::ConnectOptions o;
     o.password = g_senha;
-    database.open(connectionString, o);
+    return o;
+}
+
+void abre(db::Database& database, const QString& connectionString)
+{
+    database.open(connectionString, opcoes());
 }
 } // namespace
 
@@ -37,19 +43,16 @@ void usaSenha(const QString& senha)
 
 void inserePacientes(const QString& connectionString, const QList<apptest::Paciente>& pacientes)
 {
-    db::Database database;
-    abre(database, connectionString);
-    db::Transaction tr(database);
-    db::Query ins(tr, "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_VAL__) "
-                      "VALUES (:COD, :NOM, :SEX, :NAS, 100)");
-    for (const apptest::Paciente& p : pacientes) {
-        ins.setParam("COD", p.codigo);
-        ins.setParam("NOM", p.nome);
-        ins.setParam("SEX", p.sexo);
-        ins.setParam("NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
-        ins.exec();
-    }
-    tr.commit();
+    QList<QVariantMap> linhas;
+    for (const apptest::Paciente& p : pacientes)
+        linhas << QVariantMap{{"COD", p.codigo},
+                              {"NOM", p.nome},
+                              {"SEX", p.sexo},
+                              {"NAS", p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant()}};
+    testsupport::insereLinhas(connectionString,
+                              "INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__, PAC_SEX__, PAC_NAS__, PAC_VAL__) "
+                              "VALUES (:COD, :NOM, :SEX, :NAS, 100)",
+                              linhas, opcoes());
 }
 
 void executa(const QString& connectionString, const QStringList& statements,
@@ -70,29 +73,23 @@ void executa(const QString& connectionString, const QStringList& statements,
 
 void insereConsultas(const QString& connectionString, const QList<Consulta>& consultas)
 {
-    db::Database database;
-    abre(database, connectionString);
-    db::Transaction tr(database);
-    db::Query ins(tr, "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
-                      "CON_IMC__, CON_FIS__, CON_GET__, CON_IDA__) "
-                      "VALUES (:COD, :PAC, :DAT, :MODULO, :PES, :EST, :IMC, :FIS, :GET, :IDA)");
-    int maior = 0;
-    for (const Consulta& c : consultas) {
-        ins.setParam("COD", c.codigo);
-        ins.setParam("PAC", c.paciente);
-        ins.setParam("DAT", c.data);
-        ins.setParam("MODULO", c.modulo);
-        ins.setParam("PES", c.peso);
-        ins.setParam("EST", c.estatura);
-        ins.setParam("IMC", c.estatura > 0 ? c.peso / (c.estatura * c.estatura) : 0.0);
-        ins.setParam("FIS", c.fis.isEmpty() ? QVariant() : QVariant(c.fis));
-        ins.setParam("GET", c.get);
-        ins.setParam("IDA", c.idade);
-        ins.exec();
-        maior = std::max(maior, c.codigo);
-    }
-    tr.commit();
-    database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_CONSULTAS_ID RESTART WITH %1").arg(maior));
+    QList<QVariantMap> linhas;
+    for (const Consulta& c : consultas)
+        linhas << QVariantMap{{"COD", c.codigo},
+                              {"PAC", c.paciente},
+                              {"DAT", c.data},
+                              {"MODULO", c.modulo},
+                              {"PES", c.peso},
+                              {"EST", c.estatura},
+                              {"IMC", c.estatura > 0 ? c.peso / (c.estatura * c.estatura) : 0.0},
+                              {"FIS", c.fis.isEmpty() ? QVariant() : QVariant(c.fis)},
+                              {"GET", c.get},
+                              {"IDA", c.idade}};
+    testsupport::insereLinhas(connectionString,
+                              "INSERT INTO CONSULTAS (CON_COD__, CON_PAC__, CON_DAT__, CON_MOD__, CON_PES__, CON_EST__, "
+                              "CON_IMC__, CON_FIS__, CON_GET__, CON_IDA__) "
+                              "VALUES (:COD, :PAC, :DAT, :MODULO, :PES, :EST, :IMC, :FIS, :GET, :IDA)",
+                              linhas, opcoes(), "GEN_CONSULTAS_ID", "COD");
 }
 
 void insereLinhasExames(const QString& connectionString, const QList<int>& consultas)

@@ -1,5 +1,6 @@
 #include "InqueritoTestSupport.h"
 
+#include "Semeadura.h"
 #include "app/untMenu.h"
 #include "consultation/plano/Refeicoes.h"
 #include "inquiry/untEscolhaNutrientes.h"
@@ -23,45 +24,32 @@ namespace inqtest {
 
 void insereInqueritos(const QString& connectionString, const QList<Inquerito>& inqueritos)
 {
-    db::Database database;
-    database.open(connectionString);
-    db::Transaction tr(database);
-    db::Query ins(tr, "INSERT INTO INQUERITOS (INQ_COD__, INQ_PAC__, INQ_DAT__, INQ_IDA__, INQ_DIA__, INQ_PES__, INQ_OBS__) "
-                      "VALUES (:COD, :PAC, :DAT, :IDA, :DIA, :PES, :OBS)");
-    int maior = 0;
-    for (const Inquerito& i : inqueritos) {
-        ins.setParam("COD", i.codigo);
-        ins.setParam("PAC", i.paciente);
-        ins.setParam("DAT", i.data);
-        ins.setParam("IDA", i.idade);
-        ins.setParam("DIA", i.dias);
-        ins.setParam("PES", i.peso);
-        ins.setParam("OBS", i.observacao.isEmpty() ? QVariant() : QVariant(i.observacao));
-        ins.exec();
-        maior = std::max(maior, i.codigo);
-    }
-    tr.commit();
-    database.executeImmediate(QStringLiteral("ALTER SEQUENCE GEN_INQUERITOS_ID RESTART WITH %1").arg(maior));
+    QList<QVariantMap> linhas;
+    for (const Inquerito& i : inqueritos)
+        linhas << QVariantMap{{"COD", i.codigo},
+                              {"PAC", i.paciente},
+                              {"DAT", i.data},
+                              {"IDA", i.idade},
+                              {"DIA", i.dias},
+                              {"PES", i.peso},
+                              {"OBS", i.observacao.isEmpty() ? QVariant() : QVariant(i.observacao)}};
+    testsupport::insereLinhas(connectionString,
+                              "INSERT INTO INQUERITOS (INQ_COD__, INQ_PAC__, INQ_DAT__, INQ_IDA__, INQ_DIA__, INQ_PES__, INQ_OBS__) "
+                              "VALUES (:COD, :PAC, :DAT, :IDA, :DIA, :PES, :OBS)",
+                              linhas, {}, "GEN_INQUERITOS_ID", "COD");
 }
 
 void insereEntradas(const QString& connectionString, const QList<Entrada>& entradas)
 {
-    db::Database database;
-    database.open(connectionString);
-    db::Transaction tr(database);
-    db::Query ins(tr, "INSERT INTO INQUERITOS_PLANOS (INP_INQ__, INP_DIA__, INP_REF__, INP_ALI__, INP_MED__, INP_QTD__, INP_QTD_G) "
-                      "VALUES (:INQ, :DIA, :REF, :ALI, :MED, :QTD, :GR)");
-    for (const Entrada& e : entradas) {
-        ins.setParam("INQ", e.inquerito);
-        ins.setParam("DIA", e.dia);
-        ins.setParam("REF", e.refeicao);
-        ins.setParam("ALI", e.alimento);
-        ins.setParam("MED", e.medida);
-        ins.setParam("QTD", e.quantidade);
-        ins.setParam("GR", e.gramas);
-        ins.exec();
-    }
-    tr.commit();
+    QList<QVariantMap> linhas;
+    for (const Entrada& e : entradas)
+        linhas << QVariantMap{{"INQ", e.inquerito}, {"DIA", e.dia},        {"REF", e.refeicao},
+                              {"ALI", e.alimento},  {"MED", e.medida},     {"QTD", e.quantidade},
+                              {"GR", e.gramas}};
+    testsupport::insereLinhas(connectionString,
+                              "INSERT INTO INQUERITOS_PLANOS (INP_INQ__, INP_DIA__, INP_REF__, INP_ALI__, INP_MED__, INP_QTD__, INP_QTD_G) "
+                              "VALUES (:INQ, :DIA, :REF, :ALI, :MED, :QTD, :GR)",
+                              linhas);
 }
 
 QList<Entrada> entradasTresDias(int inquerito)
