@@ -60,6 +60,10 @@ bool enfraqueceSandbox(const QByteArray& flag)
         "gpu-launcher",
         "ppapi-plugin-launcher",
         "allow-sandbox-debugging",
+        // A DevTools port or pipe lets any local process drive the page.
+        "remote-debugging-port",
+        "remote-debugging-pipe",
+        "remote-debugging-address",
     };
     for (const QByteArray& e : enfraquecem)
         if (nome == e)
@@ -84,6 +88,8 @@ void configuraSandbox(bool executandoComoRoot, int& argc, char** argv)
         return;
     }
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    // The engine opens a DevTools port of its own for this variable.
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.isEmpty()) {
         const QByteArray limpos = semEnfraquecerSandbox(flags);

@@ -35,6 +35,22 @@ void configuraConexao(const QString& caminhoBD, const QString& servidor)
     GravaValorChave(ChavePrograma, true, "Servidor", servidor);
 }
 
+QStringList mensagensDoPainel(const QString& caminhoBD, const QString& servidor, const std::function<void()>& antes)
+{
+    configuraConexao(caminhoBD, servidor);
+    TfrmMenu::TempoSplash = 0;
+    if (antes)
+        antes();
+    ui::MessageRecorder rec;
+    rec.setDefaultAnswer(ui::MessageButton::Ok);
+    TfrmMenu* menu = ui::createOnce(frmMenu);
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmMenu = nullptr;
+    delete menu;
+    ui::processDeferredDeletes();
+    return rec.texts();
+}
+
 PainelTeste::PainelTeste(const QList<Paciente>& pacientes)
 {
     if (!pacientes.isEmpty())

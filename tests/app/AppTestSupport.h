@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <QDate>
+#include <QStringList>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -28,6 +30,12 @@ void inserePacientes(const QString& connectionString, const QList<Paciente>& pac
 
 // Points "CaminhoBD" (and optionally "Servidor") at the given strings.
 void configuraConexao(const QString& caminhoBD, const QString& servidor = QString());
+
+// The control panel created and freed on "CaminhoBD" = `caminhoBD` (and
+// "Servidor"), as the program starts it: the messages it showed, each
+// answered OK. `antes` runs just before the panel is created.
+QStringList mensagensDoPainel(const QString& caminhoBD, const QString& servidor = QString(),
+                              const std::function<void()>& antes = {});
 
 // A control panel on a fresh copy of the delivered database; frmMenu is set
 // while it lives. The splash does not wait.

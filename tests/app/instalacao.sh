@@ -60,8 +60,11 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   # The second copy, while the first has its panel open.
   primeira=$(xdotool search --onlyvisible --name "Menu de Inicializa" | tr "\n" " ")
   "$prog" > "$work/dois.log" 2>&1 & dois=$!
-  inicia "$primeira" || exit 1
+  # It says so at once, before a start-up window of its own.
   aviso=$(janela "Aviso") || { echo "the second copy showed no warning"; cat "$work/dois.log"; exit 1; }
+  for w in $(xdotool search --onlyvisible --name "Menu de Inicializa" 2>/dev/null); do
+    case " $primeira " in *" $w "*) ;; *) echo "the second copy showed a start-up window of its own"; exit 1 ;; esac
+  done
   sleep 1
   import -window root "$work/aviso.png" 2>/dev/null || true
   # OK: with no window manager the keyboard goes to the window under the

@@ -82,18 +82,7 @@ int instala(const QString& banco)
 // `antes` runs just before the panel is created.
 QStringList inicia(const QString& banco, const QString& servidor, const std::function<void()>& antes = {})
 {
-    apptest::configuraConexao(banco, servidor);
-    TfrmMenu::TempoSplash = 0;
-    if (antes)
-        antes();
-    ui::MessageRecorder rec;
-    rec.setDefaultAnswer(ui::MessageButton::Ok);
-    TfrmMenu* menu = ui::createOnce(frmMenu);
-    menu->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmMenu = nullptr;
-    delete menu;
-    ui::processDeferredDeletes();
-    return rec.texts();
+    return apptest::mensagensDoPainel(banco, servidor, antes);
 }
 
 } // namespace

@@ -196,16 +196,7 @@ void zeraPaginaDeDados(const QString& caminho)
 QStringList partida(const QString& entregue, const QString& banco)
 {
     instalacaoaoiniciar::Inicia(entregue, banco);
-    apptest::configuraConexao(banco);
-    TfrmMenu::TempoSplash = 0;
-    ui::MessageRecorder rec;
-    rec.setDefaultAnswer(ui::MessageButton::Ok);
-    TfrmMenu* menu = ui::createOnce(frmMenu);
-    menu->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmMenu = nullptr;
-    delete menu;
-    ui::processDeferredDeletes();
-    return rec.texts();
+    return apptest::mensagensDoPainel(banco);
 }
 
 } // namespace

@@ -486,9 +486,31 @@ TEST(SupportViewSandbox, TheNoSandboxSwitchGoesInEverySpelling)
         {"--disable-namespace-sandbox --disable-setuid-sandbox --disable-gpu-sandbox", ""},
         {"--no-zygote --renderer-cmd-prefix=gdb --utility-cmd-prefix=x --gpu-launcher=y", ""},
         {"--disable-gpu --enable-logging", "--disable-gpu --enable-logging"},
+        {"--remote-debugging-port=9222 --lang=pt-BR --remote-debugging-pipe", "--lang=pt-BR"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(supportview::semEnfraquecerSandbox(c.flags), QByteArray(c.restam)) << c.flags;
+}
+
+// For a normal user the environment opens no DevTools port either
+// (QTWEBENGINE_REMOTE_DEBUGGING), and the command line's port is dropped.
+TEST(SupportViewAmbiente, NoDevToolsPortForANormalUser)
+{
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:9333");
+    QByteArray programa("supportview"), porta("--remote-debugging-port=9333"), lingua("--lang=pt-BR");
+    char* argv[] = {programa.data(), porta.data(), lingua.data(), nullptr};
+    int argc = 3;
+    supportview::configuraSandbox(false, argc, argv);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    ASSERT_EQ(argc, 2);
+    EXPECT_STREQ(argv[1], "--lang=pt-BR");
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (!flags.isNull())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 // The program as installed: it reads supportview.INI from the user's
