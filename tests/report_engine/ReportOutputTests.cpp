@@ -83,6 +83,40 @@ private:
     QTimer m_timer;
 };
 
+// The printed PDF `impresso` against the export, page for page as pictures
+// (a landscape page may come out turned on the portrait sheet, as a printer
+// prints it on A4 paper) and by sheet: nothing cut, scaled or moved, the
+// same picture but for the anti-aliasing of the glyphs, on A4.
+void comparaComExportado(const QTemporaryDir& dir, const QString& impresso, const QString& exportado, int paginas)
+{
+    auto figura = [&](const QString& pdf, int p) {
+        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
+        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
+        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    };
+    auto diferenca = [](const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size())
+            return 255.0;
+        double soma = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
+        return soma / (a.width() * a.height());
+    };
+    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        const QImage impressa = figura(impresso, p);
+        const QImage exportada = figura(exportado, p);
+        ASSERT_FALSE(impressa.isNull()) << "page " << p;
+        double menor = diferenca(impressa, exportada);
+        for (int angulo : {90, 270})
+            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
+        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
+        const QString folha = rt::pdfPageSize(impresso, p);
+        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
+    }
+}
+
 } // namespace
 
 TEST(ReportPdf, PageNOfMAndEveryRowInThePdf)
@@ -395,34 +429,7 @@ TEST(ReportPrint, ThroughCupsToALetterPrinterTheJobKeepsTheReportsPages)
     // readable back): its pages are compared as pictures with those of the
     // export. A landscape page comes out turned on the portrait sheet, as a
     // printer prints it on A4 paper.
-    auto figura = [&](const QString& pdf, int p) {
-        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
-        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
-        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
-    };
-    auto diferenca = [](const QImage& a, const QImage& b) {
-        if (a.isNull() || a.size() != b.size())
-            return 255.0;
-        double soma = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
-        return soma / (a.width() * a.height());
-    };
-    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
-    for (int p = 1; p <= paginas; ++p) {
-        const QImage impressa = figura(impresso, p);
-        const QImage exportada = figura(exportado, p);
-        ASSERT_FALSE(impressa.isNull()) << "page " << p;
-        double menor = diferenca(impressa, exportada);
-        for (int angulo : {90, 270})
-            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
-        // Nothing cut, scaled or moved: the same picture but for the
-        // anti-aliasing of the glyphs.
-        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
-        const QString folha = rt::pdfPageSize(impresso, p);
-        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
-    }
+    comparaComExportado(dir, impresso, exportado, paginas);
     QFile::remove(impresso);
 }
 
@@ -569,32 +576,7 @@ TEST(ReportPrint, ThroughCupsToAQueueWhoseServerDefaultIsLetterTheJobKeepsA4)
     const QString impresso = impressoNovo(saida, antes);
     ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
 
-    auto figura = [&](const QString& pdf, int p) {
-        const QString base = dir.filePath(QString("pagina-%1-%2").arg(QFileInfo(pdf).baseName()).arg(p));
-        rt::run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", "-f", QString::number(p), "-l", QString::number(p), pdf, base});
-        return QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
-    };
-    auto diferenca = [](const QImage& a, const QImage& b) {
-        if (a.isNull() || a.size() != b.size())
-            return 255.0;
-        double soma = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                soma += std::abs(int(qGray(a.pixel(x, y))) - int(qGray(b.pixel(x, y))));
-        return soma / (a.width() * a.height());
-    };
-    EXPECT_EQ(rt::pdfPageCount(impresso), paginas);
-    for (int p = 1; p <= paginas; ++p) {
-        const QImage impressa = figura(impresso, p);
-        const QImage exportada = figura(exportado, p);
-        ASSERT_FALSE(impressa.isNull()) << "page " << p;
-        double menor = diferenca(impressa, exportada);
-        for (int angulo : {90, 270})
-            menor = std::min(menor, diferenca(impressa, exportada.transformed(QTransform().rotate(angulo))));
-        EXPECT_LT(menor, 2.0) << "page " << p << " differs from the exported page";
-        const QString folha = rt::pdfPageSize(impresso, p);
-        EXPECT_TRUE(folha == "595 x 842" || folha == "842 x 595") << "page " << p << " on " << folha.toStdString();
-    }
+    comparaComExportado(dir, impresso, exportado, paginas);
     QFile::remove(impresso);
 }
 
