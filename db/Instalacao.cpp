@@ -106,14 +106,18 @@ QString verificaArquivo(const QString& conexao, bool& conclusivo, QString& erro)
         // A file that an engine of another process still holds for a moment
         // (a program killed just before this start) is checked again for a
         // few seconds: the start after a crash is the one that must check.
+        // A check that ended with no verdict of its own (the engine's summary
+        // without its counts) is run again, twice at most.
         QElapsedTimer espera;
         espera.start();
         db::ValidationResult v;
+        int semVeredito = 0;
         for (;;) {
             v = db::validateApart(conexao, db::validationTimeLimitMs(arquivo.size()));
             const bool emUso = !v.concluded() && !v.stopped
                                && v.report.join(QLatin1Char(' ')).contains(QLatin1String("already opened"), Qt::CaseInsensitive);
-            if (!emUso || espera.elapsed() > 10000)
+            const bool outraVez = !v.concluded() && !v.stopped && !emUso && ++semVeredito <= 2;
+            if (!outraVez && (!emUso || espera.elapsed() > 10000))
                 break;
             QThread::msleep(200);
         }
