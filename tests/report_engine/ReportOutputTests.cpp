@@ -83,6 +83,23 @@ private:
     QTimer m_timer;
 };
 
+// The PDF the printer writes after `antes` was listed, waited for.
+QString impressoNovo(const QString& saida, const QSet<QString>& antes)
+{
+    QString impresso;
+    QElapsedTimer t;
+    t.start();
+    while (impresso.isEmpty() && t.elapsed() < 60000) {
+        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
+            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
+                impresso = QDir(saida).filePath(f);
+        QThread::msleep(200);
+    }
+    if (!impresso.isEmpty())
+        QThread::msleep(500); // the printer finishes writing
+    return impresso;
+}
+
 // The printed PDF `impresso` against the export, page for page as pictures
 // (a landscape page may come out turned on the portrait sheet, as a printer
 // prints it on A4 paper) and by sheet: nothing cut, scaled or moved, the
@@ -414,17 +431,8 @@ TEST(ReportPrint, ThroughCupsToALetterPrinterTheJobKeepsTheReportsPages)
     w.printDocument();
     EXPECT_TRUE(answers.done());
 
-    QString impresso;
-    QElapsedTimer t;
-    t.start();
-    while (impresso.isEmpty() && t.elapsed() < 60000) {
-        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
-            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
-                impresso = QDir(saida).filePath(f);
-        QThread::msleep(200);
-    }
+    const QString impresso = impressoNovo(saida, antes);
     ASSERT_FALSE(impresso.isEmpty()) << "the printer wrote nothing into " << saida.toStdString();
-    QThread::msleep(500); // the printer finishes writing
     // The printer's file is drawn anew by the PDF printer (its texts are not
     // readable back): its pages are compared as pictures with those of the
     // export. A landscape page comes out turned on the portrait sheet, as a
@@ -523,22 +531,6 @@ void escolheFila(QWidget* dialogo, const QString& fila)
     QMetaObject::invokeMethod(dialogo, "accept", Qt::QueuedConnection);
 }
 
-// The PDF the printer writes after `antes` was listed, waited for.
-QString impressoNovo(const QString& saida, const QSet<QString>& antes)
-{
-    QString impresso;
-    QElapsedTimer t;
-    t.start();
-    while (impresso.isEmpty() && t.elapsed() < 60000) {
-        for (const QString& f : QDir(saida).entryList({"*.pdf"}, QDir::Files))
-            if (!antes.contains(f) && QFileInfo(QDir(saida).filePath(f)).size() > 0)
-                impresso = QDir(saida).filePath(f);
-        QThread::msleep(200);
-    }
-    if (!impresso.isEmpty())
-        QThread::msleep(500); // the printer finishes writing
-    return impresso;
-}
 
 QSet<QString> pdfsEm(const QString& pasta)
 {
